@@ -1,3 +1,5 @@
 // Unit Quenby: the suite's shared helpers. One header per group of helpers;
 // include this one to get them all.
 #pragma once
+
+#include "common/QuenbyFiles.h"

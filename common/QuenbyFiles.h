@@ -1,0 +1,62 @@
+// Path, file-test, version-text and display-text helpers of unit Quenby.
+// None of them keeps state, raises or reports anything: where they find
+// nothing they answer false, 0 or an empty text. None of them switches 64-bit
+// file-system redirection (the redirected counterparts live in Wow64).
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace Quenby {
+
+// Whether the drive with letter C (either case) can be read, without the
+// system asking for a disk. A character that is not a letter answers whether
+// it is "\" (no drive is touched then).
+bool IsDriveReady(wchar_t C);
+// IsDriveReady of the path's first character; false for an empty path. Only
+// the first character counts: "notes.txt" is tested as drive N:.
+bool IsPathDriveReady(const std::wstring& Path);
+// The path's drive is ready and it names an existing folder.
+bool DirectoryExistsEx(const std::wstring& Path);
+// The path's drive is ready and it names an existing file (not a folder).
+bool FileExistsEx(const std::wstring& Path);
+
+// 1-based position of the last occurrence of the one-character text Sub in S;
+// 0 when there is none or Sub is not exactly one character.
+int LastPos(const std::wstring& Sub, const std::wstring& S);
+// The file-name part of Path (after the last "\" or ":") without its last
+// extension.
+std::wstring StripFileExt(const std::wstring& Path);
+// The file name of Path without folder and without its last extension.
+std::wstring ExtractFileTitle(const std::wstring& Path);
+
+// The absolute form of Path with every existing component in the letter case
+// and long form the file system reports; components that do not exist keep
+// their text, a trailing "\" stays, a wildcard last component becomes the
+// first matching entry.
+std::wstring ExpandLongPathName(const std::wstring& Path);
+// The system's short form of Path; empty when there is none (missing path).
+std::wstring ShortPathName(const std::wstring& Path);
+// For an existing file: its long form, or its short form when Path already is
+// exactly the long form. Anything else comes back unchanged.
+std::wstring ToggleShortPath(const std::wstring& Path);
+
+// S up to, and without, its first NUL character.
+std::wstring TrimAtNull(const std::wstring& S);
+// The display form of a text for captions, labels and message boxes: every
+// "&" becomes "&&," so that accelerator processing shows it as "&,".
+std::wstring DoubleAmpersands(const std::wstring& S);
+
+// Full path of the program the system associates with Document; empty when
+// there is none or it does not exist.
+std::wstring FindAssociatedExe(const std::wstring& Document);
+
+// Appends to Lines one line per version-information text the file holds, in a
+// fixed key order: the key padded with blanks to 16 characters, "：", the
+// value. False when the file has no readable version information.
+bool GetVersionInfoList(const std::wstring& FileName, std::vector<std::wstring>& Lines);
+// The file's description from its version information; empty when there is
+// none or it merely repeats the file version text.
+std::wstring GetFileDescription(const std::wstring& FileName);
+
+} // namespace Quenby
