@@ -3,3 +3,5 @@
 #pragma once
 
 #include "common/QuenbyFiles.h"
+#include "common/QuenbyFolders.h"
+#include "common/QuenbyWindows.h"
