@@ -1,0 +1,91 @@
+// The in-memory INI object that every settings and batch file goes through.
+// It reads the whole file at construction, answers typed reads, changes keys
+// in place and writes the whole file back in one operation (UpdateFile).
+//
+// Line rules: each line is trimmed of characters of code 32 and below; empty
+// lines and ";" comments are dropped; "[name]" opens a section; inside a
+// section "name=value" is a key (split at the first "="), any other line is
+// kept in place. Lines before the first section are dropped. Names match
+// without regard to letter case; a repeated section or key is kept in the
+// file, but reads and writes use its first occurrence.
+//
+// Encodings: a byte-order mark is tested in the order UTF-16 LE, UTF-16 BE,
+// UTF-8; a file without one is in the system ANSI code page. UpdateFile
+// writes Encoding(): the encoding read (ANSI for a new file) unless the
+// caller chose another. Text that the chosen single-byte encoding cannot
+// hold without loss is written as UTF-16 LE with a byte-order mark instead.
+//
+// The file is replaced only once the new content is complete on disk: a
+// failed write raises EFileError and leaves the old file as it was.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace classlib {
+
+enum class IniEncoding { Ansi, Utf16LE, Utf16BE, Utf8 };
+
+class MemIniFile {
+public:
+    // Reads the file; a file that does not exist reads as empty. A file that
+    // exists but cannot be opened or read raises EFileError.
+    explicit MemIniFile(std::wstring fileName);
+
+    const std::wstring& FileName() const { return fileName_; }
+    IniEncoding Encoding() const { return encoding_; }
+    void SetEncoding(IniEncoding encoding) { encoding_ = encoding; }
+
+    bool SectionExists(const std::wstring& section) const;
+    bool ValueExists(const std::wstring& section, const std::wstring& key) const;
+
+    // Absent key: the default. A present key with an empty value is "".
+    std::wstring ReadString(const std::wstring& section, const std::wstring& key,
+                            const std::wstring& defaultValue) const;
+    // Decimal, or hexadecimal after "$" or "0x"; anything else, an empty
+    // value included, reads as the default.
+    int ReadInteger(const std::wstring& section, const std::wstring& key, int defaultValue) const;
+    // An integer; any value other than 0 is true.
+    bool ReadBool(const std::wstring& section, const std::wstring& key, bool defaultValue) const;
+
+    // An existing key keeps its place; a new key goes to the end of its
+    // section; a new section goes after the last one.
+    void WriteString(const std::wstring& section, const std::wstring& key, const std::wstring& value);
+    void WriteInteger(const std::wstring& section, const std::wstring& key, int value);
+    void WriteBool(const std::wstring& section, const std::wstring& key, bool value);
+
+    // The whole file as it will be written: per section "[name]", its lines
+    // and one empty line, each line ending in CR LF.
+    std::wstring Text() const;
+    // Writes Text() to FileName() through a temporary file in the same folder.
+    void UpdateFile();
+
+    // Parses integer text as ReadInteger does; false when it is no number.
+    static bool ParseInteger(const std::wstring& text, int& value);
+
+private:
+    struct Line {
+        bool isKey = false;
+        std::wstring name;   // key name, or the whole line when it is no key
+        std::wstring value;
+    };
+    struct Section {
+        std::wstring name;
+        std::vector<Line> lines;
+        std::unordered_map<std::wstring, std::size_t> firstKey;   // folded name -> line
+    };
+
+    void Parse(const std::wstring& text);
+    Section& AddSection(const std::wstring& name);
+    static void AddLine(Section& section, Line line);
+    const Line* FindKey(const std::wstring& section, const std::wstring& key) const;
+
+    std::wstring fileName_;
+    IniEncoding encoding_ = IniEncoding::Ansi;
+    std::vector<Section> sections_;
+    std::unordered_map<std::wstring, std::size_t> firstSection_;   // folded name -> section
+};
+
+} // namespace classlib

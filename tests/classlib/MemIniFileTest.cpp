@@ -1,0 +1,450 @@
+#include "classlib/Exception.h"
+#include "classlib/MemIniFile.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using classlib::IniEncoding;
+using classlib::MemIniFile;
+
+namespace {
+
+std::string Utf16Be(const std::wstring& text)
+{
+    std::string out = "\xFE\xFF";
+    for (wchar_t c : text) {
+        out.push_back(static_cast<char>((c >> 8) & 0xFF));
+        out.push_back(static_cast<char>(c & 0xFF));
+    }
+    return out;
+}
+
+std::string Utf8Bom(const std::wstring& text) { return "\xEF\xBB\xBF" + test::WideToUtf8(text); }
+
+// Files in the folder other than the ones the test made itself.
+std::vector<std::wstring> FilesIn(const std::wstring& folder)
+{
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW fd;
+    HANDLE find = FindFirstFileW((folder + L"*").c_str(), &fd);
+    if (find == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        std::wstring name = fd.cFileName;
+        if (name != L"." && name != L"..")
+            names.push_back(name);
+    } while (FindNextFileW(find, &fd));
+    FindClose(find);
+    return names;
+}
+
+class Handle {
+public:
+    explicit Handle(HANDLE h) : h_(h) {}
+    ~Handle()
+    {
+        if (h_ != INVALID_HANDLE_VALUE)
+            CloseHandle(h_);
+    }
+    HANDLE Get() const { return h_; }
+private:
+    HANDLE h_;
+};
+
+// ---- line rules --------------------------------------------------------------
+
+struct LookupCase {
+    const char* name;
+    std::wstring content;   // written as UTF-16 LE with BOM
+    std::wstring section;
+    std::wstring key;
+    bool present;
+    std::wstring value;
+};
+
+class LineRules : public testing::TestWithParam<LookupCase> {};
+
+TEST_P(LineRules, ReadsTheKeyAsTheRulesSay)
+{
+    const LookupCase& c = GetParam();
+    test::TempDir dir;
+    ASSERT_TRUE(test::WriteBytes(dir / L"a.ini", test::Utf16LeBom(c.content)));
+    MemIniFile ini(dir / L"a.ini");
+    EXPECT_EQ(ini.ValueExists(c.section, c.key), c.present);
+    EXPECT_EQ(ini.ReadString(c.section, c.key, L"<default>"), c.present ? c.value : L"<default>");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MemIniFile, LineRules,
+    testing::Values(
+        LookupCase{"BlanksAroundEquals", L"[RUN]\r\n  Speed  =  500 \r\n", L"RUN", L"Speed", true, L"500"},
+        LookupCase{"ControlCharsTrimmed", L"[RUN]\r\n\t\x01Speed=7\t\x1F\r\n", L"RUN", L"Speed", true, L"7"},
+        LookupCase{"SectionNameTrimmed", L"[  Form \t]\r\nMAX=1\r\n", L"Form", L"MAX", true, L"1"},
+        LookupCase{"CaseInsensitive", L"[program1]\r\ncommand=x\r\n", L"PROGRAM1", L"COMMAND", true, L"x"},
+        LookupCase{"SplitAtFirstEquals", L"[P]\r\nOption=a=b =c\r\n", L"P", L"Option", true, L"a=b =c"},
+        LookupCase{"EmptyValueIsEmpty", L"[P]\r\nTitle=\r\n", L"P", L"Title", true, L""},
+        LookupCase{"CommentIgnored", L"[P]\r\n;Title=x\r\n", L"P", L";Title", false, L""},
+        LookupCase{"BeforeFirstSectionIgnored", L"Title=x\r\n[P]\r\n", L"P", L"Title", false, L""},
+        LookupCase{"FirstKeyWins", L"[P]\r\nK=1\r\nk=2\r\n", L"P", L"K", true, L"1"},
+        LookupCase{"FirstSectionWins", L"[P]\r\nK=1\r\n[p]\r\nK=2\r\nJ=3\r\n", L"P", L"J", false, L""},
+        LookupCase{"LfOnly", L"[P]\nA=1\nK=2\n", L"P", L"K", true, L"2"},
+        LookupCase{"CrOnly", L"[P]\rA=1\rK=2\r", L"P", L"K", true, L"2"},
+        LookupCase{"LineWithoutEqualsIsNoKey", L"[P]\r\nK\r\n", L"P", L"K", false, L""},
+        LookupCase{"UnclosedBracketIsALine", L"[P]\r\n[Q\r\nK=1\r\n", L"P", L"K", true, L"1"},
+        LookupCase{"NulInsideValueKept", std::wstring(L"[P]\r\nK=a\0b\r\n", 12), L"P", L"K", true,
+                   std::wstring(L"a\0b", 3)},
+        LookupCase{"EmptyFile", L"", L"P", L"K", false, L""}),
+    [](const testing::TestParamInfo<LookupCase>& info) { return info.param.name; });
+
+// ---- numbers -------------------------------------------------------------------
+
+struct NumberCase {
+    const wchar_t* text;
+    bool isNumber;
+    int value;
+};
+
+TEST(MemIniFile, ParsesIntegersInDecimalAndHexadecimalOnly)
+{
+    const NumberCase cases[] = {
+        {L"12", true, 12},
+        {L"-5", true, -5},
+        {L"+5", true, 5},
+        {L"0x10", true, 16},
+        {L"0X1f", true, 31},
+        {L"$7FFFFFFF", true, 0x7FFFFFFF},
+        {L"$ffffffff", true, -1},
+        {L"2147483647", true, 2147483647},
+        {L"-2147483648", true, -2147483647 - 1},
+        {L"007", true, 7},
+        {L"2147483648", false, 0},
+        {L"$100000000", false, 0},
+        {L"", false, 0},
+        {L"abc", false, 0},
+        {L"12abc", false, 0},
+        {L"1.5", false, 0},
+        {L"1 2", false, 0},
+        {L"$", false, 0},
+        {L"0x", false, 0},
+        {L"-", false, 0},
+        {L"0xG", false, 0},
+        {L"９", false, 0},   // full-width digit
+    };
+    for (const NumberCase& c : cases) {
+        int value = 12345;
+        EXPECT_EQ(MemIniFile::ParseInteger(c.text, value), c.isNumber) << "text: " << test::WideToUtf8(c.text);
+        if (c.isNumber) {
+            EXPECT_EQ(value, c.value) << "text: " << test::WideToUtf8(c.text);
+        }
+    }
+}
+
+TEST(MemIniFile, TypedReadsTakeTheDefaultForMissingOrNonNumericValues)
+{
+    test::TempDir dir;
+    test::WriteBytes(dir / L"a.ini", "[S]\r\nWord=yes\r\nTwo=2\r\nZero=0\r\nEmpty=\r\nHex=$20\r\n");
+    MemIniFile ini(dir / L"a.ini");
+    EXPECT_EQ(ini.ReadInteger(L"S", L"Hex", 1), 32);
+    EXPECT_EQ(ini.ReadInteger(L"S", L"Empty", 9), 9);
+    EXPECT_EQ(ini.ReadInteger(L"S", L"Missing", -2), -2);
+    EXPECT_TRUE(ini.ReadBool(L"S", L"Word", true));
+    EXPECT_FALSE(ini.ReadBool(L"S", L"Word", false));
+    EXPECT_TRUE(ini.ReadBool(L"S", L"Two", false));
+    EXPECT_FALSE(ini.ReadBool(L"S", L"Zero", true));
+    EXPECT_TRUE(ini.ReadBool(L"Other", L"Zero", true));
+}
+
+// ---- rewriting -------------------------------------------------------------------
+
+TEST(MemIniFile, RewriteKeepsOrderAndDropsOnlyCommentsBlanksAndLinesBeforeSections)
+{
+    test::TempDir dir;
+    const std::wstring path = dir / L"a.ini";
+    test::WriteBytes(path, test::Utf16LeBom(L"orphan=1\r\n"
+                                            L"; comment\r\n"
+                                            L"[RUN]\r\n"
+                                            L"  Pause = 1 \r\n"
+                                            L"free text line\r\n"
+                                            L"\r\n"
+                                            L"Speed=300\r\n"
+                                            L"[Other]\r\n"
+                                            L"Keep=me\r\n"
+                                            L"[run]\r\n"
+                                            L"Speed=999\r\n"));
+    MemIniFile ini(path);
+    ini.WriteInteger(L"run", L"SPEED", 50);      // first section, existing key: keeps its place
+    ini.WriteBool(L"RUN", L"Tray", true);        // new key: end of its section
+    ini.WriteString(L"Index", L"Index", L"2");   // new section: after the last one
+    ini.UpdateFile();
+    EXPECT_EQ(test::ReadBytes(path), test::Utf16LeBom(L"[RUN]\r\n"
+                                                      L"Pause=1\r\n"
+                                                      L"free text line\r\n"
+                                                      L"Speed=50\r\n"
+                                                      L"Tray=1\r\n"
+                                                      L"\r\n"
+                                                      L"[Other]\r\n"
+                                                      L"Keep=me\r\n"
+                                                      L"\r\n"
+                                                      L"[run]\r\n"
+                                                      L"Speed=999\r\n"
+                                                      L"\r\n"
+                                                      L"[Index]\r\n"
+                                                      L"Index=2\r\n"
+                                                      L"\r\n"));
+}
+
+TEST(MemIniFile, NewFileIsWrittenInAnsiWithCrLf)
+{
+    ASSERT_EQ(GetACP(), 932u) << "the tests run under the Japanese locale (code page 932)";
+    test::TempDir dir;
+    MemIniFile ini(dir / L"new.ini");
+    EXPECT_EQ(ini.Encoding(), IniEncoding::Ansi);
+    ini.WriteString(L"File", L"LastDir", L"C:\\日本");
+    ini.WriteInteger(L"Window", L"Top", -3);
+    ini.UpdateFile();
+    EXPECT_EQ(test::ReadBytes(dir / L"new.ini"),
+              "[File]\r\nLastDir=C:\\\x93\xFA\x96\x7B\r\n\r\n[Window]\r\nTop=-3\r\n\r\n");
+}
+
+// A file is written back in the encoding it was read in, unless the caller
+// asks for UTF-16 LE.
+struct EncodingCase {
+    const char* name;
+    std::string (*encode)(const std::wstring&);
+    IniEncoding expected;
+};
+
+std::string AnsiJapanese(const std::wstring& text)
+{
+    int n = WideCharToMultiByte(932, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string out(n, '\0');
+    WideCharToMultiByte(932, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
+    return out;
+}
+
+class Encodings : public testing::TestWithParam<EncodingCase> {};
+
+TEST_P(Encodings, ReadsAndWritesBackInTheSameEncoding)
+{
+    ASSERT_EQ(GetACP(), 932u) << "the tests run under the Japanese locale (code page 932)";
+    const EncodingCase& c = GetParam();
+    test::TempDir dir;
+    const std::wstring path = dir / L"a.ini";
+    const std::wstring text = L"[プログラム]\r\nCommand=C:\\ツール\\表示.exe\r\n\r\n";
+    test::WriteBytes(path, c.encode(text));
+    {
+        MemIniFile ini(path);
+        EXPECT_EQ(ini.Encoding(), c.expected);
+        EXPECT_EQ(ini.ReadString(L"プログラム", L"command", L""), L"C:\\ツール\\表示.exe");
+        ini.UpdateFile();
+    }
+    EXPECT_EQ(test::ReadBytes(path), c.encode(text));
+
+    MemIniFile ini(path);
+    ini.SetEncoding(IniEncoding::Utf16LE);
+    ini.UpdateFile();
+    EXPECT_EQ(test::ReadBytes(path), test::Utf16LeBom(text));
+}
+
+INSTANTIATE_TEST_SUITE_P(MemIniFile, Encodings,
+                         testing::Values(EncodingCase{"Utf16LE", test::Utf16LeBom, IniEncoding::Utf16LE},
+                                         EncodingCase{"Utf16BE", Utf16Be, IniEncoding::Utf16BE},
+                                         EncodingCase{"Utf8", Utf8Bom, IniEncoding::Utf8},
+                                         EncodingCase{"Ansi", AnsiJapanese, IniEncoding::Ansi}),
+                         [](const testing::TestParamInfo<EncodingCase>& info) { return info.param.name; });
+
+// Text that the file's own encoding cannot hold is not lost on a rewrite.
+TEST(MemIniFile, TextTheFileEncodingCannotHoldIsWrittenAsUtf16)
+{
+    struct Case {
+        const char* name;
+        std::string original;
+        std::wstring value;
+    };
+    const Case cases[] = {
+        {"AnsiWithUmlautAndEmoji", "[S]\r\n", L"C:\\Müller\\\U0001F600.exe"},
+        {"Utf8WithUnpairedSurrogate", "\xEF\xBB\xBF[S]\r\n", std::wstring(L"a\xD800z")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const std::wstring path = dir / L"a.ini";
+        test::WriteBytes(path, c.original);
+        {
+            MemIniFile ini(path);
+            ini.WriteString(L"S", L"K", c.value);
+            ini.UpdateFile();
+            EXPECT_EQ(ini.Encoding(), IniEncoding::Utf16LE);
+        }
+        EXPECT_EQ(test::ReadBytes(path), test::Utf16LeBom(L"[S]\r\nK=" + c.value + L"\r\n\r\n"));
+        EXPECT_EQ(MemIniFile(path).ReadString(L"S", L"K", L""), c.value);
+    }
+}
+
+// ---- bad input ---------------------------------------------------------------------
+
+std::string RandomBytes(std::size_t n, unsigned seed)
+{
+    std::string out(n, '\0');
+    for (char& c : out) {
+        seed = seed * 1103515245u + 12345u;
+        c = static_cast<char>(seed >> 16);
+    }
+    return out;
+}
+
+struct BadInput {
+    const char* name;
+    std::string bytes;
+    std::wstring section;   // a key that must still be found ("" when none)
+    std::wstring key;
+    std::wstring value;
+};
+
+std::vector<BadInput> BadInputs()
+{
+    std::wstring longValue(100000, L'x');
+    std::string big;
+    big.reserve(21u << 20);
+    big += "[Index]\r\nIndex=3\r\n";
+    for (int i = 0; big.size() < (20u << 20); ++i)
+        big += "[Program" + std::to_string(i) + "]\r\nCommand=C:\\some\\rather\\long\\path\\to\\a\\program.exe\r\n";
+    big += "[Last]\r\nKey=end\r\n";
+    return {
+        {"Empty", "", L"", L"", L""},
+        {"BomOnly", "\xFF\xFE", L"", L"", L""},
+        {"RandomBytes", RandomBytes(65536, 7), L"", L"", L""},
+        {"RandomBytesAfterUtf16Bom", "\xFF\xFE" + RandomBytes(65537, 11), L"", L"", L""},
+        {"Utf16OddByteCount", test::Utf16LeBom(L"[S]\r\nK=v\r\n") + "\x41", L"S", L"K", L"v"},
+        {"Utf16UnpairedSurrogates", test::Utf16LeBom(L"[S]\r\nK=\xDC00\xD800v\r\n"), L"S", L"K",
+         std::wstring(L"\xDC00\xD800v")},
+        {"Utf8BomInvalidUtf8", "\xEF\xBB\xBF[S]\r\nK=a\xC3\x28\xFF\xFE" "b\r\n", L"S", L"K", L"a\xFFFD(\xFFFD\xFFFD" L"b"},
+        {"NulBytesAnsi", std::string("[S]\r\n\0\0K=v\0\r\n", 13), L"S", L"K", L"v"},
+        {"LineOf100000Chars", "[S]\r\nK=" + std::string(100000, 'x') + "\r\n" + std::string(100000, ';'),
+         L"S", L"K", longValue},
+        {"TwentyMegabytes", big, L"Last", L"Key", L"end"},
+    };
+}
+
+TEST(MemIniFile, SurvivesBadInputAndRewritesItStably)
+{
+    for (const BadInput& c : BadInputs()) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const std::wstring path = dir / L"bad.ini";
+        ASSERT_TRUE(test::WriteBytes(path, c.bytes));
+        std::wstring firstText;
+        {
+            MemIniFile ini(path);
+            if (!c.section.empty()) {
+                EXPECT_TRUE(ini.ReadString(c.section, c.key, L"<absent>") == c.value);
+            }
+            EXPECT_EQ(ini.ReadInteger(L"Index", L"Index", 0) >= 0, true);
+            firstText = ini.Text();
+            ini.SetEncoding(IniEncoding::Utf16LE);
+            ini.UpdateFile();
+        }
+        // Whatever was made of the input is kept exactly by a rewrite.
+        MemIniFile again(path);
+        EXPECT_EQ(again.Encoding(), IniEncoding::Utf16LE);
+        EXPECT_TRUE(again.Text() == firstText);
+    }
+}
+
+// ---- failures ------------------------------------------------------------------------
+
+TEST(MemIniFile, MissingFileReadsAsEmptyAndIsCreatedByTheWrite)
+{
+    test::TempDir dir;
+    MemIniFile ini(dir / L"none.ini");
+    EXPECT_FALSE(ini.SectionExists(L"RUN"));
+    EXPECT_EQ(ini.ReadInteger(L"RUN", L"Speed", 300), 300);
+    ini.WriteInteger(L"RUN", L"Speed", 1);
+    ini.UpdateFile();
+    EXPECT_EQ(test::ReadBytes(dir / L"none.ini"), "[RUN]\r\nSpeed=1\r\n\r\n");
+    EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::wstring>{L"none.ini"});
+}
+
+TEST(MemIniFile, DirectoryInPlaceOfTheFileRaisesOnReadAndWrite)
+{
+    test::TempDir dir;
+    const std::wstring path = dir / L"a.ini";
+    ASSERT_TRUE(CreateDirectoryW(path.c_str(), nullptr));
+    EXPECT_THROW(MemIniFile{path}, classlib::EFileError);
+
+    test::TempDir other;
+    MemIniFile ini(other / L"b.ini");
+    ini.WriteString(L"S", L"K", L"v");
+    ASSERT_TRUE(CreateDirectoryW((other / L"b.ini").c_str(), nullptr));
+    EXPECT_THROW(ini.UpdateFile(), classlib::EFileError);
+    EXPECT_EQ(GetFileAttributesW((other / L"b.ini").c_str()) & FILE_ATTRIBUTE_DIRECTORY, DWORD(FILE_ATTRIBUTE_DIRECTORY));
+    EXPECT_EQ(FilesIn(other.Path()), std::vector<std::wstring>{L"b.ini"});
+}
+
+// Every way a write can fail: raises the file error and leaves the old bytes.
+TEST(MemIniFile, FailedWriteRaisesAndLeavesTheOldFileUnchanged)
+{
+    struct Case {
+        const char* name;
+        void (*arrange)(const std::wstring& path);
+    };
+    static HANDLE lockHandle = INVALID_HANDLE_VALUE;
+    const Case cases[] = {
+        {"ReadOnlyFile", [](const std::wstring& path) { SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY); }},
+        {"LockedByAnotherHandle",
+         [](const std::wstring& path) {
+             lockHandle = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+         }},
+    };
+    const std::string oldBytes = test::Utf16LeBom(L"[RUN]\r\nSpeed=300\r\n\r\n[Glintora]\r\nTop=5\r\n\r\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const std::wstring path = dir / L"a.kovrin";
+        ASSERT_TRUE(test::WriteBytes(path, oldBytes));
+        MemIniFile ini(path);
+        ini.WriteInteger(L"RUN", L"Speed", 50);
+        c.arrange(path);
+        EXPECT_THROW(ini.UpdateFile(), classlib::EFileError);
+        if (lockHandle != INVALID_HANDLE_VALUE) {
+            EXPECT_THROW(MemIniFile{path}, classlib::EFileError) << "a locked file cannot be read either";
+            CloseHandle(lockHandle);
+            lockHandle = INVALID_HANDLE_VALUE;
+        }
+        EXPECT_EQ(test::ReadBytes(path), oldBytes);
+        EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::wstring>{L"a.kovrin"}) << "no temporary file is left";
+        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+}
+
+TEST(MemIniFile, WriteIntoMissingFolderRaisesAndCreatesNothing)
+{
+    test::TempDir dir;
+    MemIniFile ini(dir / L"missing\\a.ini");
+    ini.WriteString(L"S", L"K", L"v");
+    EXPECT_THROW(ini.UpdateFile(), classlib::EFileError);
+    EXPECT_TRUE(FilesIn(dir.Path()).empty());
+}
+
+TEST(MemIniFile, ReplacesAnExistingFileThatAnotherReaderSharesOpen)
+{
+    test::TempDir dir;
+    const std::wstring path = dir / L"a.ini";
+    test::WriteBytes(path, "[S]\r\nK=old\r\n");
+    MemIniFile ini(path);
+    ini.WriteString(L"S", L"K", L"new");
+    {
+        // A reader that shares everything (as Glintora's watcher might) does not block the save.
+        Handle reader(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_NE(reader.Get(), INVALID_HANDLE_VALUE);
+        ini.UpdateFile();
+    }
+    EXPECT_EQ(test::ReadBytes(path), "[S]\r\nK=new\r\n\r\n");
+    EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::wstring>{L"a.ini"});
+}
+
+} // namespace
