@@ -1,0 +1,228 @@
+#include "common/Wow64.h"
+
+#include "common/QuenbyFolders.h"
+
+#include <shellapi.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace Wow64 {
+
+bool IsWow64 = false;
+PVOID Wow64OldValue = nullptr;
+DisableRedirectionFunc Wow64DisableFunc = nullptr;
+EnableRedirectionFunc Wow64EnableFunc = nullptr;
+RevertRedirectionFunc Wow64RevertFunc = nullptr;
+
+namespace {
+
+FARPROC SystemProcLookup(HMODULE module, const char* name)
+{
+    return module ? GetProcAddress(module, name) : nullptr;
+}
+
+bool SystemWindowsVersion(DWORD& major, DWORD& minor)
+{
+    OSVERSIONINFOW version{};
+    version.dwOSVersionInfoSize = sizeof version;
+    if (!GetVersionExW(&version))
+        return false;
+    major = version.dwMajorVersion;
+    minor = version.dwMinorVersion;
+    return true;
+}
+
+// Casts a looked-up address to its real signature. GetProcAddress hands every
+// entry point out under one generic type.
+template <typename Func>
+Func As(FARPROC proc)
+{
+    return reinterpret_cast<Func>(reinterpret_cast<void*>(proc));
+}
+
+class Library {
+public:
+    explicit Library(const std::wstring& path) : module_(LoadLibraryW(path.c_str())) {}
+    ~Library()
+    {
+        if (module_)
+            FreeLibrary(module_);
+    }
+    Library(const Library&) = delete;
+    Library& operator=(const Library&) = delete;
+    HMODULE Module() const { return module_; }
+
+private:
+    HMODULE module_;
+};
+
+// Redirection off for the lifetime of one operation, back on at its end.
+class RedirectionOff {
+public:
+    RedirectionOff() { DisableWow64Redirection(); }
+    ~RedirectionOff() { RevertWow64Redirection(); }
+    RedirectionOff(const RedirectionOff&) = delete;
+    RedirectionOff& operator=(const RedirectionOff&) = delete;
+};
+
+class ErrorModeScope {
+public:
+    explicit ErrorModeScope(UINT mode) : previous_(SetErrorMode(mode)) {}
+    ~ErrorModeScope() { SetErrorMode(previous_); }
+    ErrorModeScope(const ErrorModeScope&) = delete;
+    ErrorModeScope& operator=(const ErrorModeScope&) = delete;
+
+private:
+    UINT previous_;
+};
+
+DWORD Attributes(const std::wstring& path) { return GetFileAttributesW(path.c_str()); }
+
+// A writable copy of a text, at least MAX_PATH characters plus the NUL, for
+// calls that may write a path back into what they were given.
+std::vector<wchar_t> PathBuffer(const std::wstring& text)
+{
+    std::vector<wchar_t> buffer(std::max<size_t>(MAX_PATH, text.size()) + 1, L'\0');
+    std::copy(text.begin(), text.end(), buffer.begin());
+    return buffer;
+}
+
+HINSTANCE OwnInstance() { return GetModuleHandleW(nullptr); }
+
+BOOL CALLBACK FindMainFormProc(HWND window, LPARAM found)
+{
+    if (IsWindowVisible(window) && !GetWindow(window, GW_OWNER)) {
+        *reinterpret_cast<HWND*>(found) = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The application's main form: the first visible top-level window of the
+// user-interface thread that no other window owns (dialogs and message boxes
+// are owned, so they are passed over). None when the program shows no form.
+HWND MainFormWindow()
+{
+    HWND found = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), FindMainFormProc, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+} // namespace
+
+ProcLookup LookUpProc = SystemProcLookup;
+VersionQuery QueryWindowsVersion = SystemWindowsVersion;
+
+bool CheckWow64Process()
+{
+    auto isWow64Process = As<IsWow64ProcessFunc>(LookUpProc(GetModuleHandleW(L"Kernel32.dll"), "IsWow64Process"));
+    if (isWow64Process) {
+        BOOL answer = FALSE;
+        IsWow64 = isWow64Process(GetCurrentProcess(), &answer) && answer;
+    } else {
+        // Systems without the function: 64-bit Windows began with version 5.2.
+        DWORD major = 0, minor = 0;
+        IsWow64 = QueryWindowsVersion(major, minor) && (major > 5 || (major == 5 && minor >= 2));
+    }
+    return IsWow64;
+}
+
+void InitWow64Redirection()
+{
+    if (!CheckWow64Process())
+        return;
+    // The library stays loaded by the process itself, so the entry points stay
+    // valid after this reference is released.
+    Library kernel(Quenby::GetSystemDir() + L"Kernel32.dll");
+    if (!kernel.Module())
+        return;
+    Wow64DisableFunc = As<DisableRedirectionFunc>(LookUpProc(kernel.Module(), "Wow64DisableWow64FsRedirection"));
+    Wow64EnableFunc = As<EnableRedirectionFunc>(LookUpProc(kernel.Module(), "Wow64EnableWow64FsRedirection"));
+    Wow64RevertFunc = As<RevertRedirectionFunc>(LookUpProc(kernel.Module(), "Wow64RevertWow64FsRedirection"));
+}
+
+void DisableWow64Redirection()
+{
+    if (IsWow64 && Wow64DisableFunc)
+        Wow64DisableFunc(&Wow64OldValue);
+}
+
+void RevertWow64Redirection()
+{
+    if (IsWow64 && Wow64RevertFunc)
+        Wow64RevertFunc(Wow64OldValue);
+}
+
+bool Wow64IsDriveReady(wchar_t C)
+{
+    if (C >= L'a' && C <= L'z')
+        C = static_cast<wchar_t>(C - L'a' + L'A');
+    if (C < L'A' || C > L'Z')
+        return C == L'\\';
+    // An empty floppy or card drive must fail quietly, not ask for a disk.
+    ErrorModeScope quiet(SEM_FAILCRITICALERRORS);
+    const wchar_t root[] = {C, L':', L'\\', L'\0'};
+    ULARGE_INTEGER total{};
+    return GetDiskFreeSpaceExW(root, nullptr, &total, nullptr) != FALSE;
+}
+
+bool Wow64IsPathDriveReady(const std::wstring& Path) { return !Path.empty() && Wow64IsDriveReady(Path[0]); }
+
+HICON Wow64ExtractIcon(const std::wstring& FileName, int Index)
+{
+    RedirectionOff off;
+    return ExtractIconW(OwnInstance(), FileName.c_str(), static_cast<UINT>(Index));
+}
+
+HICON Wow64ExtractAssociatedIcon(const std::wstring& FileName, WORD Index)
+{
+    RedirectionOff off;
+    std::vector<wchar_t> path = PathBuffer(FileName);
+    WORD index = Index;
+    return ExtractAssociatedIconW(OwnInstance(), path.data(), &index);
+}
+
+HICON Wow64GetFileIcon(const std::wstring& FileName)
+{
+    RedirectionOff off;
+    SHFILEINFOW info{};
+    SHGetFileInfoW(FileName.c_str(), 0, &info, sizeof info, SHGFI_ICON | SHGFI_SHELLICONSIZE);
+    if (info.hIcon)
+        return info.hIcon;
+    return ExtractIconW(OwnInstance(), (Quenby::GetSystemDir() + L"Shell32.dll").c_str(), 30);
+}
+
+bool Wow64DirectoryExists(const std::wstring& Path)
+{
+    RedirectionOff off;
+    if (!Wow64IsPathDriveReady(Path))
+        return false;
+    DWORD attributes = Attributes(Path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool Wow64FileExists(const std::wstring& Path)
+{
+    RedirectionOff off;
+    if (!Wow64IsPathDriveReady(Path))
+        return false;
+    DWORD attributes = Attributes(Path);
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+int Wow64ExecuteFile(HWND Wnd, const std::wstring& FileName, const std::wstring& Params, const std::wstring& Dir,
+                     int ShowCmd)
+{
+    RedirectionOff off;
+    HINSTANCE result = ShellExecuteW(Wnd, nullptr, FileName.c_str(), Params.c_str(), Dir.c_str(), ShowCmd);
+    return static_cast<int>(reinterpret_cast<INT_PTR>(result));
+}
+
+int Wow64ExecuteFileMain(const std::wstring& FileName, const std::wstring& Params, const std::wstring& Dir,
+                         int ShowCmd)
+{
+    return Wow64ExecuteFile(MainFormWindow(), FileName, Params, Dir, ShowCmd);
+}
+
+} // namespace Wow64

@@ -1,0 +1,454 @@
+#include "common/Wow64.h"
+
+#include "common/QuenbyFolders.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <shellapi.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// ---- The switch, with the system's entry points replaced by fakes ----------
+
+struct FakeKernel {
+    bool hasIsWow64Process = true;
+    BOOL isWow64Answer = TRUE;
+    bool hasRedirection = true;
+    bool versionKnown = true;
+    DWORD major = 6, minor = 1;
+    std::vector<std::string> lookedUp;
+    std::vector<std::string> calls;          // "disable", "revert" in call order
+    std::vector<PVOID*> disableTargets;      // where each disable stored its value
+    std::vector<PVOID> revertedValues;       // what each revert was given
+    UINT_PTR nextToken = 0x1000;
+};
+FakeKernel* g_fake = nullptr;
+
+BOOL WINAPI FakeIsWow64Process(HANDLE, PBOOL wow64)
+{
+    *wow64 = g_fake->isWow64Answer;
+    return TRUE;
+}
+BOOL WINAPI FakeDisable(PVOID* oldValue)
+{
+    g_fake->calls.push_back("disable");
+    g_fake->disableTargets.push_back(oldValue);
+    *oldValue = reinterpret_cast<PVOID>(g_fake->nextToken += 0x10);
+    return TRUE;
+}
+BOOLEAN WINAPI FakeEnable(BOOLEAN)
+{
+    g_fake->calls.push_back("enable");
+    return TRUE;
+}
+BOOL WINAPI FakeRevert(PVOID oldValue)
+{
+    g_fake->calls.push_back("revert");
+    g_fake->revertedValues.push_back(oldValue);
+    return TRUE;
+}
+
+template <typename F>
+FARPROC Proc(F f)
+{
+    return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(f));
+}
+
+FARPROC FakeLookUp(HMODULE, const char* name)
+{
+    const std::string n = name;
+    g_fake->lookedUp.push_back(n);
+    if (n == "IsWow64Process")
+        return g_fake->hasIsWow64Process ? Proc(FakeIsWow64Process) : nullptr;
+    if (!g_fake->hasRedirection)
+        return nullptr;
+    if (n == "Wow64DisableWow64FsRedirection")
+        return Proc(FakeDisable);
+    if (n == "Wow64EnableWow64FsRedirection")
+        return Proc(FakeEnable);
+    if (n == "Wow64RevertWow64FsRedirection")
+        return Proc(FakeRevert);
+    return nullptr;
+}
+
+bool FakeVersion(DWORD& major, DWORD& minor)
+{
+    major = g_fake->major;
+    minor = g_fake->minor;
+    return g_fake->versionKnown;
+}
+
+// Each test starts from the state at program start, with the fakes in place,
+// and leaves the unit as it found it.
+class Wow64Switch : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved_ = {Wow64::IsWow64, Wow64::Wow64OldValue, Wow64::Wow64DisableFunc, Wow64::Wow64EnableFunc,
+                  Wow64::Wow64RevertFunc, Wow64::LookUpProc, Wow64::QueryWindowsVersion};
+        Wow64::IsWow64 = false;
+        Wow64::Wow64OldValue = nullptr;
+        Wow64::Wow64DisableFunc = nullptr;
+        Wow64::Wow64EnableFunc = nullptr;
+        Wow64::Wow64RevertFunc = nullptr;
+        Wow64::LookUpProc = FakeLookUp;
+        Wow64::QueryWindowsVersion = FakeVersion;
+        g_fake = &fake_;
+    }
+    void TearDown() override
+    {
+        Wow64::IsWow64 = saved_.isWow64;
+        Wow64::Wow64OldValue = saved_.oldValue;
+        Wow64::Wow64DisableFunc = saved_.disable;
+        Wow64::Wow64EnableFunc = saved_.enable;
+        Wow64::Wow64RevertFunc = saved_.revert;
+        Wow64::LookUpProc = saved_.lookUp;
+        Wow64::QueryWindowsVersion = saved_.version;
+        g_fake = nullptr;
+    }
+
+    FakeKernel fake_;
+
+private:
+    struct {
+        bool isWow64;
+        PVOID oldValue;
+        Wow64::DisableRedirectionFunc disable;
+        Wow64::EnableRedirectionFunc enable;
+        Wow64::RevertRedirectionFunc revert;
+        Wow64::ProcLookup lookUp;
+        Wow64::VersionQuery version;
+    } saved_;
+};
+
+TEST_F(Wow64Switch, DoesNothingBeforeInit)
+{
+    // Even with entry points at hand, the switch stays inactive until the
+    // process has been found to run under WOW64.
+    Wow64::Wow64DisableFunc = FakeDisable;
+    Wow64::Wow64RevertFunc = FakeRevert;
+    Wow64::DisableWow64Redirection();
+    Wow64::RevertWow64Redirection();
+    EXPECT_TRUE(Wow64::Wow64FileExists(test::BinPath(L"probe.exe")));
+    EXPECT_TRUE(fake_.calls.empty());
+}
+
+TEST_F(Wow64Switch, InitUnderWow64LooksUpTheThreeFunctionsAndPairsDisableWithRevert)
+{
+    Wow64::InitWow64Redirection();
+    ASSERT_TRUE(Wow64::IsWow64);
+    EXPECT_EQ(Wow64::Wow64DisableFunc, &FakeDisable);
+    EXPECT_EQ(Wow64::Wow64EnableFunc, &FakeEnable);
+    EXPECT_EQ(Wow64::Wow64RevertFunc, &FakeRevert);
+
+    Wow64::DisableWow64Redirection();
+    Wow64::RevertWow64Redirection();
+    EXPECT_EQ(fake_.calls, (std::vector<std::string>{"disable", "revert"}));
+    ASSERT_EQ(fake_.disableTargets.size(), 1u);
+    EXPECT_EQ(fake_.disableTargets[0], &Wow64::Wow64OldValue);
+    ASSERT_EQ(fake_.revertedValues.size(), 1u);
+    EXPECT_EQ(fake_.revertedValues[0], Wow64::Wow64OldValue) << "revert must hand back what disable stored";
+}
+
+TEST_F(Wow64Switch, ASecondDisableReplacesTheOneSavedValue)
+{
+    Wow64::InitWow64Redirection();
+    Wow64::DisableWow64Redirection();
+    PVOID first = Wow64::Wow64OldValue;
+    Wow64::DisableWow64Redirection();
+    PVOID second = Wow64::Wow64OldValue;
+    ASSERT_NE(first, second);
+    Wow64::RevertWow64Redirection();
+    EXPECT_EQ(fake_.revertedValues, std::vector<PVOID>{second});
+}
+
+TEST_F(Wow64Switch, WithoutWow64NothingIsLookedUpAndTheSwitchStaysInactive)
+{
+    fake_.isWow64Answer = FALSE;
+    Wow64::InitWow64Redirection();
+    EXPECT_FALSE(Wow64::IsWow64);
+    EXPECT_EQ(fake_.lookedUp, std::vector<std::string>{"IsWow64Process"});
+    EXPECT_EQ(Wow64::Wow64DisableFunc, nullptr);
+    Wow64::DisableWow64Redirection();
+    Wow64::RevertWow64Redirection();
+    EXPECT_TRUE(fake_.calls.empty());
+}
+
+TEST_F(Wow64Switch, WithoutIsWow64ProcessVersion52OrLaterCountsAsWow64)
+{
+    struct Case {
+        bool known;
+        DWORD major, minor;
+        bool wow64;
+    };
+    const Case cases[] = {
+        {true, 4, 10, false}, {true, 5, 0, false}, {true, 5, 1, false}, {true, 5, 2, true},
+        {true, 6, 0, true},   {true, 10, 0, true}, {false, 6, 1, false},
+    };
+    fake_.hasIsWow64Process = false;
+    for (const auto& c : cases) {
+        fake_.versionKnown = c.known;
+        fake_.major = c.major;
+        fake_.minor = c.minor;
+        EXPECT_EQ(Wow64::CheckWow64Process(), c.wow64) << c.major << "." << c.minor << " known " << c.known;
+        EXPECT_EQ(Wow64::IsWow64, c.wow64);
+    }
+}
+
+TEST_F(Wow64Switch, MissingRedirectionFunctionsLeaveTheSwitchHarmless)
+{
+    fake_.hasIsWow64Process = false;
+    fake_.major = 5;
+    fake_.minor = 2;
+    fake_.hasRedirection = false;
+    Wow64::InitWow64Redirection();
+    EXPECT_TRUE(Wow64::IsWow64);
+    EXPECT_EQ(Wow64::Wow64DisableFunc, nullptr);
+    EXPECT_EQ(Wow64::Wow64RevertFunc, nullptr);
+    Wow64::DisableWow64Redirection();
+    Wow64::RevertWow64Redirection();
+    EXPECT_TRUE(Wow64::Wow64FileExists(test::BinPath(L"probe.exe")));
+    EXPECT_TRUE(fake_.calls.empty());
+}
+
+TEST_F(Wow64Switch, EveryOperationRunsInsideExactlyOneBracket)
+{
+    Wow64::InitWow64Redirection();
+    test::TempDir temp;
+    const std::wstring probe = test::BinPath(L"probe.exe");
+    const std::vector<std::pair<const char*, std::function<void()>>> operations = {
+        {"ExtractIcon", [&] { DestroyIcon(Wow64::Wow64ExtractIcon(probe, 0)); }},
+        {"ExtractAssociatedIcon", [&] { DestroyIcon(Wow64::Wow64ExtractAssociatedIcon(probe, 0)); }},
+        {"GetFileIcon", [&] { DestroyIcon(Wow64::Wow64GetFileIcon(probe)); }},
+        {"DirectoryExists", [&] { Wow64::Wow64DirectoryExists(temp.Path()); }},
+        {"FileExists", [&] { Wow64::Wow64FileExists(probe); }},
+        {"ExecuteFile", [&] { Wow64::Wow64ExecuteFile(nullptr, temp / L"missing.exe", L"", L"", SW_SHOWNORMAL); }},
+        {"ExecuteFileMain", [&] { Wow64::Wow64ExecuteFileMain(temp / L"missing.exe", L"", L"", SW_SHOWNORMAL); }},
+    };
+    for (const auto& [name, run] : operations) {
+        fake_.calls.clear();
+        run();
+        EXPECT_EQ(fake_.calls, (std::vector<std::string>{"disable", "revert"})) << name;
+    }
+    EXPECT_EQ(std::count(fake_.calls.begin(), fake_.calls.end(), "enable"), 0);
+}
+
+// ---- The real system -------------------------------------------------------
+
+TEST(Wow64System, ThisBuildIsNotAWow64ProcessAndFindsNoSwitch)
+{
+#ifdef _WIN64
+    EXPECT_FALSE(Wow64::CheckWow64Process());
+#else
+    BOOL answer = FALSE;
+    IsWow64Process(GetCurrentProcess(), &answer);
+    EXPECT_EQ(Wow64::CheckWow64Process(), answer != FALSE);
+#endif
+    Wow64::InitWow64Redirection();
+    if (!Wow64::IsWow64) {
+        EXPECT_EQ(Wow64::Wow64DisableFunc, nullptr);
+        EXPECT_EQ(Wow64::Wow64RevertFunc, nullptr);
+    }
+}
+
+// A letter with no drive behind it, or 0 when every letter is taken.
+wchar_t AbsentDriveLetter()
+{
+    DWORD drives = GetLogicalDrives();
+    for (wchar_t c = L'Z'; c >= L'D'; --c)
+        if (!(drives & (1u << (c - L'A'))))
+            return c;
+    return 0;
+}
+
+class CurrentFolder {
+public:
+    explicit CurrentFolder(const std::wstring& folder)
+    {
+        GetCurrentDirectoryW(MAX_PATH, saved_);
+        SetCurrentDirectoryW(folder.c_str());
+    }
+    ~CurrentFolder() { SetCurrentDirectoryW(saved_); }
+
+private:
+    wchar_t saved_[MAX_PATH];
+};
+
+TEST(Wow64System, ExistenceTestsCheckTheDriveThenTheKindOfEntry)
+{
+    test::TempDir temp;
+    const wchar_t absent = AbsentDriveLetter();
+    ASSERT_NE(absent, 0) << "every drive letter is in use";
+    const std::wstring relative = std::wstring(1, static_cast<wchar_t>(absent + (L'a' - L'A'))) + L"file.txt";
+    ASSERT_TRUE(test::WriteBytes(temp / L"file.txt", "x"));
+    ASSERT_TRUE(test::WriteBytes(temp / relative, "x"));
+    CurrentFolder inTemp(temp.Path());
+    ASSERT_NE(GetFileAttributesW(relative.c_str()), INVALID_FILE_ATTRIBUTES);
+
+    std::wstring lowerDrive = temp / L"file.txt";
+    lowerDrive[0] = static_cast<wchar_t>(towlower(lowerDrive[0]));
+    struct Case {
+        std::wstring path;
+        bool file, folder;
+    };
+    const Case cases[] = {
+        {temp / L"file.txt", true, false},
+        {lowerDrive, true, false},
+        {temp.Path(), false, true},
+        {temp / L"missing.txt", false, false},
+        {temp / L"missing\\", false, false},
+        {std::wstring(1, absent) + L":\\file.txt", false, false},
+        // Only the first character counts as the drive: this relative name is
+        // tested as the absent drive and so does not exist.
+        {relative, false, false},
+        {L"", false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Wow64::Wow64FileExists(c.path), c.file) << test::WideToUtf8(c.path);
+        EXPECT_EQ(Wow64::Wow64DirectoryExists(c.path), c.folder) << test::WideToUtf8(c.path);
+    }
+}
+
+TEST(Wow64System, DriveReadyAcceptsEitherCaseAndOnlyBackslashAmongNonLetters)
+{
+    wchar_t ownDrive = test::BinDir()[0];
+    EXPECT_TRUE(Wow64::Wow64IsDriveReady(static_cast<wchar_t>(towupper(ownDrive))));
+    EXPECT_TRUE(Wow64::Wow64IsDriveReady(static_cast<wchar_t>(towlower(ownDrive))));
+    EXPECT_TRUE(Wow64::Wow64IsDriveReady(L'\\'));
+    EXPECT_FALSE(Wow64::Wow64IsDriveReady(L'1'));
+    EXPECT_FALSE(Wow64::Wow64IsDriveReady(L':'));
+    EXPECT_FALSE(Wow64::Wow64IsDriveReady(AbsentDriveLetter()));
+    EXPECT_FALSE(Wow64::Wow64IsPathDriveReady(L""));
+}
+
+// An owned icon handle.
+class Icon {
+public:
+    explicit Icon(HICON icon) : icon_(icon) {}
+    ~Icon()
+    {
+        if (icon_)
+            DestroyIcon(icon_);
+    }
+    Icon(const Icon&) = delete;
+    Icon& operator=(const Icon&) = delete;
+    HICON Get() const { return icon_; }
+    SIZE Size() const
+    {
+        ICONINFO info{};
+        if (!icon_ || !GetIconInfo(icon_, &info))
+            return {0, 0};
+        BITMAP bm{};
+        GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bm, &bm);
+        SIZE size{bm.bmWidth, info.hbmColor ? bm.bmHeight : bm.bmHeight / 2};
+        DeleteObject(info.hbmColor);
+        DeleteObject(info.hbmMask);
+        return size;
+    }
+    // The colour pixels as 32-bit values, to tell two icons apart.
+    std::vector<DWORD> Pixels() const
+    {
+        ICONINFO info{};
+        if (!icon_ || !GetIconInfo(icon_, &info))
+            return {};
+        SIZE size = Size();
+        std::vector<DWORD> pixels(static_cast<size_t>(size.cx) * size.cy);
+        BITMAPINFO bi{};
+        bi.bmiHeader = {sizeof bi.bmiHeader, size.cx, -size.cy, 1, 32, BI_RGB};
+        HDC dc = GetDC(nullptr);
+        GetDIBits(dc, info.hbmColor ? info.hbmColor : info.hbmMask, 0, size.cy, pixels.data(), &bi,
+                  DIB_RGB_COLORS);
+        ReleaseDC(nullptr, dc);
+        DeleteObject(info.hbmColor);
+        DeleteObject(info.hbmMask);
+        return pixels;
+    }
+
+private:
+    HICON icon_;
+};
+
+UINT_PTR IconCount(const std::wstring& file)
+{
+    return reinterpret_cast<UINT_PTR>(Wow64::Wow64ExtractIcon(file, -1));
+}
+
+TEST(Wow64System, ExtractIconCountsWithMinusOneAndGivesRealIcons)
+{
+    EXPECT_GE(IconCount(test::BinPath(L"probe.exe")), 1u);
+    EXPECT_EQ(IconCount(test::BinPath(L"probe_console.exe")), 0u) << "the console probe has no icon";
+    EXPECT_EQ(IconCount(test::BinPath(L"no-such-file.exe")), 0u);
+
+    Icon first(Wow64::Wow64ExtractIcon(test::BinPath(L"probe.exe"), 0));
+    ASSERT_NE(first.Get(), nullptr);
+    EXPECT_EQ(first.Size().cx, GetSystemMetrics(SM_CXICON));
+    Icon beyond(Wow64::Wow64ExtractIcon(test::BinPath(L"probe.exe"), 50));
+    EXPECT_EQ(beyond.Get(), nullptr);
+}
+
+TEST(Wow64System, AssociatedIconOfAProgramIsItsOwnIcon)
+{
+    Icon icon(Wow64::Wow64ExtractAssociatedIcon(test::BinPath(L"probe.exe"), 0));
+    ASSERT_NE(icon.Get(), nullptr);
+    Icon own(Wow64::Wow64ExtractIcon(test::BinPath(L"probe.exe"), 0));
+    EXPECT_EQ(icon.Pixels(), own.Pixels());
+}
+
+TEST(Wow64System, FileIconIsTheShellIconOrShell32IconThirty)
+{
+    Icon fallback(ExtractIconW(GetModuleHandleW(nullptr), (Quenby::GetSystemDir() + L"shell32.dll").c_str(), 30));
+    ASSERT_NE(fallback.Get(), nullptr);
+
+    Icon probe(Wow64::Wow64GetFileIcon(test::BinPath(L"probe.exe")));
+    ASSERT_NE(probe.Get(), nullptr);
+    EXPECT_EQ(probe.Size().cx, GetSystemMetrics(SM_CXICON));
+    EXPECT_NE(probe.Pixels(), fallback.Pixels());
+
+    test::TempDir temp;
+    Icon missing(Wow64::Wow64GetFileIcon(temp / L"missing.exe"));
+    ASSERT_NE(missing.Get(), nullptr);
+    EXPECT_EQ(missing.Pixels(), fallback.Pixels());
+}
+
+class Wow64ShellStart : public ::testing::Test {
+protected:
+    test::TempDir temp_;
+    std::wstring Report() const { return temp_ / L"report.txt"; }
+};
+
+TEST_F(Wow64ShellStart, ExecuteFileStartsTheProgramWithParametersAndFolder)
+{
+    test::TempDir work;
+    EXPECT_GT(Wow64::Wow64ExecuteFile(nullptr, test::BinPath(L"probe.exe"),
+                                      L"/report:" + test::Quote(Report()) + L" /tag:redirected", work.Path(),
+                                      SW_SHOWNORMAL),
+              32);
+    ASSERT_TRUE(test::WaitProbeRuns(Report(), 1, 10000)) << "the probe never reported";
+    auto run = test::ReadProbeReport(Report())[0];
+    EXPECT_EQ(run.Get("tag"), "redirected");
+    std::wstring cwd = run.WGet("cwd");
+    if (!cwd.empty() && cwd.back() != L'\\')
+        cwd += L'\\';
+    EXPECT_EQ(CompareStringOrdinal(cwd.c_str(), -1, work.Path().c_str(), -1, TRUE), CSTR_EQUAL)
+        << test::WideToUtf8(cwd);
+    EXPECT_LE(Wow64::Wow64ExecuteFile(nullptr, temp_ / L"missing.exe", L"", L"", SW_SHOWNORMAL), 32);
+}
+
+TEST_F(Wow64ShellStart, ExecuteFileMainPassesLongParametersWhole)
+{
+    const std::wstring tag(300, L'x');
+    EXPECT_GT(Wow64::Wow64ExecuteFileMain(test::BinPath(L"probe.exe"),
+                                          L"/report:" + test::Quote(Report()) + L" /tag:" + tag, L"",
+                                          SW_SHOWNORMAL),
+              32);
+    ASSERT_TRUE(test::WaitProbeRuns(Report(), 1, 10000)) << "the probe never reported";
+    EXPECT_EQ(test::ReadProbeReport(Report())[0].WGet("tag"), tag);
+    EXPECT_LE(Wow64::Wow64ExecuteFileMain(temp_ / L"missing.exe", L"", L"", SW_SHOWNORMAL), 32);
+}
+
+} // namespace
