@@ -1,0 +1,39 @@
+#include "classlib/ImageList.h"
+
+#include "classlib/Exception.h"
+
+namespace classlib {
+
+ImageList::ImageList(int width, int height)
+    : handle_(ImageList_Create(width, height, ILC_COLOR32 | ILC_MASK, 4, 4)), width_(width), height_(height)
+{
+    if (!handle_)
+        throw Exception(L"イメージリストを作成できません。");
+}
+
+ImageList::~ImageList()
+{
+    ImageList_Destroy(handle_);
+}
+
+int ImageList::Count() const
+{
+    return ImageList_GetImageCount(handle_);
+}
+
+int ImageList::AddIcon(HICON icon)
+{
+    return icon ? ImageList_AddIcon(handle_, icon) : -1;
+}
+
+void ImageList::Clear()
+{
+    ImageList_RemoveAll(handle_);
+}
+
+void ImageList::SetBkColor(COLORREF color)
+{
+    ImageList_SetBkColor(handle_, color);
+}
+
+} // namespace classlib

@@ -1,0 +1,34 @@
+// An image list of one picture size: icons go in as copies, so the caller
+// keeps (and releases) its own icon handles.
+#pragma once
+
+#include <windows.h>
+#include <commctrl.h>
+
+namespace classlib {
+
+class ImageList {
+public:
+    ImageList(int width, int height);
+    ~ImageList();
+    ImageList(const ImageList&) = delete;
+    ImageList& operator=(const ImageList&) = delete;
+
+    HIMAGELIST Handle() const { return handle_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    int Count() const;
+
+    // Adds a copy of the icon; answers its index, -1 when it was not added.
+    int AddIcon(HICON icon);
+    void Clear();
+    // The colour drawn behind the pictures' transparent parts.
+    void SetBkColor(COLORREF color);
+
+private:
+    HIMAGELIST handle_;
+    int width_;
+    int height_;
+};
+
+} // namespace classlib
