@@ -1,0 +1,78 @@
+// A notification-area (tray) icon over Shell_NotifyIconW, with what the runner
+// window needs: a hint, an enabled switch, minimising the main window into the
+// tray, the icon's visibility, bringing the main window back and a mouse-down
+// event. The icon lives in the tray only while IconVisible is true and the
+// component is enabled; it is removed when the component is destroyed.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+namespace classlib {
+
+enum class TrayMouseButton { Left, Right, Middle };
+
+class TrayIcon {
+public:
+    TrayIcon();
+    ~TrayIcon();
+    TrayIcon(const TrayIcon&) = delete;
+    TrayIcon& operator=(const TrayIcon&) = delete;
+
+    // The window that minimising hides and ShowMainForm brings back.
+    void SetMainWindow(HWND window);
+    HWND MainWindow() const { return main_; }
+
+    // The icon shown in the tray; not owned (the caller keeps it alive).
+    void SetIcon(HICON icon);
+    void SetHint(const std::wstring& hint);
+    const std::wstring& Hint() const { return hint_; }
+
+    // A disabled tray icon is taken out of the tray and answers no mouse.
+    void SetEnabled(bool enabled);
+    bool Enabled() const { return enabled_; }
+
+    // When on, minimising the main window hides it and shows the icon instead.
+    void SetMinimizeToTray(bool on);
+    bool MinimizeToTray() const { return minimizeToTray_; }
+
+    void SetIconVisible(bool visible);
+    bool IconVisible() const { return iconVisible_; }
+    // Whether the icon is really in the tray now (the last add/delete worked).
+    bool InTray() const { return inTray_; }
+
+    // Shows the main window again, restored and in front.
+    void ShowMainForm();
+    // Hides the main window into the tray (shows the icon).
+    void HideMainForm();
+
+    std::function<void(TrayMouseButton button, int x, int y)> OnMouseDown;
+
+    // The message the tray sends to the component's window; public so a test
+    // can post a click as the shell would.
+    static constexpr UINT CallbackMessage = WM_APP + 0x4B1;
+    HWND Handle() const { return window_; }
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK MainWindowSubclass(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
+                                               UINT_PTR id, DWORD_PTR data);
+    void HandleCallback(LPARAM lParam);
+    void UpdateTray();
+    bool Notify(DWORD action);
+    void Unhook();
+
+    HWND window_ = nullptr;
+    HWND main_ = nullptr;
+    HICON icon_ = nullptr;
+    std::wstring hint_;
+    bool enabled_ = true;
+    bool minimizeToTray_ = false;
+    bool iconVisible_ = false;
+    bool inTray_ = false;
+    UINT taskbarCreated_ = 0;
+};
+
+} // namespace classlib
