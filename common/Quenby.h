@@ -5,3 +5,4 @@
 #include "common/QuenbyFiles.h"
 #include "common/QuenbyFolders.h"
 #include "common/QuenbyWindows.h"
+#include "common/QuenbyExeName.h"

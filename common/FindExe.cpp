@@ -1,0 +1,66 @@
+#include "common/FindExe.h"
+
+#include "classlib/Application.h"
+#include "common/QuenbyExeName.h"
+
+#include <algorithm>
+
+namespace FindExe {
+
+bool FindExeFullPath = false;
+
+namespace {
+
+// Only "a" to "z" change: the names are compared as the list stores them.
+std::wstring AsciiUpper(std::wstring s)
+{
+    for (auto& c : s)
+        if (c >= L'a' && c <= L'z')
+            c = static_cast<wchar_t>(c - L'a' + L'A');
+    return s;
+}
+
+std::wstring FileNamePart(const std::wstring& path)
+{
+    const auto separator = path.find_last_of(L"\\:");
+    return separator == std::wstring::npos ? path : path.substr(separator + 1);
+}
+
+bool SameText(const std::wstring& a, const std::wstring& b)
+{
+    return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()),
+                                TRUE) == CSTR_EQUAL;
+}
+
+bool Holds(const ExeNameList& list, const std::wstring& name)
+{
+    return std::any_of(list.begin(), list.end(), [&](const std::wstring& entry) { return SameText(entry, name); });
+}
+
+} // namespace
+
+BOOL CALLBACK EnumExeWindowsProc(HWND Wnd, LPARAM Param)
+{
+    try {
+        auto& list = *reinterpret_cast<ExeNameList*>(Param);
+        std::wstring program = Quenby::GetWindowExeName(Wnd);
+        if (!FindExeFullPath)
+            program = FileNamePart(program);
+        program = AsciiUpper(program);
+        if (!Holds(list, program))
+            list.push_back(program);
+        return TRUE;
+    } catch (...) {
+        classlib::App().HandleException(std::current_exception());
+        return FALSE;
+    }
+}
+
+bool IsExeRunning(const std::wstring& Name)
+{
+    ExeNameList RunningExeList;
+    EnumWindows(EnumExeWindowsProc, reinterpret_cast<LPARAM>(&RunningExeList));
+    return Holds(RunningExeList, AsciiUpper(Name));
+}
+
+} // namespace FindExe

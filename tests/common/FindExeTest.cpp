@@ -1,0 +1,231 @@
+#include "common/FindExe.h"
+
+#include "common/QuenbyExeName.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+bool SamePath(const std::wstring& a, const std::wstring& b)
+{
+    return CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
+}
+
+// Sets the comparison mode for one test and restores it afterwards.
+class FullPathMode {
+public:
+    explicit FullPathMode(bool on) : saved_(FindExe::FindExeFullPath) { FindExe::FindExeFullPath = on; }
+    ~FullPathMode() { FindExe::FindExeFullPath = saved_; }
+
+private:
+    bool saved_;
+};
+
+// A probe that runs until the test sets its event, and ends with the test.
+class RunningProbe {
+public:
+    RunningProbe(const std::wstring& program, const std::wstring& extraArgs)
+    {
+        static int counter = 0;
+        eventName_ = L"FindExeTestProbe-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++counter);
+        event_ = CreateEventW(nullptr, TRUE, FALSE, eventName_.c_str());
+        child_ = test::Child::Start(test::Quote(test::BinPath(program)) + L" /report:" + test::Quote(Report()) +
+                                    L" /event:" + eventName_ + L" " + extraArgs);
+    }
+    ~RunningProbe()
+    {
+        End();
+        CloseHandle(event_);
+    }
+    // Whether the probe came up (and showed its window, when asked to).
+    bool Up() { return child_.Started() && test::WaitProbeRuns(Report(), 1, 10000); }
+    test::ProbeRun Run() const { return test::ReadProbeReport(Report()).at(0); }
+    // Lets the probe end; false when it did not end in time.
+    bool End()
+    {
+        SetEvent(event_);
+        return !child_.Started() || child_.WaitExit(10000) != STILL_ACTIVE;
+    }
+    test::Child& Child() { return child_; }
+
+private:
+    std::wstring Report() const { return temp_ / L"report.txt"; }
+    test::TempDir temp_;
+    std::wstring eventName_;
+    HANDLE event_ = nullptr;
+    test::Child child_;
+};
+
+TEST(FindExe, WindowedProgramIsFoundByFileNameInAnyCaseOrByFullPath)
+{
+    const std::wstring fullPath = test::BinPath(L"probe.exe");
+    std::wstring shortPath(MAX_PATH, L'\0');
+    shortPath.resize(GetShortPathNameW(fullPath.c_str(), shortPath.data(), MAX_PATH));
+    ASSERT_FALSE(shortPath.empty());
+    ASSERT_FALSE(SamePath(shortPath, fullPath)) << "the build folder has no distinct short form";
+    std::wstring lowerPath = fullPath;
+    for (auto& c : lowerPath)
+        c = static_cast<wchar_t>(towlower(c));
+
+    RunningProbe probe(L"probe.exe", L"/window");
+    ASSERT_TRUE(probe.Up()) << "the probe never showed its window";
+
+    struct Case {
+        bool fullPathMode;
+        std::wstring name;
+        bool found;
+    };
+    const Case cases[] = {
+        {false, L"probe.exe", true},
+        {false, L"PROBE.EXE", true},
+        {false, L"Probe.Exe", true},
+        {false, fullPath, false},       // file names only in this mode
+        {false, L"probe", false},
+        {true, fullPath, true},
+        {true, lowerPath, true},
+        {true, shortPath, false},       // paths are compared as texts
+        {true, L"probe.exe", false},
+    };
+    for (const auto& c : cases) {
+        FullPathMode mode(c.fullPathMode);
+        EXPECT_EQ(FindExe::IsExeRunning(c.name), c.found)
+            << test::WideToUtf8(c.name) << (c.fullPathMode ? " (full paths)" : " (file names)");
+    }
+
+    ASSERT_TRUE(probe.End()) << "the probe did not end when told to";
+    for (bool fullPathMode : {false, true}) {
+        FullPathMode mode(fullPathMode);
+        EXPECT_FALSE(FindExe::IsExeRunning(fullPathMode ? fullPath : L"probe.exe")) << "found after its end";
+    }
+}
+
+TEST(FindExe, ProgramWithoutWindowsIsNeverFound)
+{
+    RunningProbe probe(L"probe_console.exe", L"");
+    ASSERT_TRUE(probe.Up()) << "the console probe never reported";
+    ASSERT_TRUE(probe.Child().Running());
+    {
+        FullPathMode mode(false);
+        EXPECT_FALSE(FindExe::IsExeRunning(L"probe_console.exe"));
+    }
+    FullPathMode mode(true);
+    EXPECT_FALSE(FindExe::IsExeRunning(test::BinPath(L"probe_console.exe")));
+}
+
+LRESULT CALLBACK PlainWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
+{
+    return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+TEST(FindExe, OwnProgramCountsOnceItOwnsATopLevelWindow)
+{
+    // The test program shows no form of its own, so it makes one (hidden
+    // windows count as well).
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = PlainWindowProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"FindExeTestOwnWindow";
+    RegisterClassW(&wc);
+    HWND own = CreateWindowExW(0, wc.lpszClassName, L"own", WS_OVERLAPPED, 0, 0, 100, 100, nullptr, nullptr,
+                               wc.hInstance, nullptr);
+    ASSERT_NE(own, nullptr);
+
+    wchar_t self[MAX_PATH];
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    const std::wstring selfPath = self;
+    {
+        FullPathMode mode(false);
+        EXPECT_TRUE(FindExe::IsExeRunning(selfPath.substr(selfPath.find_last_of(L'\\') + 1)));
+    }
+    {
+        FullPathMode mode(true);
+        EXPECT_TRUE(FindExe::IsExeRunning(selfPath));
+    }
+    EXPECT_TRUE(SamePath(Quenby::GetWindowExeName(own), selfPath));
+    DestroyWindow(own);
+}
+
+TEST(WindowExeName, GivesTheOwningProgramsFullPathWithDriveLetter)
+{
+    RunningProbe probe(L"probe.exe", L"/window");
+    ASSERT_TRUE(probe.Up()) << "the probe never showed its window";
+    HWND window = reinterpret_cast<HWND>(static_cast<INT_PTR>(probe.Run().Int("window", 0)));
+    ASSERT_TRUE(IsWindow(window));
+
+    const std::wstring name = Quenby::GetWindowExeName(window);
+    EXPECT_TRUE(SamePath(name, test::BinPath(L"probe.exe"))) << test::WideToUtf8(name);
+    ASSERT_GE(name.size(), 3u);
+    EXPECT_TRUE(iswalpha(name[0]) && name.substr(1, 2) == L":\\") << test::WideToUtf8(name);
+
+    EXPECT_EQ(Quenby::GetWindowExeName(nullptr), L"");
+}
+
+TEST(WindowExeName, ImageNameRoadMapsTheDeviceBackToTheDriveLetter)
+{
+    RunningProbe probe(L"probe.exe", L"/window");
+    ASSERT_TRUE(probe.Up()) << "the probe never showed its window";
+    const std::wstring name = Quenby::ProcessImageFileName(probe.Child().Handle());
+    EXPECT_TRUE(SamePath(name, test::BinPath(L"probe.exe"))) << test::WideToUtf8(name);
+}
+
+TEST(WindowExeName, DevicePathOfEveryDriveMapsBackToItsLetter)
+{
+    const DWORD drives = GetLogicalDrives();
+    int mapped = 0;
+    for (int bit = 0; bit < 26; ++bit) {
+        if (!(drives & (1u << bit)))
+            continue;
+        const wchar_t letter = static_cast<wchar_t>(L'A' + bit);
+        const std::wstring device = Quenby::DosDeviceName(letter);
+        if (device.empty())
+            continue;
+        const std::wstring result = Quenby::DevicePathToDrivePath(device + L"\\Tools\\prog.exe", drives);
+        ASSERT_GE(result.size(), 2u);
+        // Drives that share one device map onto the first of them.
+        EXPECT_EQ(Quenby::DosDeviceName(result[0]), device) << test::WideToUtf8(result);
+        EXPECT_EQ(result.substr(1), L":\\Tools\\prog.exe") << test::WideToUtf8(result);
+        EXPECT_LE(result[0], letter);
+        ++mapped;
+    }
+    EXPECT_GE(mapped, 1) << "no drive told its device name";
+}
+
+std::wstring FakeDevice(wchar_t letter)
+{
+    switch (letter) {
+    case L'A': return L"";                          // cannot be read
+    case L'C': return L"\\Device\\HarddiskVolume1";
+    case L'D': return L"\\Device\\HarddiskVolume10";
+    case L'E': return L"\\Device\\HarddiskVolume1"; // same device as C:
+    default: return L"\\Device\\Other" + std::wstring(1, letter);
+    }
+}
+
+TEST(WindowExeName, DeviceMappingSkipsUnreadableDrivesAndMatchesWholeDeviceNames)
+{
+    constexpr DWORD A = 1u << 0, C = 1u << 2, D = 1u << 3, E = 1u << 4;
+    struct Case {
+        std::wstring path;
+        DWORD drives;
+        std::wstring expected;
+    };
+    const Case cases[] = {
+        {L"\\Device\\HarddiskVolume1\\dir\\x.exe", A | C, L"C:\\dir\\x.exe"},
+        {L"\\Device\\HarddiskVolume10\\x.exe", A | C | D, L"D:\\x.exe"},
+        {L"\\Device\\HarddiskVolume1\\x.exe", C | E, L"C:\\x.exe"},       // the first letter wins
+        {L"\\Device\\HarddiskVolume1\\x.exe", D | E, L"E:\\x.exe"},
+        {L"\\Device\\HarddiskVolume1\\x.exe", A | D, L"\\Device\\HarddiskVolume1\\x.exe"}, // C: absent
+        {L"\\device\\harddiskvolume1\\x.exe", C, L"\\device\\harddiskvolume1\\x.exe"},     // case counts
+        {L"\\Device\\Mup\\server\\share\\x.exe", A | C | D, L"\\Device\\Mup\\server\\share\\x.exe"},
+        {L"\\Device\\HarddiskVolume1", C, L"\\Device\\HarddiskVolume1"},
+        {L"", A | C, L""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Quenby::DevicePathToDrivePath(c.path, c.drives, FakeDevice), c.expected)
+            << test::WideToUtf8(c.path) << " drives " << c.drives;
+}
+
+} // namespace
