@@ -7,6 +7,7 @@
 #include <msxml2.h>
 #include <shlwapi.h>
 
+#include <cwctype>
 #include <string>
 #include <utility>
 #include <vector>
