@@ -1,13 +1,145 @@
 #include "classlib/Application.h"
 
+#include "classlib/Dialogs.h"
 #include "classlib/Exception.h"
+#include "classlib/Form.h"
+
+#include <commctrl.h>
+#include <objbase.h>
+
+#include <algorithm>
 
 namespace classlib {
+
+namespace {
+
+// The application's zero-sized top-level window.
+class ApplicationWindow : public Control {
+public:
+    explicit ApplicationWindow(const std::wstring& title)
+    {
+        CreateTopLevel(title, WS_POPUP, WS_EX_TOOLWINDOW, nullptr, RECT{0, 0, 0, 0});
+    }
+};
+
+std::wstring ProgramName()
+{
+    wchar_t path[MAX_PATH * 4];
+    DWORD n = GetModuleFileNameW(nullptr, path, static_cast<DWORD>(std::size(path)));
+    std::wstring name(path, n);
+    name = name.substr(name.find_last_of(L"\\/") + 1);
+    return name.substr(0, name.find_last_of(L'.'));
+}
+
+} // namespace
 
 Application& App()
 {
     static Application app;
     return app;
+}
+
+Application::~Application()
+{
+    if (comInitialized_)
+        CoUninitialize();
+}
+
+void Application::Initialize()
+{
+    if (!comInitialized_)
+        comInitialized_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES | ICC_USEREX_CLASSES};
+    InitCommonControlsEx(&icc);
+}
+
+std::wstring Application::Title() const { return titleSet_ ? title_ : ProgramName(); }
+
+void Application::SetTitle(const std::wstring& title)
+{
+    title_ = title;
+    titleSet_ = true;
+    if (window_)
+        SetWindowTextW(window_->Handle(), title.c_str());
+}
+
+HWND Application::Handle()
+{
+    if (!window_)
+        window_ = std::make_unique<ApplicationWindow>(Title());
+    return window_->Handle();
+}
+
+HWND Application::OwnerForNewForm()
+{
+    if (mainForm_ && mainForm_->Handle())
+        return mainForm_->Handle();
+    return Handle();
+}
+
+void Application::SetMainForm(Form& form)
+{
+    mainForm_ = &form;
+    HWND hwnd = form.Handle();
+    if (MainFormOnTaskBar) {
+        SetWindowLongPtrW(hwnd, GWLP_HWNDPARENT, 0);
+        SetWindowLongW(hwnd, GWL_EXSTYLE, GetWindowLongW(hwnd, GWL_EXSTYLE) | WS_EX_APPWINDOW);
+    } else {
+        HWND app = Handle();
+        SetWindowLongW(app, GWL_EXSTYLE, GetWindowLongW(app, GWL_EXSTYLE) & ~WS_EX_TOOLWINDOW);
+        ShowWindow(app, SW_SHOWNA);
+    }
+}
+
+void Application::FormCreated(Form&) {}
+
+void Application::FormDestroyed(Form& form)
+{
+    if (mainForm_ == &form)
+        mainForm_ = nullptr;
+    if (activeForm_ == &form)
+        activeForm_ = nullptr;
+}
+
+void Application::FormActivated(Form& form)
+{
+    // Raised when another form of ours becomes the active one, not when the
+    // user merely comes back from another program.
+    if (activeForm_ == &form)
+        return;
+    activeForm_ = &form;
+    if (form.OnActivate)
+        form.OnActivate();
+}
+
+void Application::FormHidden(Form& form)
+{
+    if (activeForm_ == &form)
+        activeForm_ = nullptr;
+}
+
+void Application::ApplicationActivated(bool active)
+{
+    // Every top-level window of the thread hears of it; tell the handler once.
+    if (active == active_)
+        return;
+    active_ = active;
+    if (!active && OnDeactivate)
+        OnDeactivate();
+}
+
+void Application::Run()
+{
+    if (!mainForm_)
+        return;
+    if (ShowMainForm)
+        mainForm_->Show();
+    while (!terminated_)
+        HandleMessage();
+    if (mainForm_)
+        mainForm_->Destroy();
+    // The loop is over; a later loop in the same process (tests) starts afresh.
+    terminated_ = false;
 }
 
 void Application::ProcessMessages()
@@ -16,12 +148,76 @@ void Application::ProcessMessages()
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (msg.message == WM_QUIT) {
             // Leave the quit for the main loop that owns it.
+            terminated_ = true;
             PostQuitMessage(static_cast<int>(msg.wParam));
             break;
         }
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
+    DeletePending();
+}
+
+void Application::HandleMessage()
+{
+    MSG msg;
+    if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            terminated_ = true;
+            return;
+        }
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+        DeletePending();
+    } else {
+        MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    }
+}
+
+void Application::Terminate() { PostQuitMessage(0); }
+
+void Application::Minimize()
+{
+    if (mainForm_)
+        ShowWindow(mainForm_->Handle(), SW_MINIMIZE);
+}
+
+void Application::Restore()
+{
+    if (mainForm_ && IsIconic(mainForm_->Handle()))
+        ShowWindow(mainForm_->Handle(), SW_RESTORE);
+}
+
+void Application::DeleteLater(std::unique_ptr<Control> object)
+{
+    if (object)
+        pendingDeletes_.push_back(std::move(object));
+}
+
+void Application::DeletePending()
+{
+    for (size_t i = 0; i < pendingDeletes_.size();) {
+        if (pendingDeletes_[i]->TreeBusy()) {
+            ++i;
+            continue;
+        }
+        auto object = std::move(pendingDeletes_[i]);
+        pendingDeletes_.erase(pendingDeletes_.begin() + static_cast<std::ptrdiff_t>(i));
+        object.reset();
+    }
+}
+
+int Application::MessageBox(const std::wstring& text, const std::wstring& caption, UINT flags)
+{
+    return ShowMessageBox(text, caption.empty() ? Title() : caption, flags);
+}
+
+void Application::ShowException(const std::exception& e)
+{
+    std::wstring text = ExceptionMessage(e);
+    if (!text.empty() && text.back() != L'.')
+        text += L'.';
+    ShowMessageBox(text, Title(), MB_OK | MB_ICONERROR);
 }
 
 void Application::HandleException(std::exception_ptr error) noexcept
@@ -33,13 +229,13 @@ void Application::HandleException(std::exception_ptr error) noexcept
             if (OnException)
                 OnException(e);
             else
-                MessageBoxW(nullptr, ExceptionMessage(e).c_str(), L"エラー", MB_OK | MB_ICONERROR);
+                ShowException(e);
         } catch (...) {
             Exception unknown(L"不明な例外が発生しました。");
             if (OnException)
                 OnException(unknown);
             else
-                MessageBoxW(nullptr, unknown.Message().c_str(), L"エラー", MB_OK | MB_ICONERROR);
+                ShowException(unknown);
         }
     } catch (...) {
         // The handler itself failed: nothing sensible is left to do.

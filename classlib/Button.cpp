@@ -1,0 +1,66 @@
+#include "classlib/Button.h"
+
+#include "classlib/Form.h"
+
+#include <cwctype>
+
+namespace classlib {
+
+bool ButtonControl::HasMnemonic(wchar_t key) const
+{
+    std::wstring text = Text();
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != L'&')
+            continue;
+        if (text[i + 1] == L'&') {
+            ++i;
+            continue;
+        }
+        return std::towupper(text[i + 1]) == std::towupper(key);
+    }
+    return false;
+}
+
+bool ButtonControl::Reflect(Message& m)
+{
+    if (m.msg == WM_COMMAND && (HIWORD(m.wParam) == BN_CLICKED || HIWORD(m.wParam) == BN_DOUBLECLICKED)) {
+        Clicked();
+        m.result = 0;
+        return true;
+    }
+    return Control::Reflect(m);
+}
+
+void Button::Create(Control& parent, const ControlSpec& spec)
+{
+    CreateWithStyle(parent, spec, default_ ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+}
+
+void Button::CreateWithStyle(Control& parent, const ControlSpec& spec, DWORD style)
+{
+    SetTabStop(true);
+    CreateChild(parent, spec, {.className = L"BUTTON", .style = style | WS_TABSTOP});
+}
+
+void Button::SetDefault(bool on)
+{
+    default_ = on;
+    if (!Handle())
+        return;
+    auto style = static_cast<DWORD>(GetWindowLongW(Handle(), GWL_STYLE));
+    // Only a push button shows the default frame; owner-drawn ones draw their own.
+    if ((style & BS_TYPEMASK) == BS_PUSHBUTTON || (style & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
+        SendMessageW(Handle(), BM_SETSTYLE, on ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+}
+
+void Button::Click()
+{
+    if (modalResult_ != 0) {
+        if (Form* form = ParentForm())
+            form->SetModalResult(modalResult_);
+    }
+    if (OnClick)
+        OnClick();
+}
+
+} // namespace classlib

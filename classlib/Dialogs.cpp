@@ -1,0 +1,107 @@
+#include "classlib/Dialogs.h"
+
+#include "classlib/Application.h"
+
+namespace classlib {
+
+namespace {
+
+// While a box of ours is open, this thread's CBT hook gives its buttons the
+// suite's texts as the box is activated (the system's texts follow the
+// system's language).
+LRESULT CALLBACK RenameButtons(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HCBT_ACTIVATE) {
+        try {
+            auto box = reinterpret_cast<HWND>(wParam);
+            wchar_t cls[16] = {};
+            GetClassNameW(box, cls, 16);
+            if (std::wstring(cls) == L"#32770") {
+                const struct {
+                    int id;
+                    const wchar_t* text;
+                } names[] = {{IDOK, L"OK"}, {IDCANCEL, L"キャンセル"}, {IDYES, L"はい(&Y)"}, {IDNO, L"いいえ(&N)"}};
+                for (const auto& n : names) {
+                    if (HWND button = GetDlgItem(box, n.id))
+                        SetWindowTextW(button, n.text);
+                }
+            }
+        } catch (...) {
+            App().HandleException(std::current_exception());
+        }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+class ButtonTextHook {
+public:
+    ButtonTextHook() : hook_(SetWindowsHookExW(WH_CBT, RenameButtons, nullptr, GetCurrentThreadId())) {}
+    ~ButtonTextHook()
+    {
+        if (hook_)
+            UnhookWindowsHookEx(hook_);
+    }
+    ButtonTextHook(const ButtonTextHook&) = delete;
+    ButtonTextHook& operator=(const ButtonTextHook&) = delete;
+private:
+    HHOOK hook_;
+};
+
+UINT ButtonFlags(MsgDlgButtons buttons)
+{
+    if ((buttons & mbYesNoCancel) == mbYesNoCancel)
+        return MB_YESNOCANCEL;
+    if ((buttons & mbYesNo) == mbYesNo)
+        return MB_YESNO;
+    if ((buttons & mbOKCancel) == mbOKCancel)
+        return MB_OKCANCEL;
+    return MB_OK;
+}
+
+UINT IconFlags(MsgDlgType type)
+{
+    switch (type) {
+    case MsgDlgType::Warning:
+        return MB_ICONWARNING;
+    case MsgDlgType::Error:
+        return MB_ICONERROR;
+    case MsgDlgType::Information:
+        return MB_ICONINFORMATION;
+    case MsgDlgType::Confirmation:
+        return MB_ICONQUESTION;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+std::wstring MessageDlgCaption(MsgDlgType type)
+{
+    switch (type) {
+    case MsgDlgType::Warning:
+        return L"警告";
+    case MsgDlgType::Error:
+        return L"エラー";
+    case MsgDlgType::Information:
+        return L"情報";
+    case MsgDlgType::Confirmation:
+        return L"確認";
+    default:
+        return App().Title();
+    }
+}
+
+int ShowMessageBox(const std::wstring& text, const std::wstring& caption, UINT flags)
+{
+    ButtonTextHook hook;
+    HWND owner = GetActiveWindow();
+    return MessageBoxW(owner, text.c_str(), caption.c_str(), flags);
+}
+
+int MessageDlg(const std::wstring& text, MsgDlgType type, MsgDlgButtons buttons, UINT extraFlags)
+{
+    return ShowMessageBox(text, MessageDlgCaption(type), ButtonFlags(buttons) | IconFlags(type) | extraFlags);
+}
+
+} // namespace classlib

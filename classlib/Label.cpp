@@ -1,0 +1,40 @@
+#include "classlib/Label.h"
+
+namespace classlib {
+
+void Label::Create(Control& parent, const ControlSpec& spec)
+{
+    SetColor(parent.GetColor());
+    CreateChild(parent, spec, {.className = L"STATIC", .style = SS_LEFT | SS_NOPREFIX});
+}
+
+void Label::ChangeStyle(DWORD clear, DWORD set)
+{
+    auto style = static_cast<DWORD>(GetWindowLongW(Handle(), GWL_STYLE));
+    style = (style & ~clear) | set;
+    SetWindowLongW(Handle(), GWL_STYLE, static_cast<LONG>(style));
+    SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    Invalidate();
+}
+
+void Label::SetAlignment(Alignment alignment)
+{
+    DWORD set = alignment == Alignment::Center ? SS_CENTER : alignment == Alignment::Right ? SS_RIGHT : SS_LEFT;
+    ChangeStyle(SS_TYPEMASK, set);
+}
+
+void Label::SetSunken(bool sunken) { ChangeStyle(SS_SUNKEN, sunken ? SS_SUNKEN : 0); }
+
+void Label::SetShowAccelChar(bool show) { ChangeStyle(SS_NOPREFIX, show ? 0 : SS_NOPREFIX); }
+
+void Label::SetText(const std::wstring& text)
+{
+    if (Text() == text)
+        return;
+    Control::SetText(text);
+    // A static control does not erase the old text where the new one is shorter.
+    Invalidate();
+}
+
+} // namespace classlib

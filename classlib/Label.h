@@ -1,0 +1,28 @@
+// Static text over the system's STATIC class: colour and font of its own,
+// horizontal alignment, an optional sunken border, and "&" shown as it is
+// unless accelerator characters are asked for. It never sizes itself.
+#pragma once
+
+#include "classlib/Control.h"
+
+namespace classlib {
+
+enum class Alignment { Left, Center, Right };
+
+class Label : public Control {
+public:
+    Label() = default;
+    Label(Control& parent, const ControlSpec& spec) { Create(parent, spec); }
+    // The label takes its parent's colour; set another one after creating it.
+    void Create(Control& parent, const ControlSpec& spec);
+
+    void SetAlignment(Alignment alignment);
+    void SetSunken(bool sunken);
+    void SetShowAccelChar(bool show);
+    void SetText(const std::wstring& text) override;
+
+private:
+    void ChangeStyle(DWORD clear, DWORD set);
+};
+
+} // namespace classlib

@@ -1,0 +1,31 @@
+// A container window: a face-coloured area with an optional raised or
+// lowered bevel and a centred caption. Aligned children share the area
+// inside the bevel.
+#pragma once
+
+#include "classlib/Control.h"
+
+namespace classlib {
+
+enum class Bevel { None, Raised, Lowered };
+
+class Panel : public Control {
+public:
+    Panel() = default;
+    Panel(Control& parent, const ControlSpec& spec) { Create(parent, spec); }
+    void Create(Control& parent, const ControlSpec& spec);
+
+    Bevel GetBevel() const { return bevel_; }
+    void SetBevel(Bevel bevel);
+    void SetText(const std::wstring& text) override;
+
+protected:
+    LRESULT WndProc(Message& m) override;
+    RECT AlignArea() override;
+
+private:
+    void Paint(HDC dc);
+    Bevel bevel_ = Bevel::Raised;
+};
+
+} // namespace classlib
