@@ -1,0 +1,80 @@
+// A tool bar of buttons showing their captions under pictures of one image
+// list, with check-style buttons and separators. It sits at an edge of its
+// parent (usually aligned to the top), wraps its buttons onto further rows
+// when the parent is too narrow, and keeps its height fitted to its rows.
+#pragma once
+
+#include "classlib/Control.h"
+#include "classlib/ImageList.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace classlib {
+
+class ToolBar;
+
+enum class ToolButtonStyle { Button, Check, Separator };
+
+class ToolButton {
+public:
+    // Down: a check-style button stays pressed.
+    bool Down() const;
+    void SetDown(bool down);
+    bool Enabled() const;
+    void SetEnabled(bool enabled);
+    std::wstring Caption() const { return caption_; }
+    int CommandId() const { return id_; }
+    // Does what a click of the user does: a check-style button changes its
+    // down state, then OnClick runs (for an enabled button only).
+    void Click();
+
+    std::function<void()> OnClick;
+
+private:
+    friend class ToolBar;
+    ToolButton(ToolBar& bar, int id, std::wstring caption) : bar_(bar), id_(id), caption_(std::move(caption)) {}
+    ToolBar& bar_;
+    int id_;
+    std::wstring caption_;
+};
+
+struct ToolBarSpec {
+    int buttonWidth = 23;
+    int buttonHeight = 22;
+    Align align = Align::Top;
+    ImageList* images = nullptr;   // pictures of the buttons; owned by the caller
+};
+
+class ToolBar : public Control {
+public:
+    ToolBar() = default;
+    void Create(Control& parent, const ToolBarSpec& spec);
+
+    // Adds a button at the end; imageIndex -1 shows no picture. The button
+    // lives as long as the tool bar.
+    ToolButton& AddButton(const std::wstring& caption, int imageIndex, ToolButtonStyle style = ToolButtonStyle::Button);
+    ToolButton& AddSeparator(int width);
+    int ButtonCount() const { return static_cast<int>(buttons_.size()); }
+    ToolButton& Button(int index) { return *buttons_[static_cast<size_t>(index)]; }
+    // The button's rectangle in the tool bar's client area.
+    RECT ButtonRect(int index) const;
+
+protected:
+    bool Reflect(Message& m) override;
+    void FontChanged() override { FitHeight(); }
+    void PlaceWindow(int left, int top, int width, int height) override;
+
+private:
+    int RowsHeight() const;
+    void FitHeight();
+    std::vector<std::unique_ptr<ToolButton>> buttons_;
+    int nextId_ = 1;
+    int buttonWidth_ = 23;
+    int buttonHeight_ = 22;
+    bool fitting_ = false;
+};
+
+} // namespace classlib
