@@ -67,6 +67,7 @@ public:
 
     void Show();
     void Hide();
+    void SetVisible(bool visible) override { visible ? Show() : Hide(); }
     // Asks OnCloseQuery and OnClose, then hides the form; the main form's
     // closing ends the application. A modal form ends its ShowModal instead.
     void Close();

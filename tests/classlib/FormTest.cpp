@@ -309,6 +309,22 @@ TEST(Form, NestedProcessMessagesInsideAHandler)
     form.Hide();
 }
 
+TEST(Form, OnActivateComesOncePerShowingNotOnReturnFromAnotherProgram)
+{
+    DialogForm form;
+    int activations = 0;
+    form.OnActivate = [&] { ++activations; };
+    for (int round = 1; round <= 2; ++round) {
+        ShowModalWith(form, [&] {
+            // The user switches to another program and back.
+            PostMessageW(form.Handle(), WM_ACTIVATE, WA_INACTIVE, 0);
+            PostMessageW(form.Handle(), WM_ACTIVATE, WA_ACTIVE, 0);
+            PostMessageW(form.BtnOK.Handle(), BM_CLICK, 0, 0);
+        });
+        EXPECT_EQ(activations, round);
+    }
+}
+
 TEST(Form, ShowingAVisibleFormModallyIsRefused)
 {
     DialogForm form;
