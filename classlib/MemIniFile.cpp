@@ -82,9 +82,36 @@ std::wstring Trimmed(const std::wstring& text, std::size_t first, std::size_t la
 std::wstring Fold(const std::wstring& name)
 {
     std::wstring folded = name;
-    if (!folded.empty())
+    bool ascii = true;
+    for (wchar_t& c : folded) {
+        if (c >= L'a' && c <= L'z')
+            c = static_cast<wchar_t>(c - L'a' + L'A');
+        else if (c >= 0x80)
+            ascii = false;
+    }
+    if (!ascii)
         CharUpperBuffW(folded.data(), static_cast<DWORD>(folded.size()));
     return folded;
+}
+
+bool SameName(const std::wstring& a, const std::wstring& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        wchar_t x = a[i], y = b[i];
+        if (x == y)
+            continue;
+        if (x >= 0x80 || y >= 0x80)
+            return Fold(a) == Fold(b);
+        if (x >= L'a' && x <= L'z')
+            x = static_cast<wchar_t>(x - L'a' + L'A');
+        if (y >= L'a' && y <= L'z')
+            y = static_cast<wchar_t>(y - L'a' + L'A');
+        if (x != y)
+            return false;
+    }
+    return true;
 }
 
 // ---- reading ---------------------------------------------------------------
@@ -393,9 +420,28 @@ MemIniFile::Section& MemIniFile::AddSection(const std::wstring& name)
 
 void MemIniFile::AddLine(Section& section, Line line)
 {
-    if (line.isKey)
+    if (line.isKey && !section.firstKey.empty())
         section.firstKey.emplace(Fold(line.name), section.lines.size());
     section.lines.push_back(std::move(line));
+}
+
+// Small sections, the usual case, are searched line by line; a large one
+// gets an index of its keys on its first look-up.
+std::size_t MemIniFile::FindLine(const Section& section, const std::wstring& key)
+{
+    constexpr std::size_t IndexFrom = 32;
+    if (section.lines.size() < IndexFrom) {
+        for (std::size_t i = 0; i < section.lines.size(); ++i)
+            if (section.lines[i].isKey && SameName(section.lines[i].name, key))
+                return i;
+        return NoLine;
+    }
+    if (section.firstKey.empty())
+        for (std::size_t i = 0; i < section.lines.size(); ++i)
+            if (section.lines[i].isKey)
+                section.firstKey.emplace(Fold(section.lines[i].name), i);
+    auto k = section.firstKey.find(Fold(key));
+    return k == section.firstKey.end() ? NoLine : k->second;
 }
 
 const MemIniFile::Line* MemIniFile::FindKey(const std::wstring& section, const std::wstring& key) const
@@ -404,8 +450,8 @@ const MemIniFile::Line* MemIniFile::FindKey(const std::wstring& section, const s
     if (s == firstSection_.end())
         return nullptr;
     const Section& found = sections_[s->second];
-    auto k = found.firstKey.find(Fold(key));
-    return k == found.firstKey.end() ? nullptr : &found.lines[k->second];
+    const std::size_t line = FindLine(found, key);
+    return line == NoLine ? nullptr : &found.lines[line];
 }
 
 bool MemIniFile::SectionExists(const std::wstring& section) const
@@ -486,9 +532,9 @@ void MemIniFile::WriteString(const std::wstring& section, const std::wstring& ke
 {
     auto s = firstSection_.find(Fold(section));
     Section& target = s == firstSection_.end() ? AddSection(section) : sections_[s->second];
-    auto k = target.firstKey.find(Fold(key));
-    if (k != target.firstKey.end())
-        target.lines[k->second].value = value;
+    const std::size_t line = FindLine(target, key);
+    if (line != NoLine)
+        target.lines[line].value = value;
     else
         AddLine(target, Line{true, key, value});
 }

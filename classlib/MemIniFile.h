@@ -74,12 +74,15 @@ private:
     struct Section {
         std::wstring name;
         std::vector<Line> lines;
-        std::unordered_map<std::wstring, std::size_t> firstKey;   // folded name -> line
+        // Folded key name -> its first line; built only for large sections.
+        mutable std::unordered_map<std::wstring, std::size_t> firstKey;
     };
 
     void Parse(const std::wstring& text);
     Section& AddSection(const std::wstring& name);
     static void AddLine(Section& section, Line line);
+    static constexpr std::size_t NoLine = static_cast<std::size_t>(-1);
+    static std::size_t FindLine(const Section& section, const std::wstring& key);
     const Line* FindKey(const std::wstring& section, const std::wstring& key) const;
 
     std::wstring fileName_;

@@ -196,6 +196,28 @@ TEST(MemIniFile, RewriteKeepsOrderAndDropsOnlyCommentsBlanksAndLinesBeforeSectio
                                                       L"\r\n"));
 }
 
+// Large sections are looked up through an index: same rules as small ones.
+TEST(MemIniFile, LargeSectionsFollowTheSameKeyRules)
+{
+    test::TempDir dir;
+    const std::wstring path = dir / L"a.ini";
+    std::wstring text = L"[Big]\r\n";
+    for (int i = 0; i < 40; ++i)
+        text += L"Key" + std::to_wstring(i) + L"=" + std::to_wstring(i) + L"\r\n";
+    text += L"KEY7=duplicate\r\nキー=和\r\n";
+    test::WriteBytes(path, test::Utf16LeBom(text));
+    MemIniFile ini(path);
+    EXPECT_EQ(ini.ReadString(L"big", L"key7", L""), L"7");
+    EXPECT_EQ(ini.ReadString(L"Big", L"キー", L""), L"和");
+    ini.WriteString(L"BIG", L"kEy39", L"changed");
+    ini.WriteString(L"Big", L"New", L"added");
+    EXPECT_EQ(ini.ReadString(L"Big", L"new", L""), L"added");
+    EXPECT_EQ(ini.ReadString(L"Big", L"Key39", L""), L"changed");
+    std::wstring expected = text;
+    expected.replace(expected.find(L"Key39=39"), 8, L"Key39=changed");
+    EXPECT_EQ(ini.Text(), expected + L"New=added\r\n\r\n");
+}
+
 TEST(MemIniFile, NewFileIsWrittenInAnsiWithCrLf)
 {
     ASSERT_EQ(GetACP(), 932u) << "the tests run under the Japanese locale (code page 932)";

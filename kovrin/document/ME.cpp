@@ -1,0 +1,48 @@
+#include "kovrin/document/ME.h"
+
+#include <stdexcept>
+
+namespace ME {
+
+BatchDocument Document;
+std::wstring LastDir;
+bool AutoInput = false;
+std::wstring SettingsIniPath;
+
+BatchEntry& BatchDocument::Entry(int n)
+{
+    if (n < 1 || n > MaxBatchEntries)
+        throw std::out_of_range("batch entry number out of range");
+    return Entries[n - 1];
+}
+
+const BatchEntry& BatchDocument::Entry(int n) const
+{
+    return const_cast<BatchDocument*>(this)->Entry(n);
+}
+
+void WriteBatchFile() { WriteBatchFile(Document); }
+void WriteRunnerPosition() { WriteRunnerPosition(Document); }
+void LoadBatchForRun() { LoadBatchForRun(Document); }
+void LoadBatchFile(const EditorGeometry& current) { LoadBatchFile(Document, current); }
+void AppendBatchFile(const std::wstring& path) { AppendBatchFile(Document, path); }
+void ReadRunnerPosition() { ReadRunnerPosition(Document); }
+
+bool IsExecutableFile(const std::wstring& path)
+{
+    const std::size_t nameStart = path.find_last_of(L"\\:/");
+    const std::wstring name = nameStart == std::wstring::npos ? path : path.substr(nameStart + 1);
+    const std::size_t dot = name.rfind(L'.');
+    if (dot == std::wstring::npos)
+        return false;
+    std::wstring ext = name.substr(dot);
+    for (wchar_t& c : ext)
+        if (c >= L'a' && c <= L'z')
+            c = static_cast<wchar_t>(c - L'a' + L'A');
+    for (const wchar_t* known : {L".EXE", L".LNK", L".COM", L".BAT", L".PIF", L".CMD"})
+        if (ext == known)
+            return true;
+    return false;
+}
+
+} // namespace ME
