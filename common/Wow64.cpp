@@ -1,5 +1,7 @@
 #include "common/Wow64.h"
 
+#include "classlib/Application.h"
+#include "classlib/Form.h"
 #include "common/QuenbyFolders.h"
 
 #include <shellapi.h>
@@ -90,23 +92,11 @@ std::vector<wchar_t> PathBuffer(const std::wstring& text)
 
 HINSTANCE OwnInstance() { return GetModuleHandleW(nullptr); }
 
-BOOL CALLBACK FindMainFormProc(HWND window, LPARAM found)
-{
-    if (IsWindowVisible(window) && !GetWindow(window, GW_OWNER)) {
-        *reinterpret_cast<HWND*>(found) = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-// The application's main form: the first visible top-level window of the
-// user-interface thread that no other window owns (dialogs and message boxes
-// are owned, so they are passed over). None when the program shows no form.
+// The application's main form's window; none before a main form exists.
 HWND MainFormWindow()
 {
-    HWND found = nullptr;
-    EnumThreadWindows(GetCurrentThreadId(), FindMainFormProc, reinterpret_cast<LPARAM>(&found));
-    return found;
+    classlib::Form* form = classlib::App().MainForm();
+    return form ? form->Handle() : nullptr;
 }
 
 } // namespace
