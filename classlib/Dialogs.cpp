@@ -6,6 +6,11 @@ namespace classlib {
 
 namespace {
 
+// Whether the box being shown reads "&&" as "&" and "&x" as an underlined x,
+// as the message dialogs do (texts placed in them double their ampersands);
+// plain message boxes show every character as it is.
+bool showAccelChars = false;
+
 // While a box of ours is open, this thread's CBT hook gives its buttons the
 // suite's texts as the box is activated (the system's texts follow the
 // system's language).
@@ -24,6 +29,12 @@ LRESULT CALLBACK RenameButtons(int code, WPARAM wParam, LPARAM lParam)
                 for (const auto& n : names) {
                     if (HWND button = GetDlgItem(box, n.id))
                         SetWindowTextW(button, n.text);
+                }
+                HWND message = GetDlgItem(box, 0xFFFF);
+                if (message && showAccelChars) {
+                    LONG style = GetWindowLongW(message, GWL_STYLE);
+                    SetWindowLongW(message, GWL_STYLE, style & ~SS_NOPREFIX);
+                    InvalidateRect(message, nullptr, TRUE);
                 }
             }
         } catch (...) {
@@ -74,6 +85,8 @@ UINT IconFlags(MsgDlgType type)
     }
 }
 
+int ShowBox(const std::wstring& text, const std::wstring& caption, UINT flags, bool accelChars);
+
 } // namespace
 
 std::wstring MessageDlgCaption(MsgDlgType type)
@@ -92,16 +105,28 @@ std::wstring MessageDlgCaption(MsgDlgType type)
     }
 }
 
-int ShowMessageBox(const std::wstring& text, const std::wstring& caption, UINT flags)
+namespace {
+
+int ShowBox(const std::wstring& text, const std::wstring& caption, UINT flags, bool accelChars)
 {
     ButtonTextHook hook;
-    HWND owner = GetActiveWindow();
-    return MessageBoxW(owner, text.c_str(), caption.c_str(), flags);
+    bool outer = showAccelChars;
+    showAccelChars = accelChars;
+    int result = MessageBoxW(GetActiveWindow(), text.c_str(), caption.c_str(), flags);
+    showAccelChars = outer;
+    return result;
+}
+
+} // namespace
+
+int ShowMessageBox(const std::wstring& text, const std::wstring& caption, UINT flags)
+{
+    return ShowBox(text, caption, flags, false);
 }
 
 int MessageDlg(const std::wstring& text, MsgDlgType type, MsgDlgButtons buttons, UINT extraFlags)
 {
-    return ShowMessageBox(text, MessageDlgCaption(type), ButtonFlags(buttons) | IconFlags(type) | extraFlags);
+    return ShowBox(text, MessageDlgCaption(type), ButtonFlags(buttons) | IconFlags(type) | extraFlags, true);
 }
 
 } // namespace classlib

@@ -26,6 +26,7 @@ public:
     }
     ~BoxReader() { thread_.join(); }
     bool found = false;
+    bool literalText = false;   // the message static shows "&" as it is
     std::wstring text;
     std::map<int, std::wstring> buttons;
 
@@ -43,6 +44,7 @@ private:
             return;
         found = true;
         text = test::MessageBoxText(box);
+        literalText = (GetWindowLongW(GetDlgItem(box, 0xFFFF), GWL_STYLE) & SS_NOPREFIX) != 0;
         for (int id : {IDOK, IDCANCEL, IDYES, IDNO}) {
             if (HWND b = GetDlgItem(box, id))
                 buttons[id] = test::WindowText(b);
@@ -81,6 +83,7 @@ TEST(MessageDlg, CaptionsButtonTextsAndResults)
         EXPECT_TRUE(reader.found);
         EXPECT_EQ(reader.text, L"C:\\a&b\\x.kovrin は\r\n存在しません。");
         EXPECT_EQ(reader.buttons, c.texts);
+        EXPECT_FALSE(reader.literalText) << "a doubled ampersand must read as one";
     }
 }
 
@@ -92,6 +95,16 @@ TEST(MessageDlg, DefaultErrorBoxShowsTheMessageWithAFinalFullStop)
     EXPECT_TRUE(reader.found);
     EXPECT_EQ(reader.text, L"C:\\x.exeを起動できません。.");
     EXPECT_EQ(reader.buttons, (std::map<int, std::wstring>{{IDOK, L"OK"}}));
+    EXPECT_TRUE(reader.literalText) << "the error box shows the message as it is";
+}
+
+TEST(MessageDlg, PlainMessageBoxShowsItsTextAsItIs)
+{
+    BoxReader reader(L"Kovrin", IDNO);
+    int result = App().MessageBox(L"C:\\a&b.kovrin を\r\n起動しますか？", L"Kovrin", MB_YESNO | MB_ICONQUESTION);
+    EXPECT_EQ(result, IDNO);
+    EXPECT_TRUE(reader.literalText);
+    EXPECT_EQ(reader.buttons, (std::map<int, std::wstring>{{IDYES, L"はい(&Y)"}, {IDNO, L"いいえ(&N)"}}));
 }
 
 } // namespace
