@@ -135,9 +135,23 @@ void ToolBar::FitHeight()
     // The bar wraps its buttons to its width; its height follows the rows.
     SendMessageW(Handle(), TB_AUTOSIZE, 0, 0);
     const int wanted = RowsHeight();
-    if (wanted != Height())
-        SetHeight(wanted);
+    if (wanted != Height()) {
+        SetWindowPos(Handle(), nullptr, 0, 0, Width(), wanted, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        // This may run inside the parent's layout pass, which has already
+        // counted the old height: the parent lays out again afterwards.
+        PostMessageW(Handle(), RealignParentMessage, 0, 0);
+    }
     fitting_ = false;
+}
+
+LRESULT ToolBar::WndProc(Message& m)
+{
+    if (m.msg == RealignParentMessage && m.hwnd == Handle()) {
+        if (Parent())
+            Parent()->Realign();
+        return 0;
+    }
+    return Control::WndProc(m);
 }
 
 } // namespace classlib

@@ -64,10 +64,12 @@ public:
 
 protected:
     bool Reflect(Message& m) override;
+    LRESULT WndProc(Message& m) override;
     void FontChanged() override { FitHeight(); }
     void PlaceWindow(int left, int top, int width, int height) override;
 
 private:
+    static constexpr UINT RealignParentMessage = WM_APP + 0x3A1;
     int RowsHeight() const;
     void FitHeight();
     std::vector<std::unique_ptr<ToolButton>> buttons_;

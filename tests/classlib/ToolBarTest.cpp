@@ -2,6 +2,7 @@
 // clicks by mouse reach OnClick, check-style buttons stay down, disabled
 // buttons do nothing, and the bar wraps to a second row in a narrow window.
 #include "classlib/Form.h"
+#include "classlib/Panel.h"
 #include "classlib/ToolBar.h"
 
 #include "support/TestSupport.h"
@@ -86,15 +87,20 @@ TEST(ToolBar, DisabledButtonIgnoresClicks)
 TEST(ToolBar, NarrowParentWrapsButtonsAndTheBarGrows)
 {
     BarForm form(200);
+    classlib::Panel below(form, {.align = classlib::Align::Client});
+    test::PumpFor(20);
     const RECT first = form.Bar.ButtonRect(0);
     const RECT check = form.Bar.ButtonRect(2);
     EXPECT_GT(check.top, first.top);
     EXPECT_GE(form.Bar.Height(), check.bottom);
+    // What lies below the bar starts below its last row.
+    EXPECT_EQ(below.Top(), form.Bar.Height());
     // Widening the window brings the buttons back onto one row.
     form.SetClientWidth(700);
     test::PumpFor(20);
     EXPECT_EQ(form.Bar.ButtonRect(2).top, form.Bar.ButtonRect(0).top);
     EXPECT_LE(form.Bar.Height(), 51 + 8);
+    EXPECT_EQ(below.Top(), form.Bar.Height());
 }
 
 } // namespace
