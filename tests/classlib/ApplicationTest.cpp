@@ -75,6 +75,31 @@ TEST(Application, TerminateEndsAModalForm)
     App().Run();
 }
 
+TEST(Application, MinimizeAndRestoreTheMainForm)
+{
+    std::vector<std::string> log;
+    MainWindow form(log);
+    App().SetMainForm(form);
+    form.Show();
+    App().Minimize();
+    EXPECT_TRUE(IsIconic(form.Handle()));
+    EXPECT_EQ(form.GetWindowState(), WindowState::Minimized);
+    App().Restore();
+    EXPECT_FALSE(IsIconic(form.Handle()));
+    EXPECT_EQ(form.GetWindowState(), WindowState::Normal);
+    form.Hide();
+}
+
+TEST(Application, AMinimizedStateSetWhileHiddenAppliesAtShowing)
+{
+    Form form({.caption = L"最小化"});
+    form.SetWindowState(WindowState::Minimized);
+    EXPECT_FALSE(form.Visible());
+    form.Show();
+    EXPECT_TRUE(IsIconic(form.Handle()));
+    form.Hide();
+}
+
 TEST(Application, DeactivationIsReportedOncePerLoss)
 {
     Form a({.caption = L"A"});

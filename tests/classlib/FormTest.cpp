@@ -325,6 +325,32 @@ TEST(Form, OnActivateComesOncePerShowingNotOnReturnFromAnotherProgram)
     }
 }
 
+// A form that keeps its client height whatever the user does, as a dialog
+// that may only be widened does at the end of every move or resize.
+class FixedHeightForm : public Form {
+public:
+    FixedHeightForm() : Form({.caption = L"高さ固定", .clientWidth = 300, .clientHeight = 98}) {}
+
+protected:
+    LRESULT WndProc(Message& m) override
+    {
+        if (m.msg == WM_EXITSIZEMOVE) {
+            SetClientHeight(98);
+            return 0;
+        }
+        return Form::WndProc(m);
+    }
+};
+
+TEST(Form, DerivedFormSeesRawMessages)
+{
+    FixedHeightForm form;
+    form.SetClientSize(400, 150);
+    SendMessageW(form.Handle(), WM_EXITSIZEMOVE, 0, 0);
+    EXPECT_EQ(form.ClientHeight(), 98);
+    EXPECT_EQ(form.ClientWidth(), 400);
+}
+
 TEST(Form, ShowingAVisibleFormModallyIsRefused)
 {
     DialogForm form;
