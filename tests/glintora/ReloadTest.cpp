@@ -1,0 +1,86 @@
+// The watch on the batch file: every rewrite by another writer brings one
+// reload question; No keeps the list, Yes rebuilds it in place; a vanished
+// or unreadable file brings no growing stack of boxes.
+#include "GlintoraFixture.h"
+
+#include "classlib/MemIniFile.h"
+
+namespace glintora_test {
+namespace {
+
+// Another program's rewrite of one key, by the batch file's rewriting rules.
+void RewriteKey(const std::wstring& path, const std::wstring& section, const std::wstring& key, const std::wstring& value)
+{
+    classlib::MemIniFile ini(path);
+    ini.WriteString(section, key, value);
+    ini.SetEncoding(classlib::IniEncoding::Utf16LE);
+    ini.UpdateFile();
+}
+
+TEST_F(GlintoraTest, RewriteBringsOneQuestionNoKeepsTheListYesRebuildsIt)
+{
+    const auto path = WriteBatch({ProbeEntry(L"one"), ProbeEntry(L"two")});
+    auto& f = Open(path);
+    const RECT placed = [&] { RECT r; GetWindowRect(f.Handle(), &r); return r; }();
+    test::BoxAnswerer question(L"Glintora", IDNO, GetCurrentProcessId());
+
+    RewriteKey(path, L"RUN", L"RunTop", L"5");
+    RewriteKey(path, L"Program1", L"Title", L"新しい名前");
+    ASSERT_TRUE(test::PumpUntil([&] { return question.Count() == 1; }, 2500)) << "no reload question";
+    EXPECT_EQ(question.Texts()[0], path + L"は\r\n更新されました。\r\n読み直しますか？");
+    EXPECT_EQ(f.ListView.ItemCaption(0), L"one");
+    // No accepted the new time: no further question until the next change.
+    test::PumpFor(2500);
+    EXPECT_EQ(question.Count(), 1u);
+
+    question.SetButton(IDYES);
+    RewriteKey(path, L"Index", L"Index", L"1");
+    ASSERT_TRUE(test::PumpUntil([&] { return question.Count() == 2; }, 2500)) << "no second question";
+    ASSERT_TRUE(test::PumpUntil([&] { return f.ListView.Count() == 1; }, 2000));
+    EXPECT_EQ(f.ListView.ItemCaption(0), L"新しい名前");
+    EXPECT_EQ(f.ImageList.Count(), 1);
+    RECT now;
+    GetWindowRect(f.Handle(), &now);
+    EXPECT_TRUE(EqualRect(&now, &placed));
+}
+
+TEST_F(GlintoraTest, VanishedFileStaysQuietUntilItComesBack)
+{
+    const auto path = WriteBatch({ProbeEntry(L"one")});
+    auto& f = Open(path);
+    test::BoxAnswerer question(L"Glintora", IDNO, GetCurrentProcessId());
+    test::BoxAnswerer errors(L"エラー", IDOK, GetCurrentProcessId());
+    ASSERT_TRUE(DeleteFileW(path.c_str()));
+    test::PumpFor(2500);
+    EXPECT_EQ(question.Count() + errors.Count(), 0u);
+    EXPECT_EQ(f.ListView.Count(), 1);
+    // Back again, rewritten: one question.
+    WriteBatch({ProbeEntry(L"one"), ProbeEntry(L"two")});
+    ASSERT_TRUE(test::PumpUntil([&] { return question.Count() == 1; }, 2500));
+    test::PumpFor(1500);
+    EXPECT_EQ(question.Count(), 1u);
+}
+
+TEST_F(GlintoraTest, UnreadableFileAtReloadIsToldOnceAndTheWatchGoesOn)
+{
+    const auto path = WriteBatch({ProbeEntry(L"one")});
+    auto& f = Open(path);
+    test::BoxAnswerer question(L"Glintora", IDYES, GetCurrentProcessId());
+    RewriteKey(path, L"RUN", L"RunTop", L"5");
+    // Held open by another program without sharing: it cannot be read.
+    HANDLE held = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    // The question and then the error box of the failed read, both captioned "Glintora".
+    ASSERT_TRUE(test::PumpUntil([&] { return question.Count() == 2; }, 3000)) << "no question or no error";
+    test::PumpFor(1500);
+    EXPECT_EQ(question.Count(), 2u);
+    EXPECT_EQ(f.ListView.Count(), 1);
+    CloseHandle(held);
+    // The timer runs again: the next rewrite brings the next question.
+    RewriteKey(path, L"Program1", L"Title", L"後");
+    ASSERT_TRUE(test::PumpUntil([&] { return f.ListView.ItemCaption(0) == L"後"; }, 3000))
+        << "the watch stopped after the failed reload";
+}
+
+} // namespace
+} // namespace glintora_test
