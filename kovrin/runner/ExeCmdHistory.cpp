@@ -1,0 +1,107 @@
+#include "kovrin/runner/ExeCmdHistory.h"
+
+#include "classlib/Exception.h"
+#include "classlib/XmlDocument.h"
+#include "common/QuenbyFiles.h"
+
+#include <windows.h>
+
+#include <cwchar>
+
+namespace ExeCmd {
+
+namespace {
+
+bool IsHexDigit(wchar_t c)
+{
+    return (c >= L'0' && c <= L'9') || (c >= L'A' && c <= L'F') || (c >= L'a' && c <= L'f');
+}
+
+// Whether name holds "_xHHHH_" at position i.
+bool EscapeAt(const std::wstring& name, size_t i)
+{
+    if (i + 7 > name.size() || name[i] != L'_' || name[i + 1] != L'x' || name[i + 6] != L'_')
+        return false;
+    for (size_t k = i + 2; k < i + 6; ++k)
+        if (!IsHexDigit(name[k]))
+            return false;
+    return true;
+}
+
+std::wstring Escaped(wchar_t unit)
+{
+    wchar_t text[8];
+    swprintf(text, 8, L"_x%04X_", static_cast<unsigned>(unit));
+    return text;
+}
+
+bool FileExists(const std::wstring& path)
+{
+    DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// Renames the file to the first free backup name; empty when it cannot be moved.
+std::wstring SetAside(const std::wstring& path)
+{
+    for (int n = 1; n <= 999; ++n) {
+        std::wstring backup = n == 1 ? path + L".bak" : path + L"." + std::to_wstring(n) + L".bak";
+        if (MoveFileExW(path.c_str(), backup.c_str(), MOVEFILE_WRITE_THROUGH))
+            return backup;
+        DWORD error = GetLastError();
+        if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS)
+            return {};
+    }
+    return {};
+}
+
+} // namespace
+
+std::wstring ProgramFileName(const std::wstring& path)
+{
+    size_t last = path.find_last_of(L"\\/:");
+    return last == std::wstring::npos ? path : path.substr(last + 1);
+}
+
+std::wstring HistoryKey(const std::wstring& fileName)
+{
+    if (fileName.empty() || classlib::IsValidXmlName(fileName))
+        return fileName;
+    std::wstring key;
+    for (size_t i = 0; i < fileName.size();) {
+        bool pair = i + 1 < fileName.size() && fileName[i] >= 0xD800 && fileName[i] <= 0xDBFF &&
+                    fileName[i + 1] >= 0xDC00 && fileName[i + 1] <= 0xDFFF;
+        std::wstring unit = fileName.substr(i, pair ? 2 : 1);
+        // A character is tested at the place it takes: first, or after others.
+        bool fits = key.empty() ? classlib::IsValidXmlName(unit) : classlib::IsValidXmlName(L"a" + unit);
+        if (fits && !EscapeAt(fileName, i))
+            key += unit;
+        else
+            for (wchar_t c : unit)
+                key += Escaped(c);
+        i += unit.size();
+    }
+    return key;
+}
+
+OpenedHistory OpenHistoryFile(const std::wstring& path)
+{
+    try {
+        return {std::make_unique<XMLIniFiles::TXMLIniFile>(path), L""};
+    } catch (const classlib::EFileError&) {
+        if (!FileExists(path))
+            throw;
+        std::wstring keptAs = SetAside(path);
+        if (keptAs.empty())
+            throw;
+        return {std::make_unique<XMLIniFiles::TXMLIniFile>(path), keptAs};
+    }
+}
+
+std::wstring SetAsideMessage(const std::wstring& path, const std::wstring& keptAs)
+{
+    return Quenby::DoubleAmpersands(path) + L"を読み込めないため、" + Quenby::DoubleAmpersands(keptAs) +
+           L"として残し、新しい履歴を始めます。";
+}
+
+} // namespace ExeCmd

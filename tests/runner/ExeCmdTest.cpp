@@ -1,0 +1,597 @@
+// The option-input dialog, driven as a user drives it: picks from the list,
+// typed characters, Enter, Esc, button clicks and the end of a resize, with
+// the history and width files in a temporary application-data folder.
+#include "kovrin/runner/ExeCmd.h"
+#include "kovrin/runner/ExeCmdHistory.h"
+
+#include "classlib/Application.h"
+#include "classlib/Graphics.h"
+#include "classlib/MemIniFile.h"
+#include "classlib/XmlDocument.h"
+#include "common/QuenbyFolders.h"
+#include "common/XMLIniFiles.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using ExeCmd::TExeCmdForm;
+using Items = std::vector<std::wstring>;
+
+const DWORD DialogDeadlineMs = 10000;
+
+// ---- the files ------------------------------------------------------------
+
+struct ProgramHistory {
+    std::wstring key;
+    Items items;
+};
+
+// "ExeCmd.xml" as an earlier run left it: per program "Count" and the items.
+std::string HistoryXml(const std::vector<ProgramHistory>& programs)
+{
+    std::wstring xml = L"<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<root>\r\n";
+    for (const ProgramHistory& p : programs) {
+        xml += L"\t<" + p.key + L">\r\n\t\t<Count Type=\"9\">" + std::to_wstring(p.items.size()) + L"</Count>\r\n";
+        for (size_t i = 0; i < p.items.size(); ++i) {
+            std::wstring name = L"Option" + std::to_wstring(i);
+            xml += L"\t\t<" + name + L" Type=\"10\">" + p.items[i] + L"</" + name + L">\r\n";
+        }
+        xml += L"\t</" + p.key + L">\r\n";
+    }
+    return test::WideToUtf8(xml + L"</root>\r\n");
+}
+
+// What the history file holds for one program element.
+struct Stored {
+    bool found = false;
+    int count = -1;
+    XMLIniFiles::TXMLNodeType countType = XMLIniFiles::xdtUnknown;
+    Items items;   // Option0 .. Option<count - 1>
+};
+
+Stored ReadStored(const std::wstring& path, const std::wstring& key)
+{
+    Stored s;
+    XMLIniFiles::TXMLIniFile xml(path);
+    if (!xml.OpenNode(L"/" + key, false))
+        return s;
+    s.found = true;
+    s.count = xml.ReadInteger(L"Count", -1);
+    s.countType = xml.GetNodeType(L"Count");
+    for (int i = 0; i < s.count; ++i)
+        s.items.push_back(xml.ReadString(L"Option" + std::to_wstring(i), L"<missing>"));
+    return s;
+}
+
+// ---- driving the dialog ---------------------------------------------------
+
+HWND ComboEdit(TExeCmdForm& form)
+{
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    GetComboBoxInfo(form.ComboBox.Handle(), &info);
+    return info.hwndItem;
+}
+
+// A pick from the open list: the selection and the list's notification.
+void Pick(TExeCmdForm& form, int index)
+{
+    HWND combo = form.ComboBox.Handle();
+    SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    SendMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(combo));
+}
+
+// Typing into the box: the whole text selected first, so it is replaced.
+void Type(TExeCmdForm& form, const std::wstring& text)
+{
+    HWND edit = ComboEdit(form);
+    SendMessageW(edit, EM_SETSEL, 0, -1);
+    for (wchar_t c : text)
+        SendMessageW(edit, WM_CHAR, c, 1);
+}
+
+void PressKey(TExeCmdForm& form, WORD key) { PostMessageW(ComboEdit(form), WM_KEYDOWN, key, 1); }
+
+void Click(classlib::Control& button) { SendMessageW(button.Handle(), BM_CLICK, 0, 0); }
+
+Items ListItems(TExeCmdForm& form)
+{
+    Items items;
+    for (int i = 0; i < form.ComboBox.ItemCount(); ++i)
+        items.push_back(form.ComboBox.Item(i));
+    return items;
+}
+
+struct Outcome {
+    int result = 0;
+    std::wstring MOpt;
+};
+
+std::function<void()> pendingScript;
+TExeCmdForm* watchedForm = nullptr;
+bool deadlinePassed = false;
+
+void CALLBACK RunScript(HWND, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(nullptr, id);
+    std::function<void()> script = std::move(pendingScript);
+    pendingScript = nullptr;
+    if (script)
+        script();
+}
+
+void CALLBACK Deadline(HWND, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(nullptr, id);
+    deadlinePassed = true;
+    if (watchedForm) {
+        // Whatever keeps the dialog open, it must not hang the test run.
+        watchedForm->OnCloseQuery = nullptr;
+        PostMessageW(watchedForm->Handle(), WM_CLOSE, 0, 0);
+    }
+}
+
+// Shows the dialog as the runner does (caption, program path, option) and runs
+// `script` inside its modal loop, once the dialog is up; the script ends the
+// dialog. A dialog still open at the deadline is closed and the test fails.
+Outcome ShowDialog(TExeCmdForm& form, const std::wstring& command, const std::wstring& option,
+                   std::function<void()> script)
+{
+    form.SetCaption(L"Kovrin - テストのオプション入力");
+    form.EditName.SetText(command);
+    form.MOpt = option;
+    pendingScript = std::move(script);
+    watchedForm = &form;
+    deadlinePassed = false;
+    SetTimer(nullptr, 0, 1, RunScript);
+    UINT_PTR deadline = SetTimer(nullptr, 0, DialogDeadlineMs, Deadline);
+    Outcome outcome;
+    outcome.result = form.ShowModal();
+    KillTimer(nullptr, deadline);
+    watchedForm = nullptr;
+    EXPECT_FALSE(deadlinePassed) << "the dialog was still open after " << DialogDeadlineMs << " ms";
+    outcome.MOpt = form.MOpt;
+    return outcome;
+}
+
+class ExeCmdDialog : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved_ = Quenby::AppDataFolder;
+        Quenby::AppDataFolder = dir.Path();
+    }
+    void TearDown() override { Quenby::AppDataFolder = saved_; }
+
+    std::wstring XmlPath() const { return dir / L"ExeCmd.xml"; }
+    void WriteHistory(const std::vector<ProgramHistory>& programs)
+    {
+        ASSERT_TRUE(test::WriteBytes(XmlPath(), HistoryXml(programs)));
+    }
+
+    test::TempDir dir;
+
+private:
+    std::wstring saved_;
+};
+
+// ---- the form as designed ---------------------------------------------------
+
+TEST_F(ExeCmdDialog, FormHasItsComponentsCaptionsAndGeometry)
+{
+    TExeCmdForm form;
+    EXPECT_EQ(form.Caption(), L"Kovrin - コマンドラインオプションを入力");
+    EXPECT_EQ(form.BtnDel.Text(), L"削除(&D)");
+    EXPECT_EQ(form.BtnOK.Text(), L"O K [Enter]");
+    EXPECT_EQ(form.BtnCancel.Text(), L"キャンセル[Esc]");
+    EXPECT_EQ(form.ClientWidth(), 632);
+    EXPECT_EQ(form.GetFont().name, classlib::MenuFontName());
+    EXPECT_EQ(form.EditName.GetFont().Size(), 10);
+    EXPECT_EQ(form.ComboBox.GetFont().Size(), 10);
+    EXPECT_FALSE(form.EditName.Enabled());
+    EXPECT_TRUE(form.EditName.ReadOnly());
+    EXPECT_FALSE(form.BtnDel.Enabled());
+    EXPECT_TRUE(form.BtnOK.Default());
+    EXPECT_TRUE(form.BtnCancel.Cancel());
+
+    // Rows from the top: the path, the box; from the bottom: the status bar,
+    // the button row with Delete left and OK, a 10-pixel gap, Cancel right.
+    EXPECT_EQ(form.EditName.Top(), 0);
+    EXPECT_EQ(form.EditName.Height(), 21);
+    EXPECT_EQ(form.ComboBox.Top(), 21);
+    EXPECT_EQ(form.StatusBar.Height(), 19);
+    EXPECT_EQ(form.StatusBar.Top() + 19, form.ClientHeight());
+    EXPECT_EQ(form.PanelBtn.Height(), 25);
+    EXPECT_EQ(form.PanelBtn.Top() + 25, form.StatusBar.Top());
+    EXPECT_EQ(form.BtnDel.Left(), 0);
+    EXPECT_EQ(form.BtnCancel.Left() + 120, form.PanelBtn.ClientWidth());
+    EXPECT_EQ(form.BtnOK.Left() + 120 + 10, form.BtnCancel.Left());
+    for (classlib::Control* button : {static_cast<classlib::Control*>(&form.BtnDel),
+                                      static_cast<classlib::Control*>(&form.BtnOK),
+                                      static_cast<classlib::Control*>(&form.BtnCancel)})
+        EXPECT_EQ(button->Width(), 120);
+}
+
+TEST_F(ExeCmdDialog, TabRunsFromTheBoxThroughOkCancelAndDelete)
+{
+    WriteHistory({{L"tool.exe", {L"/a"}}});
+    TExeCmdForm form;
+    std::vector<HWND> seen;
+    auto tabs = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            SendMessageW(GetFocus(), WM_KEYDOWN, VK_TAB, 1);
+            seen.push_back(GetFocus());
+        }
+    };
+    ShowDialog(form, L"C:\\t\\tool.exe", L"", [&] {
+        EXPECT_EQ(GetFocus(), ComboEdit(form)) << "the box has the focus when the dialog opens";
+        tabs(3);   // Delete is disabled and left out
+        Pick(form, 0);
+        SetFocus(ComboEdit(form));
+        tabs(4);
+        PressKey(form, VK_ESCAPE);
+    });
+    std::vector<HWND> expected{form.BtnOK.Handle(), form.BtnCancel.Handle(), ComboEdit(form),
+                               form.BtnOK.Handle(), form.BtnCancel.Handle(), form.BtnDel.Handle(),
+                               ComboEdit(form)};
+    EXPECT_EQ(seen, expected);
+}
+
+// ---- the history --------------------------------------------------------------
+
+TEST_F(ExeCmdDialog, FirstShowingOfAProgramStoresAnEmptyHistory)
+{
+    TExeCmdForm form;
+    Items listed{L"<not run>"};
+    Outcome out = ShowDialog(form, L"C:\\apps\\new.exe", L"", [&] {
+        listed = ListItems(form);
+        PressKey(form, VK_RETURN);
+    });
+    EXPECT_EQ(out.result, classlib::mrOk);
+    EXPECT_EQ(out.MOpt, L"");
+    EXPECT_EQ(listed, Items{});
+    Stored s = ReadStored(XmlPath(), L"new.exe");
+    EXPECT_TRUE(s.found);
+    EXPECT_EQ(s.count, 0);
+    EXPECT_EQ(s.countType, XMLIniFiles::xdtInteger);
+}
+
+TEST_F(ExeCmdDialog, PickingTheThirdItemMovesItToTheTop)
+{
+    WriteHistory({{L"tool.exe", {L"/first", L"/second", L"/third"}}});
+    TExeCmdForm form;
+    Items listed;
+    std::wstring boxAtOpen, status;
+    bool delAfterPick = false;
+    Outcome out = ShowDialog(form, L"C:\\t\\tool.exe", L"/entry", [&] {
+        listed = ListItems(form);
+        boxAtOpen = form.ComboBox.Text();
+        Pick(form, 2);
+        delAfterPick = form.BtnDel.Enabled();
+        status = form.StatusBar.SimpleText();
+        PressKey(form, VK_RETURN);
+    });
+    EXPECT_EQ(listed, (Items{L"/first", L"/second", L"/third"}));
+    EXPECT_EQ(boxAtOpen, L"/entry") << "the box shows the caller's option";
+    EXPECT_TRUE(delAfterPick);
+    EXPECT_EQ(status, L"C:\\t\\tool.exe /third");
+    EXPECT_EQ(out.result, classlib::mrOk);
+    EXPECT_EQ(out.MOpt, L"/third");
+    Stored s = ReadStored(XmlPath(), L"tool.exe");
+    EXPECT_EQ(s.count, 3);
+    EXPECT_EQ(s.items, (Items{L"/third", L"/first", L"/second"}));
+}
+
+TEST_F(ExeCmdDialog, OkStoresTheOptionAtTheTop)
+{
+    struct Case {
+        const wchar_t* name;
+        std::wstring typed;       // empty: the box is left as it opened
+        std::wstring option;      // the caller's
+        std::wstring result;
+        Items stored;
+    };
+    const Case cases[] = {
+        {L"typed, differing in letter case", L"/FAST", L"", L"/FAST", {L"/FAST", L"/x"}},
+        {L"untouched box", L"", L"/entry", L"/entry", {L"/entry", L"/Fast", L"/x"}},
+        {L"untouched, equal to an item", L"", L"/x", L"/x", {L"/x", L"/Fast"}},
+        {L"empty option", L"", L"", L"", {L"/Fast", L"/x"}},
+        {L"typed with markup characters", L"<a & \"b\">", L"", L"<a & \"b\">", {L"<a & \"b\">", L"/Fast", L"/x"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteHistory({{L"tool.exe", {L"/Fast", L"/x"}}});
+        TExeCmdForm form;
+        Outcome out = ShowDialog(form, L"C:\\t\\tool.exe", c.option, [&] {
+            if (!c.typed.empty())
+                Type(form, c.typed);
+            PressKey(form, VK_RETURN);
+        });
+        EXPECT_EQ(out.result, classlib::mrOk);
+        EXPECT_EQ(out.MOpt, c.result);
+        Stored s = ReadStored(XmlPath(), L"tool.exe");
+        EXPECT_EQ(s.count, static_cast<int>(c.stored.size()));
+        EXPECT_EQ(s.items, c.stored);
+    }
+}
+
+TEST_F(ExeCmdDialog, EveryOtherWayOutCancelsAndStillStoresDeletions)
+{
+    const std::pair<const wchar_t*, std::function<void(TExeCmdForm&)>> ways[] = {
+        {L"Esc", [](TExeCmdForm& f) { PressKey(f, VK_ESCAPE); }},
+        {L"Cancel button", [](TExeCmdForm& f) { Click(f.BtnCancel); }},
+        {L"close box", [](TExeCmdForm& f) { PostMessageW(f.Handle(), WM_CLOSE, 0, 0); }},
+    };
+    for (const auto& [name, leave] : ways) {
+        SCOPED_TRACE(name);
+        WriteHistory({{L"tool.exe", {L"/a", L"/b", L"/c"}}});
+        TExeCmdForm form;
+        Outcome out = ShowDialog(form, L"C:\\t\\tool.exe", L"/entry", [&] {
+            Pick(form, 1);
+            Click(form.BtnDel);
+            EXPECT_EQ(ListItems(form), (Items{L"/a", L"/c"}));
+            leave(form);
+        });
+        EXPECT_EQ(out.result, classlib::mrCancel);
+        Stored s = ReadStored(XmlPath(), L"tool.exe");
+        EXPECT_EQ(s.items, (Items{L"/a", L"/c"}));
+    }
+    // Cancel itself empties the option.
+    TExeCmdForm form;
+    Outcome out = ShowDialog(form, L"C:\\t\\tool.exe", L"/entry", [&] { PressKey(form, VK_ESCAPE); });
+    EXPECT_EQ(out.MOpt, L"");
+}
+
+TEST_F(ExeCmdDialog, DeleteButtonFollowsPicksEditsAndDeletions)
+{
+    WriteHistory({{L"tool.exe", {L"/a", L"/b"}}});
+    TExeCmdForm form;
+    std::vector<std::pair<std::string, bool>> states;
+    auto note = [&](const char* step) { states.emplace_back(step, form.BtnDel.Enabled()); };
+    std::wstring boxAfterLast, optionAfterLast;
+    Outcome out = ShowDialog(form, L"C:\\t\\tool.exe", L"/entry", [&] {
+        note("open");
+        Pick(form, 0);
+        note("picked");
+        SendMessageW(ComboEdit(form), WM_CHAR, L'x', 1);
+        note("edited");
+        Pick(form, 0);
+        note("picked again");
+        Click(form.BtnDel);
+        note("deleted");
+        Pick(form, 0);
+        Click(form.BtnDel);
+        note("deleted the last");
+        boxAfterLast = form.ComboBox.Text();
+        optionAfterLast = form.MOpt;
+        PressKey(form, VK_RETURN);
+    });
+    const std::vector<std::pair<std::string, bool>> expected{
+        {"open", false}, {"picked", true}, {"edited", false},
+        {"picked again", true}, {"deleted", false}, {"deleted the last", false}};
+    EXPECT_EQ(states, expected);
+    EXPECT_EQ(boxAfterLast, L"");
+    EXPECT_EQ(optionAfterLast, L"");
+    // The deleted text does not come back with OK.
+    EXPECT_EQ(out.MOpt, L"");
+    Stored s = ReadStored(XmlPath(), L"tool.exe");
+    EXPECT_EQ(s.count, 0);
+}
+
+TEST_F(ExeCmdDialog, EachProgramKeepsItsOwnHistory)
+{
+    WriteHistory({{L"one.exe", {L"/1"}}, {L"One.exe", {L"/capital"}}});
+    TExeCmdForm form;   // one dialog, reused as the runner reuses it
+    Items first, second, third;
+    ShowDialog(form, L"C:\\a\\one.exe", L"/1b", [&] {
+        first = ListItems(form);
+        PressKey(form, VK_RETURN);
+    });
+    ShowDialog(form, L"C:\\b\\two.exe", L"/2", [&] {
+        second = ListItems(form);
+        PressKey(form, VK_RETURN);
+    });
+    ShowDialog(form, L"C:\\a\\One.exe", L"", [&] {
+        third = ListItems(form);
+        PressKey(form, VK_ESCAPE);
+    });
+    EXPECT_EQ(first, Items{L"/1"});
+    EXPECT_EQ(second, Items{});
+    EXPECT_EQ(third, Items{L"/capital"});
+    EXPECT_EQ(ReadStored(XmlPath(), L"one.exe").items, (Items{L"/1b", L"/1"}));
+    EXPECT_EQ(ReadStored(XmlPath(), L"two.exe").items, Items{L"/2"});
+    EXPECT_EQ(ReadStored(XmlPath(), L"One.exe").items, Items{L"/capital"});
+}
+
+TEST_F(ExeCmdDialog, MissingAndEmptyItemsAreSkippedAndRenumbered)
+{
+    const std::string xml = test::WideToUtf8(
+        L"<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<root><tool.exe><Count Type=\"9\">4</Count>"
+        L"<Option0 Type=\"10\">/a</Option0><Option1 Type=\"10\"></Option1><Option3 Type=\"10\">/d</Option3>"
+        L"<Option4 Type=\"10\">/beyond</Option4></tool.exe></root>");
+    ASSERT_TRUE(test::WriteBytes(XmlPath(), xml));
+    TExeCmdForm form;
+    Items listed;
+    ShowDialog(form, L"C:\\t\\tool.exe", L"", [&] {
+        listed = ListItems(form);
+        PressKey(form, VK_RETURN);
+    });
+    EXPECT_EQ(listed, (Items{L"/a", L"/d"}));
+    Stored s = ReadStored(XmlPath(), L"tool.exe");
+    EXPECT_EQ(s.count, 2);
+    EXPECT_EQ(s.items, (Items{L"/a", L"/d"}));
+}
+
+// ---- size ---------------------------------------------------------------------
+
+TEST_F(ExeCmdDialog, HeightSnapsBackAndTheWidthIsKeptForTheNextDialog)
+{
+    int snappedHeight = 0, expectedHeight = 0, widthAfter = 0;
+    {
+        TExeCmdForm form;
+        ShowDialog(form, L"C:\\t\\tool.exe", L"", [&] {
+            SetWindowPos(form.Handle(), nullptr, 0, 0, 800, 300, SWP_NOMOVE | SWP_NOZORDER);
+            SendMessageW(form.Handle(), WM_EXITSIZEMOVE, 0, 0);
+            snappedHeight = form.ClientHeight();
+            expectedHeight = form.EditName.Height() + form.ComboBox.Height() + form.PanelBtn.Height() +
+                             form.StatusBar.Height() + 10;
+            widthAfter = form.Width();
+            PressKey(form, VK_ESCAPE);
+        });
+    }
+    EXPECT_EQ(snappedHeight, expectedHeight);
+    EXPECT_EQ(widthAfter, 800);
+    classlib::MemIniFile ini(dir / L"ExeCmd.ini");
+    EXPECT_EQ(ini.ReadInteger(L"ExeCmd", L"Width", -1), 800);
+
+    TExeCmdForm next;   // the next runner process's dialog
+    EXPECT_EQ(next.Width(), 800);
+}
+
+TEST_F(ExeCmdDialog, AWidthThatIsNoNumberKeepsTheDesignedWidth)
+{
+    ASSERT_TRUE(test::WriteBytes(dir / L"ExeCmd.ini", "[ExeCmd]\r\nWidth=wide\r\n"));
+    TExeCmdForm form;
+    EXPECT_EQ(form.ClientWidth(), 632);
+}
+
+// ---- names that are no XML names, and files that cannot be read ----------------
+
+TEST(ExeCmdHistoryKey, ValidNamesStayAndOthersBecomeValidNames)
+{
+    const std::pair<std::wstring, std::wstring> cases[] = {
+        {L"notepad.exe", L"notepad.exe"},
+        {L"Tool.EXE", L"Tool.EXE"},
+        {L"メモ帳.exe", L"メモ帳.exe"},
+        {L"_x0037_zFM.exe", L"_x0037_zFM.exe"},   // valid, so kept as written
+        {L"7zFM.exe", L"_x0037_zFM.exe"},
+        {L"my tool.exe", L"my_x0020_tool.exe"},
+        {L"a&b.exe", L"a_x0026_b.exe"},
+        {L"prog(1).exe", L"prog_x0028_1_x0029_.exe"},
+        {L"1 _x0041_.exe", L"_x0031__x0020__x005F_x0041_.exe"},
+        {L"", L""},
+    };
+    for (const auto& [name, key] : cases) {
+        SCOPED_TRACE(test::WideToUtf8(name));
+        EXPECT_EQ(ExeCmd::HistoryKey(name), key);
+        if (!key.empty()) {
+            EXPECT_TRUE(classlib::IsValidXmlName(key));
+        }
+    }
+    // Names that differ only in letter case keep apart.
+    EXPECT_NE(ExeCmd::HistoryKey(L"A&B.exe"), ExeCmd::HistoryKey(L"a&b.exe"));
+}
+
+TEST(ExeCmdHistoryKey, ProgramFileNameIsTheLastPathComponent)
+{
+    EXPECT_EQ(ExeCmd::ProgramFileName(L"C:\\Program Files\\7-Zip\\7zFM.exe"), L"7zFM.exe");
+    EXPECT_EQ(ExeCmd::ProgramFileName(L"C:/tools/x.exe"), L"x.exe");
+    EXPECT_EQ(ExeCmd::ProgramFileName(L"D:y.exe"), L"y.exe");
+    EXPECT_EQ(ExeCmd::ProgramFileName(L"plain.exe"), L"plain.exe");
+}
+
+TEST_F(ExeCmdDialog, ProgramsWhoseNamesAreNoXmlNamesKeepTheirHistory)
+{
+    test::BoxAnswerer errors(classlib::App().Title(), IDOK, GetCurrentProcessId());
+    for (const wchar_t* name : {L"7zFM.exe", L"my tool.exe", L"a&b.exe"}) {
+        SCOPED_TRACE(test::WideToUtf8(name));
+        const std::wstring path = std::wstring(L"C:\\apps\\") + name;
+        TExeCmdForm form;
+        Outcome first = ShowDialog(form, path, L"/opt " + std::wstring(name), [&] { PressKey(form, VK_RETURN); });
+        EXPECT_EQ(first.result, classlib::mrOk);
+        EXPECT_EQ(first.MOpt, L"/opt " + std::wstring(name));
+        Items listed;
+        ShowDialog(form, path, L"", [&] {
+            listed = ListItems(form);
+            PressKey(form, VK_ESCAPE);
+        });
+        EXPECT_EQ(listed, Items{L"/opt " + std::wstring(name)});
+        EXPECT_EQ(ReadStored(XmlPath(), ExeCmd::HistoryKey(name)).items, listed);
+    }
+    EXPECT_EQ(errors.Count(), 0u) << "no error box for such names";
+}
+
+TEST_F(ExeCmdDialog, AnUnreadableHistoryIsKeptAsACopyAndTheDialogStillWorks)
+{
+    const std::string corrupt = "<?xml version=\"1.0\"?>\r\n<root><tool.exe><Count Type=\"9\">2</Cou";
+    for (const std::wstring backup : {L"ExeCmd.xml.bak", L"ExeCmd.xml.2.bak"}) {
+        SCOPED_TRACE(test::WideToUtf8(backup));
+        ASSERT_TRUE(test::WriteBytes(XmlPath(), corrupt));
+        test::BoxAnswerer errors(classlib::App().Title(), IDOK, GetCurrentProcessId());
+        TExeCmdForm form;
+        Outcome out = ShowDialog(form, L"C:\\t\\tool.exe", L"/keep", [&] {
+            EXPECT_EQ(form.ComboBox.Text(), L"/keep");
+            PressKey(form, VK_RETURN);
+        });
+        EXPECT_EQ(out.result, classlib::mrOk);
+        EXPECT_EQ(out.MOpt, L"/keep");
+        EXPECT_EQ(test::ReadBytes(dir / backup), corrupt) << "the unreadable file is kept as it was";
+        EXPECT_EQ(ReadStored(XmlPath(), L"tool.exe").items, Items{L"/keep"});
+        ASSERT_EQ(errors.Count(), 1u);
+        EXPECT_NE(errors.Texts()[0].find(backup), std::wstring::npos) << test::WideToUtf8(errors.Texts()[0]);
+    }
+}
+
+TEST_F(ExeCmdDialog, AHistoryThatCannotBeReadIsToldAndNotOverwritten)
+{
+    // "Count" is no number: the load fails after the file was read.
+    const std::string xml = test::WideToUtf8(
+        L"<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<root><tool.exe><Count Type=\"9\">two</Count>"
+        L"<Option0 Type=\"10\">/a</Option0></tool.exe></root>");
+    ASSERT_TRUE(test::WriteBytes(XmlPath(), xml));
+    test::BoxAnswerer errors(classlib::App().Title(), IDOK, GetCurrentProcessId());
+    TExeCmdForm form;
+    Outcome out = ShowDialog(form, L"C:\\t\\tool.exe", L"/new", [&] { PressKey(form, VK_RETURN); });
+    EXPECT_EQ(out.result, classlib::mrOk);
+    EXPECT_EQ(out.MOpt, L"/new");
+    EXPECT_EQ(errors.Count(), 1u);
+    EXPECT_EQ(test::ReadBytes(XmlPath()), xml) << "the stored items are not replaced by an empty list";
+}
+
+TEST_F(ExeCmdDialog, AHistoryThatCannotBeOpenedShowsNoOtherProgramsItems)
+{
+    WriteHistory({{L"one.exe", {L"/1"}}});
+    TExeCmdForm form;
+    ShowDialog(form, L"C:\\a\\one.exe", L"", [&] { PressKey(form, VK_ESCAPE); });
+    // The history file cannot be opened at the next showing (a folder in its place).
+    ASSERT_TRUE(DeleteFileW(XmlPath().c_str()));
+    ASSERT_TRUE(CreateDirectoryW(XmlPath().c_str(), nullptr));
+    test::BoxAnswerer errors(classlib::App().Title(), IDOK, GetCurrentProcessId());
+    Items listed{L"<not run>"};
+    Outcome out = ShowDialog(form, L"C:\\b\\two.exe", L"/2", [&] {
+        listed = ListItems(form);
+        PressKey(form, VK_RETURN);
+    });
+    EXPECT_EQ(listed, Items{});
+    EXPECT_EQ(out.result, classlib::mrOk);
+    EXPECT_EQ(out.MOpt, L"/2");
+    EXPECT_EQ(errors.Count(), 1u) << "told once, at opening";
+}
+
+TEST_F(ExeCmdDialog, AFailureToStoreNeverKeepsTheDialogOpen)
+{
+    test::BoxAnswerer errors(classlib::App().Title(), IDOK, GetCurrentProcessId());
+    TExeCmdForm form;
+    Outcome out = ShowDialog(form, L"C:\\t\\tool.exe", L"/opt", [&] {
+        // The history file turns into a folder while the dialog is open.
+        DeleteFileW(XmlPath().c_str());
+        CreateDirectoryW(XmlPath().c_str(), nullptr);
+        PressKey(form, VK_RETURN);
+    });
+    EXPECT_EQ(out.result, classlib::mrOk);
+    EXPECT_EQ(out.MOpt, L"/opt");
+    EXPECT_EQ(errors.Count(), 1u);
+    // The width is stored all the same.
+    classlib::MemIniFile ini(dir / L"ExeCmd.ini");
+    EXPECT_EQ(ini.ReadInteger(L"ExeCmd", L"Width", -1), form.Width());
+}
+
+} // namespace
