@@ -84,14 +84,15 @@ void Application::SetMainForm(Form& form)
     if (MainFormOnTaskBar) {
         SetWindowLongPtrW(hwnd, GWLP_HWNDPARENT, 0);
         SetWindowLongW(hwnd, GWL_EXSTYLE, GetWindowLongW(hwnd, GWL_EXSTYLE) | WS_EX_APPWINDOW);
+        HWND app = Handle();
+        ShowWindow(app, SW_HIDE);
+        SetWindowLongW(app, GWL_EXSTYLE, GetWindowLongW(app, GWL_EXSTYLE) | WS_EX_TOOLWINDOW);
     } else {
         HWND app = Handle();
         SetWindowLongW(app, GWL_EXSTYLE, GetWindowLongW(app, GWL_EXSTYLE) & ~WS_EX_TOOLWINDOW);
         ShowWindow(app, SW_SHOWNA);
     }
 }
-
-void Application::FormCreated(Form&) {}
 
 void Application::FormDestroyed(Form& form)
 {

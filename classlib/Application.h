@@ -86,7 +86,6 @@ public:
 
     // Called by the forms.
     HWND OwnerForNewForm();
-    void FormCreated(Form& form);
     void FormDestroyed(Form& form);
     void FormActivated(Form& form);
     void FormHidden(Form& form);

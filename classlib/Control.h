@@ -167,8 +167,6 @@ protected:
     // The area the aligned children share (a panel leaves its bevel free).
     virtual RECT AlignArea();
     virtual void FontChanged() {}
-    // True while one of this control's messages is being handled.
-    bool Busy() const { return busy_ > 0; }
     friend class Application;
 
 private:

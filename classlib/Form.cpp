@@ -140,7 +140,6 @@ Form::Form(const FormSpec& spec) : position_(spec.position)
         bounds.bottom += CW_USEDEFAULT;
     }
     CreateTopLevel(spec.caption, style, exStyle, App().OwnerForNewForm(), bounds);
-    App().FormCreated(*this);
 }
 
 Form::~Form()

@@ -75,6 +75,32 @@ TEST(Application, TerminateEndsAModalForm)
     App().Run();
 }
 
+TEST(Application, MainFormOnTheTaskBarOwnsTheLaterForms)
+{
+    App().MainFormOnTaskBar = true;
+    App().SetTitle(L"Kovrin");
+    std::vector<std::string> log;
+    MainWindow main(log);
+    App().SetMainForm(main);
+    EXPECT_EQ(GetWindow(main.Handle(), GW_OWNER), nullptr);
+    EXPECT_TRUE(GetWindowLongW(main.Handle(), GWL_EXSTYLE) & WS_EX_APPWINDOW);
+    EXPECT_EQ(test::WindowText(App().Handle()), L"Kovrin");
+    EXPECT_TRUE(GetWindowLongW(App().Handle(), GWL_EXSTYLE) & WS_EX_TOOLWINDOW)
+        << "the application window must never show a task-bar button of its own";
+
+    Form dialog({.caption = L"オプション", .clientWidth = 100, .clientHeight = 50,
+                 .position = FormPosition::MainFormCenter});
+    EXPECT_EQ(GetWindow(dialog.Handle(), GW_OWNER), main.Handle());
+    main.SetBounds(100, 200, 400, 300);
+    main.Show();
+    dialog.Show();
+    EXPECT_NEAR(dialog.Left() + dialog.Width() / 2, 100 + 400 / 2, 1);
+    EXPECT_NEAR(dialog.Top() + dialog.Height() / 2, 200 + 300 / 2, 1);
+    dialog.Hide();
+    main.Hide();
+    App().MainFormOnTaskBar = false;
+}
+
 TEST(Application, MinimizeAndRestoreTheMainForm)
 {
     std::vector<std::string> log;
