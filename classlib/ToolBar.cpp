@@ -105,6 +105,28 @@ bool ToolBar::Reflect(Message& m)
     return false;
 }
 
+int ToolBar::WidestCaption() const
+{
+    HDC dc = GetDC(Handle());
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(Handle(), WM_GETFONT, 0, 0)));
+    int widest = 0;
+    for (const auto& b : buttons_) {
+        std::wstring shown;
+        for (size_t i = 0; i < b->caption_.size(); ++i) {
+            // "&" marks the accelerator and is not drawn; "&&" is one "&".
+            if (b->caption_[i] == L'&' && i + 1 < b->caption_.size())
+                ++i;
+            shown.push_back(b->caption_[i]);
+        }
+        SIZE size{};
+        GetTextExtentPoint32W(dc, shown.c_str(), static_cast<int>(shown.size()), &size);
+        widest = std::max<int>(widest, size.cx);
+    }
+    SelectObject(dc, old);
+    ReleaseDC(Handle(), dc);
+    return widest;
+}
+
 int ToolBar::RowsHeight() const
 {
     int bottom = 0;
@@ -130,8 +152,11 @@ void ToolBar::FitHeight()
     fitting_ = true;
     // The native bar sizes its buttons anew from their captions whenever a
     // button or font comes; the asked size is set again each time.
-    SendMessageW(Handle(), TB_SETBUTTONSIZE, 0, MAKELPARAM(buttonWidth_, buttonHeight_));
-    SendMessageW(Handle(), TB_SETBUTTONWIDTH, 0, MAKELPARAM(buttonWidth_, buttonWidth_));
+    // The asked width is the least: a caption that needs more widens the
+    // buttons rather than being cut.
+    const int width = std::max(buttonWidth_, WidestCaption() + CaptionPadding);
+    SendMessageW(Handle(), TB_SETBUTTONSIZE, 0, MAKELPARAM(width, buttonHeight_));
+    SendMessageW(Handle(), TB_SETBUTTONWIDTH, 0, MAKELPARAM(width, width));
     // The bar wraps its buttons to its width; its height follows the rows.
     SendMessageW(Handle(), TB_AUTOSIZE, 0, 0);
     const int wanted = RowsHeight();

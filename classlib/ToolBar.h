@@ -70,6 +70,9 @@ protected:
 
 private:
     static constexpr UINT RealignParentMessage = WM_APP + 0x3A1;
+    // Room on both sides of a caption inside its button.
+    static constexpr int CaptionPadding = 10;
+    int WidestCaption() const;
     int RowsHeight() const;
     void FitHeight();
     std::vector<std::unique_ptr<ToolButton>> buttons_;

@@ -55,6 +55,21 @@ TEST(ToolBar, ButtonsHaveTheAskedSizeAndTheBarFitsThem)
     EXPECT_EQ(form.Bar.Width(), form.ClientWidth());
 }
 
+TEST(ToolBar, LongCaptionWidensTheButtonsInsteadOfBeingCut)
+{
+    BarForm form(900);
+    form.Bar.AddButton(L"とても長い説明のついたボタンの名前(&L)", -1);
+    const RECT r = form.Bar.ButtonRect(3);
+    HDC dc = GetDC(form.Bar.Handle());
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(form.Bar.Handle(), WM_GETFONT, 0, 0)));
+    SIZE text{};
+    GetTextExtentPoint32W(dc, L"とても長い説明のついたボタンの名前(L)", 20, &text);
+    SelectObject(dc, old);
+    ReleaseDC(form.Bar.Handle(), dc);
+    EXPECT_GT(text.cx, 154);
+    EXPECT_GE(r.right - r.left, text.cx);
+}
+
 TEST(ToolBar, MouseClicksReachTheHandlersAndCheckButtonsStayDown)
 {
     BarForm form(700);
