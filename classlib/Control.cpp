@@ -122,7 +122,7 @@ Control::~Control()
         auto& siblings = parent_->children_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     }
-    for (HWND inner : innerWindows_)
+    for (HWND inner : std::vector<HWND>(innerWindows_))   // Forget shortens the list
         Forget(inner);
     if (handle_) {
         HWND hwnd = handle_;
