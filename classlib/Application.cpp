@@ -8,6 +8,7 @@
 #include <objbase.h>
 
 #include <algorithm>
+#include <string_view>
 
 namespace classlib {
 
@@ -215,8 +216,10 @@ int Application::MessageBox(const std::wstring& text, const std::wstring& captio
 
 void Application::ShowException(const std::exception& e)
 {
+    // A message gets its closing full stop, unless it already ends a sentence
+    // (Japanese messages end in "。").
     std::wstring text = ExceptionMessage(e);
-    if (!text.empty() && text.back() != L'.')
+    if (!text.empty() && std::wstring_view(L".。！？!?").find(text.back()) == std::wstring_view::npos)
         text += L'.';
     ShowMessageBox(text, Title(), MB_OK | MB_ICONERROR);
 }

@@ -32,7 +32,8 @@ public:
         static int counter = 0;
         eventName_ = L"FindExeTestProbe-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++counter);
         event_ = CreateEventW(nullptr, TRUE, FALSE, eventName_.c_str());
-        child_ = test::Child::Start(test::Quote(test::BinPath(program)) + L" /report:" + test::Quote(Report()) +
+        const std::wstring path = program.find(L'\\') == std::wstring::npos ? test::BinPath(program) : program;
+        child_ = test::Child::Start(test::Quote(path) + L" /report:" + test::Quote(Report()) +
                                     L" /event:" + eventName_ + L" " + extraArgs);
     }
     ~RunningProbe()
@@ -61,16 +62,22 @@ private:
 
 TEST(FindExe, WindowedProgramIsFoundByFileNameInAnyCaseOrByFullPath)
 {
-    const std::wstring fullPath = test::BinPath(L"probe.exe");
+    // A copy in a folder whose name has a distinct short form, wherever the
+    // build folder lies.
+    test::TempDir copyDir;
+    const std::wstring folder = copyDir / L"Program Folder With A Long Name";
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    const std::wstring fullPath = folder + L"\\probe.exe";
+    ASSERT_TRUE(CopyFileW(test::BinPath(L"probe.exe").c_str(), fullPath.c_str(), FALSE));
     std::wstring shortPath(MAX_PATH, L'\0');
     shortPath.resize(GetShortPathNameW(fullPath.c_str(), shortPath.data(), MAX_PATH));
     ASSERT_FALSE(shortPath.empty());
-    ASSERT_FALSE(SamePath(shortPath, fullPath)) << "the build folder has no distinct short form";
+    ASSERT_FALSE(SamePath(shortPath, fullPath)) << "the copy's folder has no distinct short form";
     std::wstring lowerPath = fullPath;
     for (auto& c : lowerPath)
         c = static_cast<wchar_t>(towlower(c));
 
-    RunningProbe probe(L"probe.exe", L"/window");
+    RunningProbe probe(fullPath, L"/window");
     ASSERT_TRUE(probe.Up()) << "the probe never showed its window";
 
     struct Case {
