@@ -325,6 +325,8 @@ private:
 // The old file stays as it was until the new content is complete on disk.
 void ReplaceWholeFile(const std::wstring& fileName, const std::string& bytes)
 {
+    if (fileName.empty())
+        RaiseCreateError(fileName, ERROR_INVALID_NAME);
     const std::wstring path = FullPath(fileName);
     const DWORD attributes = GetFileAttributesW(path.c_str());
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
@@ -434,29 +436,42 @@ std::size_t MemIniFile::FindLine(const Section& section, const std::wstring& key
         for (std::size_t i = 0; i < section.lines.size(); ++i)
             if (section.lines[i].isKey && SameName(section.lines[i].name, key))
                 return i;
-        return NoLine;
+        return NotFound;
     }
     if (section.firstKey.empty())
         for (std::size_t i = 0; i < section.lines.size(); ++i)
             if (section.lines[i].isKey)
                 section.firstKey.emplace(Fold(section.lines[i].name), i);
     auto k = section.firstKey.find(Fold(key));
-    return k == section.firstKey.end() ? NoLine : k->second;
+    return k == section.firstKey.end() ? NotFound : k->second;
+}
+
+// Writers and readers touch one section's keys in a row: the section found
+// last is tried first.
+std::size_t MemIniFile::FindSection(const std::wstring& name) const
+{
+    if (lastSection_ < sections_.size() && SameName(sections_[lastSection_].name, name))
+        return lastSection_;
+    auto s = firstSection_.find(Fold(name));
+    if (s == firstSection_.end())
+        return NotFound;
+    lastSection_ = s->second;
+    return lastSection_;
 }
 
 const MemIniFile::Line* MemIniFile::FindKey(const std::wstring& section, const std::wstring& key) const
 {
-    auto s = firstSection_.find(Fold(section));
-    if (s == firstSection_.end())
+    const std::size_t s = FindSection(section);
+    if (s == NotFound)
         return nullptr;
-    const Section& found = sections_[s->second];
+    const Section& found = sections_[s];
     const std::size_t line = FindLine(found, key);
-    return line == NoLine ? nullptr : &found.lines[line];
+    return line == NotFound ? nullptr : &found.lines[line];
 }
 
 bool MemIniFile::SectionExists(const std::wstring& section) const
 {
-    return firstSection_.count(Fold(section)) != 0;
+    return FindSection(section) != NotFound;
 }
 
 bool MemIniFile::ValueExists(const std::wstring& section, const std::wstring& key) const
@@ -530,10 +545,10 @@ bool MemIniFile::ReadBool(const std::wstring& section, const std::wstring& key, 
 
 void MemIniFile::WriteString(const std::wstring& section, const std::wstring& key, const std::wstring& value)
 {
-    auto s = firstSection_.find(Fold(section));
-    Section& target = s == firstSection_.end() ? AddSection(section) : sections_[s->second];
+    const std::size_t s = FindSection(section);
+    Section& target = s == NotFound ? AddSection(section) : sections_[s];
     const std::size_t line = FindLine(target, key);
-    if (line != NoLine)
+    if (line != NotFound)
         target.lines[line].value = value;
     else
         AddLine(target, Line{true, key, value});

@@ -81,14 +81,16 @@ private:
     void Parse(const std::wstring& text);
     Section& AddSection(const std::wstring& name);
     static void AddLine(Section& section, Line line);
-    static constexpr std::size_t NoLine = static_cast<std::size_t>(-1);
+    static constexpr std::size_t NotFound = static_cast<std::size_t>(-1);
     static std::size_t FindLine(const Section& section, const std::wstring& key);
+    std::size_t FindSection(const std::wstring& name) const;
     const Line* FindKey(const std::wstring& section, const std::wstring& key) const;
 
     std::wstring fileName_;
     IniEncoding encoding_ = IniEncoding::Ansi;
     std::vector<Section> sections_;
     std::unordered_map<std::wstring, std::size_t> firstSection_;   // folded name -> section
+    mutable std::size_t lastSection_ = NotFound;                     // the section found last
 };
 
 } // namespace classlib

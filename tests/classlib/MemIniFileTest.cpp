@@ -449,6 +449,12 @@ TEST(MemIniFile, WriteIntoMissingFolderRaisesAndCreatesNothing)
     ini.WriteString(L"S", L"K", L"v");
     EXPECT_THROW(ini.UpdateFile(), classlib::EFileError);
     EXPECT_TRUE(FilesIn(dir.Path()).empty());
+
+    // No file name at all: reads as empty, and the write is refused.
+    MemIniFile unnamed(L"");
+    EXPECT_FALSE(unnamed.SectionExists(L"S"));
+    unnamed.WriteString(L"S", L"K", L"v");
+    EXPECT_THROW(unnamed.UpdateFile(), classlib::EFileError);
 }
 
 TEST(MemIniFile, ReplacesAnExistingFileThatAnotherReaderSharesOpen)
