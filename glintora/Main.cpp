@@ -143,9 +143,14 @@ void TMainForm::FormCreate()
 {
     Wow64::InitWow64Redirection();
     FindExe::FindExeFullPath = true;
-    // Kovrin's settings file is only read here, never written.
-    const classlib::MemIniFile settings(Quenby::AppDataFolder + L"Kovrin.ini");
-    MLastDir = settings.ReadString(L"File", L"LastDir", L"");
+    // Kovrin's settings file is only read here, never written. One that
+    // cannot be read just now (Kovrin writing it) gives no last folder.
+    try {
+        const classlib::MemIniFile settings(Quenby::AppDataFolder + L"Kovrin.ini");
+        MLastDir = settings.ReadString(L"File", L"LastDir", L"");
+    } catch (const classlib::EFileError&) {
+        MLastDir.clear();
+    }
     ImageList.SetBkColor(classlib::ColorToRGB(ListView.GetColor()));
     SetFontName(classlib::MenuFontName());
     ToolBar1.SetFontName(classlib::MenuFontName());

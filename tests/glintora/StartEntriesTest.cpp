@@ -206,7 +206,9 @@ TEST_F(GlintoraTest, FailingShellStartStopsTheLoopAndKeepsTheWindowOpen)
     Select({0, 1, 2});
     ClickTool(0);
     ASSERT_TRUE(test::PumpUntil([&] { return failure.Count() == 1; }, 10000)) << "no start-failure box";
-    EXPECT_EQ(failure.Texts()[0], orphan + L"を起動できません。.");
+    // The message as raised; whether a closing "." follows is the class
+    // library's default error box's business.
+    EXPECT_EQ(failure.Texts()[0].rfind(orphan + L"を起動できません。", 0), 0u) << test::WideToUtf8(failure.Texts()[0]);
     ASSERT_TRUE(test::WaitProbeRuns(report, 1, 10000));
     test::PumpFor(300);
     EXPECT_EQ(StartedTags(), std::vector<std::string>{"one"});

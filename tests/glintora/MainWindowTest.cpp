@@ -1,0 +1,94 @@
+// Glintora's window apart from starts and state: the list and its pictures,
+// the status line and the start button following the selection, the last
+// folder from Kovrin's settings, the hand-off to Kovrin, help requests.
+#include "GlintoraFixture.h"
+
+namespace glintora_test {
+namespace {
+
+TEST_F(GlintoraTest, EveryEntryGetsExactlyOnePictureInItsPlace)
+{
+    // A text file has no icon of its own and, in a fresh Wine prefix, no
+    // associated program: the entry falls back to its program's icon.
+    const std::wstring noIcon = dir / L"readme.txt";
+    ASSERT_TRUE(test::WriteBytes(noIcon, "x"));
+    auto& f = Open(WriteBatch({ProbeEntry(L"plain"),
+                               ProbeEntry(L"no icon", L"IconFile=" + noIcon + L"\r\n"),
+                               {L"gone", dir / L"none.exe", L"", L""},
+                               ProbeEntry(L"last")}));
+    ASSERT_EQ(f.ListView.Count(), 4);
+    EXPECT_EQ(f.ImageList.Count(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(f.ListView.ItemImage(i), i);
+    EXPECT_EQ(f.ListView.ItemCaption(3), L"last");
+    EXPECT_EQ(ListView_GetImageList(f.ListView.Handle(), LVSIL_NORMAL), f.ImageList.Handle());
+}
+
+TEST_F(GlintoraTest, NoEntriesGiveAnEmptyList)
+{
+    auto& f = Open(WriteBatch({}));
+    EXPECT_EQ(f.ListView.Count(), 0);
+    EXPECT_EQ(f.ImageList.Count(), 0);
+    EXPECT_FALSE(f.TBExe->Enabled());
+}
+
+TEST_F(GlintoraTest, StatusLineAndStartButtonFollowTheSelection)
+{
+    auto& f = Open(WriteBatch({{L"a", L"C:\\a.exe", L"/one", L""}, {L"b", L"C:\\b.exe", L"/two", L""}}));
+    EXPECT_FALSE(f.TBExe->Enabled());
+    f.ListView.SetSelected(0, true);
+    EXPECT_EQ(f.StatusBar.SimpleText(), L"C:\\a.exe /one");
+    f.ListView.SetSelected(1, true);
+    // The last selected item in list order wins.
+    EXPECT_EQ(f.StatusBar.SimpleText(), L"C:\\b.exe /two");
+    EXPECT_TRUE(f.TBExe->Enabled());
+    // Deselecting one of two clears the line and disables the button.
+    f.ListView.SetSelected(1, false);
+    EXPECT_EQ(f.StatusBar.SimpleText(), L"");
+    EXPECT_FALSE(f.TBExe->Enabled());
+    EXPECT_EQ(f.ListView.SelCount(), 1);
+}
+
+TEST_F(GlintoraTest, LastFolderComesFromKovrinsSettingsWhichStayUntouched)
+{
+    const std::wstring ini = appData + L"Kovrin.ini";
+    const std::string bytes = "[File]\r\nLastDir=" + test::WideToUtf8(dir.Path()) + "\r\n";
+    ASSERT_TRUE(test::WriteBytes(ini, bytes));
+    test::BoxAnswerer dialog(L"Kovrin実行ファイルを開く", IDCANCEL, GetCurrentProcessId());
+    test::BoxAnswerer warning(L"警告", IDOK, GetCurrentProcessId());
+    auto& f = Open(L"");
+    EXPECT_EQ(f.MLastDir, dir.Path());
+    EXPECT_EQ(f.ODialog.InitialDir, dir.Path());
+    EXPECT_EQ(dialog.Count(), 1u);
+    EXPECT_EQ(warning.Count(), 1u);
+    EXPECT_TRUE(f.NowFile.empty());
+    form.reset();
+    EXPECT_EQ(test::ReadBytes(ini), bytes);
+}
+
+TEST_F(GlintoraTest, HandOffToKovrinClosesTheWindowWhateverTheShellSays)
+{
+    // This prefix has no program for batch files: the hand-off fails silently.
+    auto& f = Open(WriteBatch({ProbeEntry(L"one")}));
+    test::BoxAnswerer anyBox(L"Glintora", IDOK, GetCurrentProcessId());
+    f.TBCheckClose->SetDown(false);
+    ClickTool(1);
+    EXPECT_TRUE(f.Visible());
+    f.TBCheckClose->SetDown(true);
+    ClickTool(1);
+    EXPECT_FALSE(f.Visible());
+    EXPECT_EQ(anyBox.Count(), 0u);
+}
+
+TEST_F(GlintoraTest, HelpRequestsAreSwallowed)
+{
+    auto& f = Open(WriteBatch({ProbeEntry(L"one")}));
+    HELPINFO info{sizeof info};
+    info.iContextType = HELPINFO_WINDOW;
+    info.hItemHandle = f.ListView.Handle();
+    EXPECT_EQ(SendMessageW(f.Handle(), WM_HELP, 0, reinterpret_cast<LPARAM>(&info)), TRUE);
+    EXPECT_TRUE(f.Visible());
+}
+
+} // namespace
+} // namespace glintora_test
