@@ -27,12 +27,6 @@ public:
     FileHandle& operator=(const FileHandle&) = delete;
     bool Valid() const { return h_ != INVALID_HANDLE_VALUE && h_ != nullptr; }
     HANDLE Get() const { return h_; }
-    void Close()
-    {
-        if (Valid())
-            CloseHandle(h_);
-        h_ = INVALID_HANDLE_VALUE;
-    }
 private:
     HANDLE h_;
 };
