@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <cwctype>
+
 namespace classlib {
 
 bool ToolButton::Down() const
@@ -86,6 +88,23 @@ RECT ToolBar::ButtonRect(int index) const
     RECT r{};
     SendMessageW(Handle(), TB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
     return r;
+}
+
+bool ToolBar::ClickMnemonic(wchar_t key)
+{
+    for (auto& b : buttons_) {
+        const std::wstring& c = b->caption_;
+        for (size_t i = 0; i + 1 < c.size(); ++i) {
+            if (c[i] != L'&')
+                continue;
+            if (c[i + 1] != L'&' && std::towupper(c[i + 1]) == std::towupper(key) && b->Enabled()) {
+                b->Click();
+                return true;
+            }
+            ++i;   // "&&" is a plain "&"
+        }
+    }
+    return false;
 }
 
 bool ToolBar::Reflect(Message& m)

@@ -61,6 +61,9 @@ public:
     ToolButton& Button(int index) { return *buttons_[static_cast<size_t>(index)]; }
     // The button's rectangle in the tool bar's client area.
     RECT ButtonRect(int index) const;
+    // Clicks the enabled button whose caption marks `key` with "&" (any
+    // letter case), as Alt and that key do; false when no button has it.
+    bool ClickMnemonic(wchar_t key);
 
 protected:
     bool Reflect(Message& m) override;

@@ -83,6 +83,7 @@ private:
     static constexpr UINT ApplyStateMessage = WM_APP + 1;
     void CreateToolBar();
     void ApplyShownState(classlib::WindowState state);
+    bool ToolBarMnemonic(classlib::Message& m);
     std::wstring firstArgument_;
 };
 

@@ -86,6 +86,17 @@ TEST(ToolBar, MouseClicksReachTheHandlersAndCheckButtonsStayDown)
     EXPECT_EQ(form.checkClicks, 2);   // setting the state from code is no click
 }
 
+TEST(ToolBar, MarkedLetterClicksItsButton)
+{
+    BarForm form(700);
+    EXPECT_TRUE(form.Bar.ClickMnemonic(L'e'));
+    EXPECT_EQ(form.runClicks, 1);
+    EXPECT_FALSE(form.Bar.ClickMnemonic(L'x'));
+    form.Run->SetEnabled(false);
+    EXPECT_FALSE(form.Bar.ClickMnemonic(L'E'));
+    EXPECT_EQ(form.runClicks, 1);
+}
+
 TEST(ToolBar, DisabledButtonIgnoresClicks)
 {
     BarForm form(700);

@@ -80,6 +80,17 @@ TEST_F(GlintoraTest, HandOffToKovrinClosesTheWindowWhateverTheShellSays)
     EXPECT_EQ(anyBox.Count(), 0u);
 }
 
+TEST_F(GlintoraTest, AltAndTheMarkedLetterClickTheToolButtons)
+{
+    auto& f = Open(WriteBatch({ProbeEntry(L"one")}));
+    f.TBCheckClose->SetDown(false);
+    f.ListView.SetSelected(0, true);
+    SendMessageW(f.ListView.Handle(), WM_SYSCHAR, L'e', 1 << 29);
+    ASSERT_TRUE(test::WaitProbeRuns(report, 1, 10000)) << "Alt+E started nothing";
+    SendMessageW(f.ListView.Handle(), WM_SYSCHAR, L'X', 1 << 29);
+    EXPECT_FALSE(f.Visible());
+}
+
 TEST_F(GlintoraTest, HelpRequestsAreSwallowed)
 {
     auto& f = Open(WriteBatch({ProbeEntry(L"one")}));
