@@ -3,8 +3,6 @@
 
 #include <windows.h>
 
-#include <utility>
-
 namespace Main {
 
 class IconHandle {
@@ -12,13 +10,6 @@ public:
     IconHandle() = default;
     explicit IconHandle(HICON icon) : icon_(icon) {}
     ~IconHandle() { Reset(); }
-    IconHandle(IconHandle&& other) noexcept : icon_(std::exchange(other.icon_, nullptr)) {}
-    IconHandle& operator=(IconHandle&& other) noexcept
-    {
-        if (this != &other)
-            Reset(std::exchange(other.icon_, nullptr));
-        return *this;
-    }
     IconHandle(const IconHandle&) = delete;
     IconHandle& operator=(const IconHandle&) = delete;
 
