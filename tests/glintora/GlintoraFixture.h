@@ -76,10 +76,13 @@ protected:
         return path;
     }
 
-    // An entry that starts the probe, which reports to this test's file.
+    // An entry that starts the probe, which reports to this test's file. It
+    // starts even while another probe runs (tests of other folders may run
+    // one at the same time) unless `extra` says otherwise.
     Entry ProbeEntry(const std::wstring& tag, const std::wstring& extra = L"")
     {
-        return {tag, test::BinPath(L"probe.exe"), L"/report:" + test::Quote(report) + L" /tag:" + tag, extra};
+        return {tag, test::BinPath(L"probe.exe"), L"/report:" + test::Quote(report) + L" /tag:" + tag,
+                L"WExec=0\r\n" + extra};
     }
 
     Main::TMainForm& Open(const std::wstring& batchFile)

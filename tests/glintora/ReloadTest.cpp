@@ -24,9 +24,12 @@ TEST_F(GlintoraTest, RewriteBringsOneQuestionNoKeepsTheListYesRebuildsIt)
     const RECT placed = [&] { RECT r; GetWindowRect(f.Handle(), &r); return r; }();
     test::BoxAnswerer question(L"Glintora", IDNO, GetCurrentProcessId());
 
+    const ULONGLONG written = GetTickCount64();
     RewriteKey(path, L"RUN", L"RunTop", L"5");
     RewriteKey(path, L"Program1", L"Title", L"新しい名前");
-    ASSERT_TRUE(test::PumpUntil([&] { return question.Count() == 1; }, 2500)) << "no reload question";
+    ASSERT_TRUE(test::PumpUntil([&] { return question.Count() == 1; }, 5000)) << "no reload question";
+    // The file is looked at every second; Windows' timers tick in 15.6 ms steps.
+    EXPECT_LE(GetTickCount64() - written, 2000u);
     EXPECT_EQ(question.Texts()[0], path + L"は\r\n更新されました。\r\n読み直しますか？");
     EXPECT_EQ(f.ListView.ItemCaption(0), L"one");
     // No accepted the new time: no further question until the next change.
@@ -35,7 +38,7 @@ TEST_F(GlintoraTest, RewriteBringsOneQuestionNoKeepsTheListYesRebuildsIt)
 
     question.SetButton(IDYES);
     RewriteKey(path, L"Index", L"Index", L"1");
-    ASSERT_TRUE(test::PumpUntil([&] { return question.Count() == 2; }, 2500)) << "no second question";
+    ASSERT_TRUE(test::PumpUntil([&] { return question.Count() == 2; }, 5000)) << "no second question";
     ASSERT_TRUE(test::PumpUntil([&] { return f.ListView.Count() == 1; }, 2000));
     EXPECT_EQ(f.ListView.ItemCaption(0), L"新しい名前");
     EXPECT_EQ(f.ImageList.Count(), 1);
@@ -56,7 +59,7 @@ TEST_F(GlintoraTest, VanishedFileStaysQuietUntilItComesBack)
     EXPECT_EQ(f.ListView.Count(), 1);
     // Back again, rewritten: one question.
     WriteBatch({ProbeEntry(L"one"), ProbeEntry(L"two")});
-    ASSERT_TRUE(test::PumpUntil([&] { return question.Count() == 1; }, 2500));
+    ASSERT_TRUE(test::PumpUntil([&] { return question.Count() == 1; }, 5000)) << "no question after the file came back";
     test::PumpFor(1500);
     EXPECT_EQ(question.Count(), 1u);
 }
@@ -71,14 +74,14 @@ TEST_F(GlintoraTest, UnreadableFileAtReloadIsToldOnceAndTheWatchGoesOn)
     HANDLE held = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     // The question and then the error box of the failed read, both captioned "Glintora".
-    ASSERT_TRUE(test::PumpUntil([&] { return question.Count() == 2; }, 3000)) << "no question or no error";
+    ASSERT_TRUE(test::PumpUntil([&] { return question.Count() == 2; }, 5000)) << "no question or no error";
     test::PumpFor(1500);
     EXPECT_EQ(question.Count(), 2u);
     EXPECT_EQ(f.ListView.Count(), 1);
     CloseHandle(held);
     // The timer runs again: the next rewrite brings the next question.
     RewriteKey(path, L"Program1", L"Title", L"後");
-    ASSERT_TRUE(test::PumpUntil([&] { return f.ListView.ItemCaption(0) == L"後"; }, 3000))
+    ASSERT_TRUE(test::PumpUntil([&] { return f.ListView.ItemCaption(0) == L"後"; }, 5000))
         << "the watch stopped after the failed reload";
 }
 

@@ -25,8 +25,7 @@ ULONGLONG CreationTime(DWORD pid)
 
 TEST_F(GlintoraTest, SelectedEntriesStartInListOrderAndTheWindowCloses)
 {
-    const auto path = WriteBatch({ProbeEntry(L"one", L"WExec=0\r\n"), ProbeEntry(L"two", L"WExec=0\r\n"),
-                                  ProbeEntry(L"three", L"WExec=0\r\n")});
+    const auto path = WriteBatch({ProbeEntry(L"one"), ProbeEntry(L"two"), ProbeEntry(L"three")});
     auto& f = Open(path);
     ASSERT_EQ(f.ListView.Count(), 3);
     // Staying alive a while lets the test read each probe's creation time.
@@ -123,7 +122,7 @@ TEST_F(GlintoraTest, RunningProgramIsRefusedOnlyWithWExec)
     ASSERT_TRUE(test::WaitProbeRuns(dir / L"running.txt", 1, 10000)) << "the running probe did not come up";
     // The same program under another letter case is still the same program.
     Entry refused{L"refused", upper, L"/report:" + test::Quote(report) + L" /tag:refused", L"WExec=1\r\n"};
-    const auto path = WriteBatch({refused, ProbeEntry(L"again", L"WExec=0\r\n")});
+    const auto path = WriteBatch({refused, ProbeEntry(L"again")});
     auto& f = Open(path);
     f.TBCheckClose->SetDown(false);
     test::BoxAnswerer warnings(L"警告", IDOK, GetCurrentProcessId());
