@@ -1,0 +1,95 @@
+#include "classlib/GroupSpeedButton.h"
+
+namespace classlib {
+
+GroupSpeedButton::~GroupSpeedButton()
+{
+    if (images_)
+        ImageList_Destroy(images_);
+}
+
+void GroupSpeedButton::Create(Control& parent, const ControlSpec& spec)
+{
+    CreateWithStyle(parent, spec, BS_OWNERDRAW);
+    SetTabStop(false);
+}
+
+void GroupSpeedButton::SetDown(bool down)
+{
+    if (down == down_)
+        return;
+    down_ = down;
+    if (down_ && group_ != 0 && Parent()) {
+        for (Control* sibling : Parent()->Controls()) {
+            auto* other = dynamic_cast<GroupSpeedButton*>(sibling);
+            if (other && other != this && other->group_ == group_ && other->down_) {
+                other->down_ = false;
+                other->Invalidate();
+            }
+        }
+    }
+    Invalidate();
+}
+
+void GroupSpeedButton::SetGlyph(HINSTANCE module, int id, int count)
+{
+    BITMAP info{};
+    HBITMAP probe = static_cast<HBITMAP>(LoadImageW(module, MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, 0));
+    if (!probe || count < 1)
+        return;
+    GetObjectW(probe, sizeof info, &info);
+    DeleteObject(probe);
+    HIMAGELIST images = ImageList_LoadImageW(module, MAKEINTRESOURCEW(id), info.bmWidth / count, 0,
+                                             RGB(255, 0, 255), IMAGE_BITMAP, LR_CREATEDIBSECTION);
+    if (!images)
+        return;
+    if (images_)
+        ImageList_Destroy(images_);
+    images_ = images;
+    imageCount_ = count;
+    Invalidate();
+}
+
+void GroupSpeedButton::Click()
+{
+    if (group_ != 0) {
+        if (!down_)
+            SetDown(true);
+        else if (allowAllUp_)
+            SetDown(false);
+    }
+    if (OnClick)
+        OnClick();
+}
+
+bool GroupSpeedButton::Reflect(Message& m)
+{
+    if (m.msg == WM_DRAWITEM) {
+        Paint(*reinterpret_cast<const DRAWITEMSTRUCT*>(m.lParam));
+        m.result = TRUE;
+        return true;
+    }
+    return Button::Reflect(m);
+}
+
+void GroupSpeedButton::Paint(const DRAWITEMSTRUCT& item)
+{
+    RECT r = item.rcItem;
+    bool pressed = (item.itemState & ODS_SELECTED) != 0;
+    bool disabled = (item.itemState & ODS_DISABLED) != 0;
+    // A button that stays down shows a lighter face, as a latched switch does.
+    FillRect(item.hDC, &r, GetSysColorBrush(down_ && !pressed ? COLOR_3DHILIGHT : COLOR_BTNFACE));
+    DrawEdge(item.hDC, &r, (down_ || pressed) ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+    if (!images_)
+        return;
+    int image = disabled ? 1 : pressed ? 2 : down_ ? 3 : 0;
+    if (image >= imageCount_)
+        image = 0;
+    int cx = 0, cy = 0;
+    ImageList_GetIconSize(images_, &cx, &cy);
+    int shift = (down_ || pressed) ? 1 : 0;
+    ImageList_Draw(images_, image, item.hDC, r.left + (r.right - r.left - cx) / 2 + shift,
+                   r.top + (r.bottom - r.top - cy) / 2 + shift, ILD_TRANSPARENT);
+}
+
+} // namespace classlib

@@ -1,0 +1,40 @@
+#include "classlib/IconImage.h"
+
+namespace classlib {
+
+IconImage::~IconImage()
+{
+    if (icon_)
+        DestroyIcon(icon_);
+}
+
+void IconImage::Create(Control& parent, const ControlSpec& spec)
+{
+    CreateChild(parent, spec, {});
+}
+
+void IconImage::SetIcon(HICON icon)
+{
+    if (icon_)
+        DestroyIcon(icon_);
+    icon_ = icon ? CopyIcon(icon) : nullptr;
+    Invalidate();
+}
+
+LRESULT IconImage::WndProc(Message& m)
+{
+    if (m.msg == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(m.hwnd, &ps);
+        RECT r;
+        GetClientRect(m.hwnd, &r);
+        FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+        if (icon_)
+            DrawIconEx(dc, 0, 0, icon_, r.right, r.bottom, 0, nullptr, DI_NORMAL);
+        EndPaint(m.hwnd, &ps);
+        return 0;
+    }
+    return Control::WndProc(m);
+}
+
+} // namespace classlib

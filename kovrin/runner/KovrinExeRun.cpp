@@ -1,0 +1,234 @@
+// The runner window's walk through the entries: the list, the current entry,
+// the step and countdown timers, the start answers, skip and pause.
+#include "kovrin/runner/KovrinExe.h"
+
+#include "classlib/Application.h"
+#include "classlib/PathShorten.h"
+#include "common/FindExe.h"
+#include "common/Quenby.h"
+#include "common/Wow64.h"
+#include "kovrin/document/ME.h"
+
+#include <commctrl.h>
+
+namespace KovrinExe {
+
+using namespace classlib;
+
+namespace {
+
+// An icon handle that is destroyed on every way out.
+struct OwnedIcon {
+    HICON handle = nullptr;
+    explicit OwnedIcon(HICON icon) : handle(icon) {}
+    ~OwnedIcon()
+    {
+        if (handle)
+            DestroyIcon(handle);
+    }
+    OwnedIcon(const OwnedIcon&) = delete;
+    OwnedIcon& operator=(const OwnedIcon&) = delete;
+};
+
+bool RunningWithWExec(const ME::BatchEntry& entry)
+{
+    return entry.WExec && FindExe::IsExeRunning(entry.Command);
+}
+
+} // namespace
+
+void TKovrinExeForm::LoadList()
+{
+    ListBox.Clear();
+    ImageList.Clear();
+    const int width = ListBox.Width() / 4 * 3;
+    for (int n = 1; n <= ME::Document.EntryCount; ++n) {
+        const ME::BatchEntry& entry = ME::Document.Entry(n);
+        HICON icon = nullptr;
+        if (Wow64::Wow64FileExists(entry.Command)) {
+            icon = Wow64::Wow64FileExists(entry.IconFile)
+                       ? Wow64::Wow64ExtractAssociatedIcon(entry.IconFile, static_cast<WORD>(entry.IconIndex))
+                       : Wow64::Wow64GetFileIcon(entry.Command);
+        }
+        OwnedIcon owned(icon);
+        // A missing program, or one whose icon cannot be read, shows the
+        // missing-program picture, so that icon n stays entry n's.
+        ImageList.AddIcon(owned.handle ? owned.handle : ImageErr.Icon());
+        std::wstring text = Quenby::ExpandLongPathName(entry.Command) + L" " + entry.Option;
+        ListBox.Add(MinimizeNameForWindow(text, ListBox.Handle(), width));
+    }
+    Quenby::SetListBoxExtent(ListBox.Handle());
+}
+
+void TKovrinExeForm::ListBoxDrawItem(int index, HDC dc, const RECT& rect, unsigned)
+{
+    ImageList_Draw(ImageList.Handle(), index, dc, rect.left + 1, rect.top + 1, ILD_TRANSPARENT);
+    std::wstring text = ListBox.Item(index);
+    HGDIOBJ old = SelectObject(dc, ListBox.GetFontHandle());
+    TextOutW(dc, rect.left + 36, rect.top + 8, text.c_str(), static_cast<int>(text.size()));
+    SelectObject(dc, old);
+}
+
+void TKovrinExeForm::ListBoxClick()
+{
+    // The selection always marks the current entry.
+    ListBox.SetItemIndex(MExeCnt - 1);
+}
+
+void TKovrinExeForm::ShowEntry(int pos)
+{
+    const ME::BatchEntry& entry = ME::Document.Entry(pos);
+    const ME::RunOptions& run = ME::Document.RunOptions;
+    Hints.SetHint(TxtExe, entry.Command);
+    Hints.SetHint(Image1, entry.Command);
+
+    Color color = clAqua;
+    if (!entry.StartWait || RunningWithWExec(entry)) {
+        BTOk.SetEnabled(false);
+        BTCancel.SetEnabled(false);
+        Timer1.SetEnabled(true);
+        TxtTime.SetText(L"---");
+    } else {
+        if (run.Tray) {
+            TrayIcon.ShowMainForm();
+            TrayIcon.SetIconVisible(false);
+        }
+        PostMessageW(App().Handle(), WM_SYSCOMMAND, SC_RESTORE, 0);
+        App().Restore();
+        ::SetFocus(App().Handle());
+        Quenby::ForceForegroundWindow(Handle());
+        // The keyboard belongs to the runner again, so Enter and Esc answer.
+        if (GetForegroundWindow() == Handle())
+            ::SetFocus(Handle());
+        HWND under = Quenby::WindowFromCursor();
+        if (under && GetAncestor(under, GA_ROOT) == Handle() && Visible() && GetForegroundWindow() == Handle()) {
+            BitBtn& target = entry.WaitExec ? BTOk : BTCancel;
+            RECT r;
+            GetWindowRect(target.Handle(), &r);
+            SetCursorPos(r.left + (r.right - r.left) / 2, r.top + (r.bottom - r.top) / 2);
+        }
+        BTOk.SetEnabled(true);
+        BTCancel.SetEnabled(true);
+        Timer1.SetEnabled(false);
+        color = clYellow;
+        if (entry.StartWaitSW) {
+            MStartWaitCnt = entry.WaitTime;
+            TxtTime.SetText(std::to_wstring(entry.WaitTime));
+            Timer2.SetEnabled(true);
+        }
+    }
+
+    int panel0 = StatusBar.PanelWidth(0) / 10 * 9;
+    StatusBar.SetPanelText(0, MinimizeNameForWindow(ME::Document.BatchFileName, StatusBar.Handle(), panel0));
+    StatusBar.SetPanelText(1, std::to_wstring(pos) + L"/" + std::to_wstring(ME::Document.EntryCount));
+    StatusBar.SetPanelText(2, std::to_wstring(run.Speed) + L"ms");
+
+    std::wstring title = Quenby::DoubleAmpersands(entry.Title);
+    if (!Wow64::Wow64FileExists(entry.Command)) {
+        color = clGray;
+        TxtExe.SetText(title + L" " + StateMissing);
+    } else if (RunningWithWExec(entry)) {
+        color = clWhite;
+        TxtExe.SetText(title + L" " + StateRunning);
+    } else {
+        TxtExe.SetText(title + L" " + StateStart);
+    }
+    MTxtExeColor = color;
+    SetStateColor(BtnPause.Down() ? clSilver : color);
+
+    HICON icon = ImageList_GetIcon(ImageList.Handle(), pos - 1, ILD_NORMAL);
+    OwnedIcon owned(icon);
+    Image1.SetIcon(owned.handle);
+    ListBox.SetItemIndex(pos - 1);
+}
+
+void TKovrinExeForm::SetStateColor(Color color)
+{
+    TxtExe.SetFontColor(color);
+    TxtExe.Repaint();
+}
+
+COLORREF TKovrinExeForm::StateColor() const
+{
+    return ColorToRGB(TxtExe.GetFont().color);
+}
+
+void TKovrinExeForm::Advance()
+{
+    if (closing_)
+        return;  // the window is closing: a step that returns late goes nowhere
+    ++MExeCnt;
+    if (MExeCnt > ME::Document.EntryCount)
+        Close();
+    else
+        ShowEntry(MExeCnt);
+}
+
+void TKovrinExeForm::Timer1Timer()
+{
+    if (BtnPause.Down() || (MAdminDlg && IsWindow(MAdminDlg)))
+        return;
+    ExecEntry(MExeCnt);
+    Advance();
+}
+
+void TKovrinExeForm::Timer2Timer()
+{
+    if (BtnPause.Down())
+        return;
+    --MStartWaitCnt;
+    TxtTime.SetText(std::to_wstring(MStartWaitCnt));
+    if (MStartWaitCnt < 0) {
+        if (ME::Document.Entry(MExeCnt).WaitExec)
+            BTOkClick();
+        else
+            BTCancelClick();
+    }
+}
+
+void TKovrinExeForm::BTOkClick()
+{
+    TxtTime.SetText(L"---");
+    Timer2.SetEnabled(false);
+    BTOk.SetEnabled(false);
+    BTCancel.SetEnabled(false);
+    ExecEntry(MExeCnt);
+    Advance();
+}
+
+void TKovrinExeForm::BTCancelClick()
+{
+    TxtTime.SetText(L"---");
+    Timer2.SetEnabled(false);
+    BTOk.SetEnabled(false);
+    BTCancel.SetEnabled(false);
+    Advance();
+}
+
+void TKovrinExeForm::BtnSkipClick()
+{
+    Timer2.SetEnabled(false);
+    TxtTime.SetText(L"---");
+    Advance();
+}
+
+void TKovrinExeForm::RecolourForPause()
+{
+    SetStateColor(BtnPause.Down() ? clSilver : MTxtExeColor);
+}
+
+void TKovrinExeForm::BtnPauseClick()
+{
+    if (!BtnPause.Down())
+        BtnPlay.SetDown(true);
+    RecolourForPause();
+}
+
+void TKovrinExeForm::BtnPlayClick()
+{
+    if (!BtnPlay.Down())
+        BtnPause.SetDown(true);
+    RecolourForPause();
+}
+
+} // namespace KovrinExe

@@ -1,0 +1,82 @@
+#include "kovrin/runner/Startup.h"
+
+#include "classlib/Application.h"
+#include "common/Quenby.h"
+#include "common/Wow64.h"
+#include "kovrin/document/ME.h"
+#include "kovrin/runner/CommandLine.h"
+#include "kovrin/runner/ExeCmd.h"
+#include "kovrin/runner/KovrinExe.h"
+
+#include <windows.h>
+
+#include <memory>
+
+namespace Kovrin {
+
+namespace {
+
+// Asks whether to run the batch file. The path is shown as it is: this one
+// question does not mark ampersands.
+bool ConfirmRun(const std::wstring& batchFileName)
+{
+    std::wstring text = batchFileName + L"を\r\n起動しますか？";
+    return classlib::App().MessageBox(text, L"Kovrin", MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+void RunRunner(const std::wstring& batchFileName)
+{
+    ME::Document.BatchFileName = batchFileName;
+    ME::LoadBatchForRun();
+    const ME::RunOptions& run = ME::Document.RunOptions;
+    if (ME::Document.EntryCount == 0)
+        return;
+    if (run.Confirm && !ConfirmRun(ME::Document.BatchFileName))
+        return;
+    if (run.Hide)
+        classlib::App().ShowMainForm = false;
+    if (run.PriHi && Quenby::IsWin2000OrLater())
+        SetPriorityClass(GetCurrentProcess(), HIGH_PRIORITY_CLASS);
+
+    auto runner = std::make_unique<KovrinExe::TKovrinExeForm>();
+    KovrinExe::KovrinExeForm = runner.get();
+    classlib::App().SetMainForm(*runner);
+    auto options = std::make_unique<ExeCmd::TExeCmdForm>();
+    ExeCmd::ExeCmdForm = options.get();
+    classlib::App().Run();
+    ExeCmd::ExeCmdForm = nullptr;
+    KovrinExe::KovrinExeForm = nullptr;
+}
+
+} // namespace
+
+int RunKovrin(const std::wstring& commandLine)
+{
+    if (!Quenby::CreateAppDataFolder(L"Kovrin", false))
+        return 0;
+    classlib::Application& app = classlib::App();
+    app.Initialize();
+    app.MainFormOnTaskBar = true;
+    app.SetTitle(L"Kovrin");
+    app.HelpFile = L"Kovrin.chm";
+    ME::SettingsIniPath = Quenby::AppDataFolder + L"Kovrin" + L".ini";
+    Wow64::InitWow64Redirection();
+
+    RoleChoice choice = ChooseRole(SplitArguments(commandLine));
+    switch (choice.role) {
+    case Role::Runner:
+        RunRunner(choice.BatchFileName);
+        break;
+    case Role::Editor:
+    case Role::EditorOnFile:
+        // The batch editor is not part of this program yet: the editor roles
+        // end at once, like a role without a window.
+        ME::Document.BatchFileName = choice.BatchFileName;
+        break;
+    case Role::None:
+        break;
+    }
+    return 0;
+}
+
+} // namespace Kovrin

@@ -1,0 +1,226 @@
+// Kovrin as a user starts it: the real kovrin.exe on batch files whose entries
+// start the probe. The application-data folder points at a temporary folder.
+#include "RunnerFiles.h"
+
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+using namespace runnertest;
+
+class KovrinProcess : public testing::Test {
+protected:
+    test::TempDir temp;
+    std::wstring report = temp / L"report.txt";
+    std::wstring batch = temp / L"run.kovrin";
+
+    std::map<std::wstring, std::wstring> Env() const { return {{L"APPDATA", temp / L"appdata"}}; }
+    std::wstring KovrinCmd(const std::wstring& args) const { return test::Quote(test::BinPath(L"kovrin.exe")) + L" " + args; }
+    test::Child StartKovrin(const std::wstring& args) const
+    {
+        CreateDirectoryW((temp / L"appdata").c_str(), nullptr);
+        return test::Child::Start(KovrinCmd(args), L"", Env());
+    }
+    DWORD RunKovrin(const std::wstring& args, DWORD timeoutMs = 20000) const
+    {
+        CreateDirectoryW((temp / L"appdata").c_str(), nullptr);
+        return test::RunToExit(KovrinCmd(args), timeoutMs, Env());
+    }
+    // Whether the process showed a window of its own before it ended.
+    static bool ShowsWindowBeforeExit(test::Child& child, DWORD timeoutMs)
+    {
+        HWND shown = nullptr;
+        test::PumpUntil([&] {
+            shown = test::WaitForWindow(L"", L"", child.Pid(), 0);
+            return shown != nullptr || !child.Running();
+        }, timeoutMs);
+        return shown != nullptr;
+    }
+};
+
+TEST_F(KovrinProcess, StartsEnabledEntriesInOrderWithTheirCommandLineAndFolder)
+{
+    WriteBatch(batch, {}, {
+        ProbeEntry(report, L"one"),
+        ProbeEntry(report, L"skipped", {{L"Enabled", L"0"}}),
+        ProbeEntry(report, L"two", {{L"Work", temp.Path()}}),
+    });
+    ASSERT_EQ(RunKovrin(test::Quote(batch)), 0u);
+    auto runs = test::ReadProbeReport(report);
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].Get("tag"), "one");
+    EXPECT_EQ(runs[1].Get("tag"), "two");
+    // Command, one blank, the options: the program path is not quoted.
+    EXPECT_EQ(runs[0].WGet("cmdline"), ProbePath() + L" /report:\"" + report + L"\" /tag:one");
+    EXPECT_EQ(runs[0].WGet("cwd") + L"\\", test::BinDir());
+    EXPECT_EQ(runs[1].WGet("cwd") + L"\\", temp.Path());
+}
+
+TEST_F(KovrinProcess, EachPriorityClassReachesTheProgram)
+{
+    const char* expected[] = {"0x20", "0x40", "0x80", "0x4000", "0x8000", "0x20"};
+    std::vector<Keys> entries;
+    for (int p = 0; p < 6; ++p)
+        entries.push_back(ProbeEntry(report, std::to_wstring(p), {{L"Priority", std::to_wstring(p)}}, L"/stay:100"));
+    WriteBatch(batch, {}, entries);
+    ASSERT_EQ(RunKovrin(test::Quote(batch)), 0u);
+    ASSERT_TRUE(test::WaitProbeRuns(report, 6, 10000));
+    ASSERT_TRUE(test::PumpUntil([&] {
+        auto runs = test::ReadProbeReport(report);
+        return std::all_of(runs.begin(), runs.end(), [](const test::ProbeRun& r) { return r.Ended(); });
+    }, 10000)) << "the probes did not end";
+    for (const auto& run : test::ReadProbeReport(report))
+        EXPECT_EQ(run.Get("exit.priority"), expected[std::stoi(run.Get("tag"))]) << "Priority " << run.Get("tag");
+}
+
+TEST_F(KovrinProcess, WindowStyleGivesShowCommandAndPlacement)
+{
+    struct Case { const wchar_t* style; const wchar_t* w; const wchar_t* h; int show; unsigned flags; } cases[] = {
+        // Without placement the runner's own start-up flags stay (none here).
+        {L"0", L"0", L"0", SW_SHOWDEFAULT, 0},
+        {L"1", L"0", L"0", SW_MINIMIZE, 0},
+        {L"2", L"0", L"0", SW_SHOWMAXIMIZED, 0},
+        {L"3", L"400", L"300", SW_SHOWDEFAULT, STARTF_USESHOWWINDOW | STARTF_USEPOSITION | STARTF_USESIZE},
+        {L"3", L"0", L"300", SW_SHOWDEFAULT, STARTF_USESHOWWINDOW | STARTF_USEPOSITION},
+    };
+    std::vector<Keys> entries;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        entries.push_back(ProbeEntry(report, std::to_wstring(i),
+                                     {{L"WindowStyle", cases[i].style}, {L"X", L"120"}, {L"Y", L"130"},
+                                      {L"W", cases[i].w}, {L"H", cases[i].h}},
+                                     L"/window /stay:100"));
+    entries.push_back(ProbeEntry(report, L"unknown style", {{L"WindowStyle", L"5"}}));
+    entries.push_back(ProbeEntry(report, L"last"));
+    WriteBatch(batch, {}, entries);
+    ASSERT_EQ(RunKovrin(test::Quote(batch)), 0u);
+    ASSERT_TRUE(test::WaitProbeRuns(report, std::size(cases) + 1, 10000));
+    auto runs = test::ReadProbeReport(report);
+    ASSERT_EQ(runs.size(), std::size(cases) + 1) << "an unknown window style starts nothing";
+    for (const auto& run : runs) {
+        if (run.Get("tag") == "last")
+            continue;
+        const Case& c = cases[std::stoi(run.Get("tag"))];
+        SCOPED_TRACE(run.Get("tag"));
+        EXPECT_EQ(run.Int("si_show"), c.show);
+        EXPECT_EQ(static_cast<unsigned>(run.Int("si_flags")) & 7u, c.flags);
+        if (c.flags & STARTF_USEPOSITION) {
+            EXPECT_EQ(run.Int("si_x"), 120);
+            EXPECT_EQ(run.Int("si_y"), 130);
+        }
+        if (c.flags & STARTF_USESIZE) {
+            EXPECT_EQ(run.Int("si_w"), 400);
+            EXPECT_EQ(run.Int("si_h"), 300);
+        }
+    }
+    EXPECT_EQ(runs.back().Get("tag"), "last");
+}
+
+TEST_F(KovrinProcess, EndWaitHoldsTheNextStartUntilTheProgramEnds)
+{
+    const std::wstring event = L"KovrinRunnerEndWait" + std::to_wstring(GetCurrentProcessId());
+    HANDLE release = CreateEventW(nullptr, TRUE, FALSE, event.c_str());
+    ASSERT_NE(release, nullptr);
+    WriteBatch(batch, {}, {
+        ProbeEntry(report, L"first", {{L"EndWait", L"1"}}, L"/window /event:" + event),
+        ProbeEntry(report, L"second"),
+    });
+    auto kovrin = StartKovrin(test::Quote(batch));
+    ASSERT_TRUE(test::WaitProbeRuns(report, 1, 10000)) << "the first entry did not start";
+    test::PumpFor(600);  // a dozen steps of 50 ms
+    EXPECT_EQ(test::ReadProbeReport(report).size(), 1u) << "the second entry started during the end wait";
+    SetEvent(release);
+    EXPECT_TRUE(test::WaitProbeRuns(report, 2, 10000)) << "the second entry did not start after the end";
+    EXPECT_EQ(kovrin.WaitExit(10000), 0u);
+    CloseHandle(release);
+}
+
+TEST_F(KovrinProcess, ClosingDuringAnEndWaitEndsAtOnceAndLeavesTheProgramRunning)
+{
+    const std::wstring event = L"KovrinRunnerClose" + std::to_wstring(GetCurrentProcessId());
+    HANDLE release = CreateEventW(nullptr, TRUE, FALSE, event.c_str());
+    WriteBatch(batch, {}, {ProbeEntry(report, L"waited", {{L"EndWait", L"1"}}, L"/window /event:" + event)});
+    auto kovrin = StartKovrin(test::Quote(batch));
+    ASSERT_TRUE(test::WaitProbeRuns(report, 1, 10000));
+    HWND runner = test::WaitForWindow(L"", L"Kovrin", kovrin.Pid(), 5000);
+    ASSERT_NE(runner, nullptr) << "no runner window";
+    PostMessageW(runner, WM_CLOSE, 0, 0);
+    EXPECT_EQ(kovrin.WaitExit(3000), 0u) << "the runner did not end during the end wait";
+    EXPECT_FALSE(test::ReadProbeReport(report)[0].Ended()) << "the started program must keep running";
+    SetEvent(release);
+    CloseHandle(release);
+}
+
+TEST_F(KovrinProcess, SilentEndsWithoutWindow)
+{
+    WriteBatch(batch, {}, {ProbeEntry(report, L"a", {{L"Enabled", L"0"}}), ProbeEntry(report, L"b", {{L"Enabled", L"0"}})});
+    const std::wstring args[] = {
+        test::Quote(batch),                                   // no enabled entry
+        test::Quote(temp / L"missing.kovrin"),                 // no file
+        test::Quote(batch) + L" " + test::Quote(batch) + L" x",  // three arguments
+    };
+    for (const auto& a : args) {
+        auto kovrin = StartKovrin(a);
+        ASSERT_TRUE(kovrin.Started());
+        EXPECT_FALSE(ShowsWindowBeforeExit(kovrin, 10000)) << test::WideToUtf8(a);
+        EXPECT_EQ(kovrin.WaitExit(10000), 0u) << test::WideToUtf8(a);
+    }
+    EXPECT_TRUE(test::ReadProbeReport(report).empty());
+}
+
+TEST_F(KovrinProcess, ConfirmAnsweredNoEndsBeforeAnyWindowAndWritesNothing)
+{
+    WriteBatch(batch, {{L"Confirm", L"1"}}, {ProbeEntry(report, L"a")});
+    std::string before = test::ReadBytes(batch);
+    auto kovrin = StartKovrin(test::Quote(batch));
+    test::BoxAnswerer answer(L"Kovrin", IDNO, kovrin.Pid());
+    EXPECT_EQ(kovrin.WaitExit(15000), 0u);
+    ASSERT_EQ(answer.Count(), 1u);
+    EXPECT_EQ(answer.Texts()[0], batch + L"を\r\n起動しますか？");
+    EXPECT_TRUE(test::ReadProbeReport(report).empty());
+    EXPECT_EQ(test::ReadBytes(batch), before);
+}
+
+TEST_F(KovrinProcess, PathWithBlanksAndAmpersandReachesTheRunnerWhole)
+{
+    std::wstring folder = temp / L"my & batch files";
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    std::wstring path = folder + L"\\run me.kovrin";
+    WriteBatch(path, {{L"Confirm", L"1"}}, {ProbeEntry(report, L"a")});
+    auto kovrin = StartKovrin(test::Quote(path));
+    test::BoxAnswerer answer(L"Kovrin", IDYES, kovrin.Pid());
+    EXPECT_EQ(kovrin.WaitExit(15000), 0u);
+    ASSERT_EQ(answer.Count(), 1u);
+    // The start-up question shows the path as it is, ampersand and all.
+    EXPECT_EQ(answer.Texts()[0], path + L"を\r\n起動しますか？");
+    EXPECT_EQ(test::ReadProbeReport(report).size(), 1u);
+}
+
+TEST_F(KovrinProcess, PositionIsWrittenBackOnlyWhenMovedKeepingForeignSections)
+{
+    const std::wstring foreign = L"[Glintora]\r\nTop=5\r\nCloseAfter=1\r\n\r\n[Extra]\r\nKey=Value\r\n";
+    WriteBatch(batch, {{L"Position", L"1"}, {L"Speed", L"50"}}, {ProbeEntry(report, L"a")}, foreign);
+    ASSERT_EQ(RunKovrin(test::Quote(batch)), 0u);
+    std::string first = test::ReadBytes(batch);
+    ASSERT_GE(first.size(), 2u);
+    EXPECT_EQ(first.substr(0, 2), "\xFF\xFE");
+    std::wstring text = test::Utf8ToWide(test::WideToUtf8(std::wstring(
+        reinterpret_cast<const wchar_t*>(first.data() + 2), (first.size() - 2) / 2)));
+    EXPECT_NE(text.find(L"RunTop="), std::wstring::npos);
+    EXPECT_NE(text.find(L"RunLeft="), std::wstring::npos);
+    EXPECT_NE(text.find(L"[Glintora]\r\nTop=5\r\nCloseAfter=1\r\n"), std::wstring::npos);
+    EXPECT_NE(text.find(L"[Extra]\r\nKey=Value\r\n"), std::wstring::npos);
+    FILETIME written = test::LastWriteTime(batch);
+
+    // The centred window opens at the same place again: nothing is written.
+    ASSERT_EQ(RunKovrin(test::Quote(batch)), 0u);
+    FILETIME again = test::LastWriteTime(batch);
+    EXPECT_EQ(CompareFileTime(&written, &again), 0) << "the unchanged position was written again";
+    EXPECT_EQ(test::ReadBytes(batch), first);
+}
+
+} // namespace
