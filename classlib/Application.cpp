@@ -8,7 +8,6 @@
 #include <objbase.h>
 
 #include <algorithm>
-#include <string_view>
 
 namespace classlib {
 
@@ -216,10 +215,8 @@ int Application::MessageBox(const std::wstring& text, const std::wstring& captio
 
 void Application::ShowException(const std::exception& e)
 {
-    // A message gets its closing full stop, unless it already ends a sentence
-    // (Japanese messages end in "。").
     std::wstring text = ExceptionMessage(e);
-    if (!text.empty() && std::wstring_view(L".。！？!?").find(text.back()) == std::wstring_view::npos)
+    if (!text.empty() && text.back() != L'.')
         text += L'.';
     ShowMessageBox(text, Title(), MB_OK | MB_ICONERROR);
 }
