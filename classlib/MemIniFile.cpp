@@ -1,6 +1,8 @@
 #include "classlib/MemIniFile.h"
 
 #include "classlib/Exception.h"
+#include "classlib/Handles.h"
+#include "classlib/IntegerText.h"
 
 #include <windows.h>
 
@@ -14,22 +16,6 @@ namespace {
 // Larger than any settings or batch file can sensibly be; keeps every length
 // within the int range of the conversion functions.
 constexpr LONGLONG MaxFileBytes = 256LL * 1024 * 1024;
-
-class FileHandle {
-public:
-    explicit FileHandle(HANDLE h) : h_(h) {}
-    ~FileHandle()
-    {
-        if (Valid())
-            CloseHandle(h_);
-    }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    bool Valid() const { return h_ != INVALID_HANDLE_VALUE && h_ != nullptr; }
-    HANDLE Get() const { return h_; }
-private:
-    HANDLE h_;
-};
 
 std::wstring SystemMessage(DWORD error)
 {
@@ -113,7 +99,7 @@ bool SameName(const std::wstring& a, const std::wstring& b)
 // The whole file; false when no file of that name exists.
 bool ReadAllBytes(const std::wstring& path, std::string& bytes)
 {
-    FileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+    KernelHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!file.Valid()) {
         DWORD error = GetLastError();
@@ -273,7 +259,7 @@ public:
             HANDLE h = CreateFileW(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                                    nullptr);
             if (h != INVALID_HANDLE_VALUE) {
-                handle_ = h;
+                handle_.Reset(h);
                 return;
             }
             DWORD error = GetLastError();
@@ -284,7 +270,8 @@ public:
     }
     ~TempFile()
     {
-        CloseHandle(handle_);
+        // Closed first: an open file cannot be deleted.
+        handle_.Close();
         if (!kept_)
             DeleteFileW(path_.c_str());
     }
@@ -297,14 +284,13 @@ public:
         while (done < bytes.size()) {
             DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 24));
             DWORD written = 0;
-            if (!WriteFile(handle_, bytes.data() + done, chunk, &written, nullptr) || written == 0)
+            if (!WriteFile(handle_.Get(), bytes.data() + done, chunk, &written, nullptr) || written == 0)
                 RaiseCreateError(target_, GetLastError());
             done += written;
         }
-        if (!FlushFileBuffers(handle_))
+        if (!FlushFileBuffers(handle_.Get()))
             RaiseCreateError(target_, GetLastError());
-        CloseHandle(handle_);
-        handle_ = INVALID_HANDLE_VALUE;
+        handle_.Close();
     }
     const std::wstring& Path() const { return path_; }
     void Keep() { kept_ = true; }
@@ -312,7 +298,7 @@ public:
 private:
     std::wstring target_;
     std::wstring path_;
-    HANDLE handle_ = INVALID_HANDLE_VALUE;
+    KernelHandle handle_;
     bool kept_ = false;
 };
 
@@ -329,7 +315,7 @@ void ReplaceWholeFile(const std::wstring& fileName, const std::string& bytes)
             RaiseCreateError(fileName, ERROR_ACCESS_DENIED);
         // A read-only file or one that another program holds open without
         // sharing it must fail here, before anything is written.
-        FileHandle probe(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        KernelHandle probe(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!probe.Valid())
             RaiseCreateError(fileName, GetLastError());
@@ -482,42 +468,13 @@ std::wstring MemIniFile::ReadString(const std::wstring& section, const std::wstr
 
 bool MemIniFile::ParseInteger(const std::wstring& text, int& value)
 {
-    std::size_t i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == L'-' || text[i] == L'+'))
-        negative = text[i++] == L'-';
-    int base = 10;
-    if (i < text.size() && text[i] == L'$') {
-        base = 16;
-        ++i;
-    } else if (i + 1 < text.size() && text[i] == L'0' && (text[i + 1] == L'x' || text[i + 1] == L'X')) {
-        base = 16;
-        i += 2;
-    }
-    if (i == text.size())
+    IntegerDigits digits;
+    if (!ScanInteger(text, 32, LeadingBlanks::Refused, digits))
         return false;
-    // Decimal must fit the signed range; hexadecimal is a 32-bit pattern, so
-    // "$FFFFFFFF" is -1.
-    const unsigned long long limit = base == 16 ? 0xFFFFFFFFull : (negative ? 0x80000000ull : 0x7FFFFFFFull);
-    unsigned long long magnitude = 0;
-    for (; i < text.size(); ++i) {
-        wchar_t c = text[i];
-        int digit;
-        if (c >= L'0' && c <= L'9')
-            digit = c - L'0';
-        else if (base == 16 && c >= L'a' && c <= L'f')
-            digit = c - L'a' + 10;
-        else if (base == 16 && c >= L'A' && c <= L'F')
-            digit = c - L'A' + 10;
-        else
-            return false;
-        magnitude = magnitude * base + digit;
-        if (magnitude > limit)
-            return false;
-    }
-    long long signedValue = base == 16 ? static_cast<int>(static_cast<unsigned>(magnitude))
-                                       : static_cast<long long>(magnitude);
-    if (negative)
+    // Hexadecimal is a 32-bit pattern, so "$FFFFFFFF" is -1.
+    long long signedValue = digits.hexadecimal ? static_cast<int>(static_cast<unsigned>(digits.magnitude))
+                                               : static_cast<long long>(digits.magnitude);
+    if (digits.negative)
         signedValue = -signedValue;
     if (signedValue < INT_MIN || signedValue > INT_MAX)
         return false;

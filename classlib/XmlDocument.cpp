@@ -1,6 +1,7 @@
 #include "classlib/XmlDocument.h"
 
 #include "classlib/Exception.h"
+#include "classlib/Handles.h"
 
 #include <windows.h>
 #include <ole2.h>
@@ -131,19 +132,6 @@ std::wstring SystemErrorText(DWORD code)
     throw EFileError(what + L" \"" + fileName + L"\": " + SystemErrorText(code));
 }
 
-class Handle {
-public:
-    explicit Handle(HANDLE h) : h_(h) {}
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-    ~Handle() { if (valid()) CloseHandle(h_); }
-    bool valid() const { return h_ != INVALID_HANDLE_VALUE && h_ != nullptr; }
-    HANDLE get() const { return h_; }
-    void close() { if (valid()) CloseHandle(h_); h_ = INVALID_HANDLE_VALUE; }
-private:
-    HANDLE h_;
-};
-
 // A temporary file removed at the end unless it was moved into place.
 class TempFile {
 public:
@@ -246,6 +234,18 @@ std::wstring PseudoAttribute(const std::wstring& data, const std::wstring& name)
     return {};
 }
 
+// One pseudo-attribute of the document's XML declaration; empty when the
+// document has no declaration or the declaration does not name it.
+std::wstring DeclarationValue(IXMLDOMDocument* doc, const std::wstring& name)
+{
+    Com<IXMLDOMNode> pi = DeclarationNode(doc);
+    if (!pi)
+        return {};
+    Variant data;
+    Check(pi->get_nodeValue(data.put()), L"XML 宣言");
+    return PseudoAttribute(data.String(), name);
+}
+
 bool IsNameStart(char32_t c)
 {
     return (c >= U'A' && c <= U'Z') || c == U'_' || (c >= U'a' && c <= U'z') ||
@@ -290,6 +290,23 @@ bool IsValidXmlName(const std::wstring& name)
     }
     return true;
 }
+
+namespace {
+
+// A new element of the document, not yet placed in the tree. MSXML's own
+// name check differs between versions (Wine's has none), and a bad name would
+// make the saved file unreadable: it is refused here.
+Com<IXMLDOMElement> NewElement(IXMLDOMDocument* doc, const std::wstring& name)
+{
+    if (!IsValidXmlName(name))
+        throw Exception(L"\"" + name + L"\" は XML の要素名として使えません");
+    Com<IXMLDOMElement> element;
+    Bstr tag(name);
+    Check(doc->createElement(tag.get(), element.put()), L"XML 要素を作成できません");
+    return element;
+}
+
+} // namespace
 
 // ---- XmlNode ----
 
@@ -394,16 +411,8 @@ XmlNode XmlNode::ElementByName(const std::wstring& name) const
 XmlNode XmlNode::AddChild(const std::wstring& name)
 {
     IXMLDOMNode* parent = Raw();
-    // MSXML's own name check differs between versions (Wine's has none), and
-    // a bad name would make the saved file unreadable: refuse it here.
-    if (!IsValidXmlName(name))
-        throw Exception(L"\"" + name + L"\" は XML の要素名として使えません");
     IXMLDOMDocument* doc = doc_->doc.get();
-    Com<IXMLDOMElement> element;
-    {
-        Bstr tag(name);
-        Check(doc->createElement(tag.get(), element.put()), L"XML 要素を作成できません");
-    }
+    Com<IXMLDOMElement> element = NewElement(doc, name);
     auto appendText = [&](const std::wstring& text) {
         Com<IXMLDOMText> node;
         Bstr value(text);
@@ -533,22 +542,22 @@ void XmlDocument::SetFileName(const std::wstring& fileName)
 void XmlDocument::Load()
 {
     const std::wstring& fileName = state_->fileName;
-    Handle file(CreateFileW(fileName.c_str(), GENERIC_READ,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid())
+    KernelHandle file(CreateFileW(fileName.c_str(), GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.Valid())
         RaiseFileError(L"XML ファイルを開けません", fileName, GetLastError());
     LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file.get(), &size))
+    if (!GetFileSizeEx(file.Get(), &size))
         RaiseFileError(L"XML ファイルを読めません", fileName, GetLastError());
     if (size.QuadPart > 0x7FFFFFFF)
         throw EFileError(L"XML ファイルが大きすぎます \"" + fileName + L"\"");
     std::vector<BYTE> bytes(static_cast<size_t>(size.QuadPart));
     DWORD got = 0;
-    if (!bytes.empty() && (!ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) ||
+    if (!bytes.empty() && (!ReadFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) ||
                            got != bytes.size()))
         RaiseFileError(L"XML ファイルを読めません", fileName, GetLastError());
-    file.close();
+    file.Close();
 
     // Parsed from memory: MSXML's own file loading goes through URL monikers,
     // which misread paths holding "#" or "%".
@@ -624,15 +633,15 @@ void XmlDocument::Save()
         RaiseFileError(L"XML ファイルを保存できません", fileName, GetLastError());
     TempFile temp(tempName);
     {
-        Handle file(CreateFileW(temp.path().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!file.valid())
+        KernelHandle file(CreateFileW(temp.path().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file.Valid())
             RaiseFileError(L"XML ファイルを保存できません", fileName, GetLastError());
         DWORD written = 0;
-        if (!bytes.empty() && (!WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
+        if (!bytes.empty() && (!WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
                                written != bytes.size()))
             RaiseFileError(L"XML ファイルを保存できません", fileName, GetLastError());
-        if (!FlushFileBuffers(file.get()))
+        if (!FlushFileBuffers(file.Get()))
             RaiseFileError(L"XML ファイルを保存できません", fileName, GetLastError());
     }
     if (!MoveFileExW(temp.path().c_str(), fileName.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
@@ -683,22 +692,12 @@ void XmlDocument::SetDeclaration(const std::wstring& version, const std::wstring
 
 std::wstring XmlDocument::Version() const
 {
-    Com<IXMLDOMNode> pi = DeclarationNode(state_->doc.get());
-    if (!pi)
-        return {};
-    Variant data;
-    Check(pi->get_nodeValue(data.put()), L"XML 宣言");
-    return PseudoAttribute(data.String(), L"version");
+    return DeclarationValue(state_->doc.get(), L"version");
 }
 
 std::wstring XmlDocument::Encoding() const
 {
-    Com<IXMLDOMNode> pi = DeclarationNode(state_->doc.get());
-    if (!pi)
-        return {};
-    Variant data;
-    Check(pi->get_nodeValue(data.put()), L"XML 宣言");
-    return PseudoAttribute(data.String(), L"encoding");
+    return DeclarationValue(state_->doc.get(), L"encoding");
 }
 
 XmlNode XmlDocument::DocumentElement() const
@@ -710,12 +709,8 @@ XmlNode XmlDocument::DocumentElement() const
 
 XmlNode XmlDocument::CreateDocumentElement(const std::wstring& name)
 {
-    if (!IsValidXmlName(name))
-        throw Exception(L"\"" + name + L"\" は XML の要素名として使えません");
     IXMLDOMDocument* doc = state_->doc.get();
-    Com<IXMLDOMElement> element;
-    Bstr tag(name);
-    Check(doc->createElement(tag.get(), element.put()), L"XML 要素を作成できません");
+    Com<IXMLDOMElement> element = NewElement(doc, name);
     Com<IXMLDOMNode> added;
     Check(doc->appendChild(element.get(), added.put()), L"XML 要素を追加できません");
     state_->modified = true;

@@ -1,5 +1,6 @@
 #include "common/QuenbyExeName.h"
 
+#include "classlib/Handles.h"
 #include "common/QuenbyFolders.h"
 
 #include <psapi.h>
@@ -11,41 +12,6 @@ namespace Quenby {
 namespace {
 
 constexpr DWORD NameCapacity = MAX_PATH; // characters, without the NUL
-
-class ProcessHandle {
-public:
-    explicit ProcessHandle(DWORD processId)
-        : handle_(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processId))
-    {
-    }
-    ~ProcessHandle()
-    {
-        if (handle_)
-            CloseHandle(handle_);
-    }
-    ProcessHandle(const ProcessHandle&) = delete;
-    ProcessHandle& operator=(const ProcessHandle&) = delete;
-    HANDLE Get() const { return handle_; }
-
-private:
-    HANDLE handle_;
-};
-
-class Library {
-public:
-    explicit Library(const std::wstring& path) : module_(LoadLibraryW(path.c_str())) {}
-    ~Library()
-    {
-        if (module_)
-            FreeLibrary(module_);
-    }
-    Library(const Library&) = delete;
-    Library& operator=(const Library&) = delete;
-    HMODULE Module() const { return module_; }
-
-private:
-    HMODULE module_;
-};
 
 using GetProcessImageFileNameFunc = DWORD(WINAPI*)(HANDLE process, LPWSTR name, DWORD size);
 
@@ -87,7 +53,7 @@ std::wstring DevicePathToDrivePath(const std::wstring& DevicePath, DWORD Drives,
 
 std::wstring ProcessImageFileName(HANDLE Process)
 {
-    Library psapi(GetSystemDir() + L"Psapi.dll");
+    classlib::LoadedModule psapi(GetSystemDir() + L"Psapi.dll");
     if (!psapi.Module())
         return {};
     auto getImageName = reinterpret_cast<GetProcessImageFileNameFunc>(
@@ -105,8 +71,8 @@ std::wstring GetWindowExeName(HWND Wnd)
     DWORD processId = 0;
     if (!GetWindowThreadProcessId(Wnd, &processId))
         return {};
-    ProcessHandle process(processId);
-    if (!process.Get())
+    classlib::KernelHandle process(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processId));
+    if (!process.Valid())
         return {};
     std::wstring name = MainModuleFileName(process.Get());
     if (!name.empty())

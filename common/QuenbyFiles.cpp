@@ -1,5 +1,7 @@
 #include "common/QuenbyFiles.h"
 
+#include "classlib/Handles.h"
+
 #include <windows.h>
 #include <shellapi.h>
 #include <winver.h>
@@ -24,21 +26,6 @@ public:
     CriticalErrorsSilenced& operator=(const CriticalErrorsSilenced&) = delete;
 private:
     UINT previous_;
-};
-
-class FindHandle {
-public:
-    explicit FindHandle(HANDLE h) : h_(h) {}
-    ~FindHandle()
-    {
-        if (h_ != INVALID_HANDLE_VALUE)
-            FindClose(h_);
-    }
-    FindHandle(const FindHandle&) = delete;
-    FindHandle& operator=(const FindHandle&) = delete;
-    bool Found() const { return h_ != INVALID_HANDLE_VALUE; }
-private:
-    HANDLE h_;
 };
 
 wchar_t AsciiUpper(wchar_t c)
@@ -202,7 +189,7 @@ std::wstring ExpandLongPathName(const std::wstring& Path)
         // An empty component (the trailing "\" of a folder) names no entry.
         if (!component.empty()) {
             WIN32_FIND_DATAW found{};
-            FindHandle search(FindFirstFileW(s.c_str(), &found));
+            classlib::FindHandle search(FindFirstFileW(s.c_str(), &found));
             if (search.Found())
                 component = found.cFileName;
         }

@@ -2,6 +2,7 @@
 
 #include "classlib/Application.h"
 #include "classlib/Form.h"
+#include "classlib/Handles.h"
 #include "common/QuenbyFolders.h"
 
 #include <shellapi.h>
@@ -42,22 +43,6 @@ Func As(FARPROC proc)
 {
     return reinterpret_cast<Func>(reinterpret_cast<void*>(proc));
 }
-
-class Library {
-public:
-    explicit Library(const std::wstring& path) : module_(LoadLibraryW(path.c_str())) {}
-    ~Library()
-    {
-        if (module_)
-            FreeLibrary(module_);
-    }
-    Library(const Library&) = delete;
-    Library& operator=(const Library&) = delete;
-    HMODULE Module() const { return module_; }
-
-private:
-    HMODULE module_;
-};
 
 // Redirection off for the lifetime of one operation, back on at its end.
 class RedirectionOff {
@@ -124,7 +109,7 @@ void InitWow64Redirection()
         return;
     // The library stays loaded by the process itself, so the entry points stay
     // valid after this reference is released.
-    Library kernel(Quenby::GetSystemDir() + L"Kernel32.dll");
+    classlib::LoadedModule kernel(Quenby::GetSystemDir() + L"Kernel32.dll");
     if (!kernel.Module())
         return;
     Wow64DisableFunc = As<DisableRedirectionFunc>(LookUpProc(kernel.Module(), "Wow64DisableWow64FsRedirection"));

@@ -1,11 +1,11 @@
 #include "common/XMLIniFiles.h"
 
 #include "classlib/Exception.h"
+#include "classlib/IntegerText.h"
 
 #include <charconv>
 #include <cmath>
 #include <cwchar>
-#include <limits>
 #include <string>
 
 namespace XMLIniFiles {
@@ -24,44 +24,11 @@ using classlib::Exception;
 // wraps into the signed one, as the run-time library's conversion does.
 bool TryParseInteger(const std::wstring& s, int bits, std::int64_t& out)
 {
-    size_t i = 0;
-    while (i < s.size() && (s[i] == L' ' || s[i] == L'\t'))
-        ++i;
-    bool negative = false;
-    if (i < s.size() && (s[i] == L'-' || s[i] == L'+'))
-        negative = s[i++] == L'-';
-    int base = 10;
-    if (i < s.size() && s[i] == L'$') {
-        base = 16;
-        ++i;
-    } else if (i + 1 < s.size() && s[i] == L'0' && (s[i + 1] == L'x' || s[i + 1] == L'X')) {
-        base = 16;
-        i += 2;
-    }
-    if (i == s.size())
+    classlib::IntegerDigits digits;
+    if (!classlib::ScanInteger(s, bits, classlib::LeadingBlanks::Skipped, digits))
         return false;
-    const std::uint64_t unsignedMax = bits == 64 ? std::numeric_limits<std::uint64_t>::max()
-                                                 : (std::uint64_t{1} << bits) - 1;
-    const std::uint64_t limit = base == 16 ? unsignedMax
-                                           : (std::uint64_t{1} << (bits - 1)) - (negative ? 0 : 1);
-    std::uint64_t value = 0;
-    for (; i < s.size(); ++i) {
-        wchar_t c = s[i];
-        unsigned digit;
-        if (c >= L'0' && c <= L'9')
-            digit = c - L'0';
-        else if (base == 16 && c >= L'a' && c <= L'f')
-            digit = c - L'a' + 10;
-        else if (base == 16 && c >= L'A' && c <= L'F')
-            digit = c - L'A' + 10;
-        else
-            return false;
-        if (value > (limit - digit) / base)
-            return false;
-        value = value * base + digit;
-    }
     // Two's complement of the magnitude, cut to the width.
-    const std::uint64_t bitsValue = negative ? 0 - value : value;
+    const std::uint64_t bitsValue = digits.negative ? 0 - digits.magnitude : digits.magnitude;
     out = bits == 64 ? static_cast<std::int64_t>(bitsValue)
                      : static_cast<std::int32_t>(static_cast<std::uint32_t>(bitsValue));
     return true;

@@ -1,0 +1,77 @@
+// Owners of one system handle each, so that a handle made for one operation is
+// released on every path out of it.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace classlib {
+
+// A kernel object (file, process, event). Calls report failure with either
+// null or INVALID_HANDLE_VALUE, depending on the call; both mean "none".
+class KernelHandle {
+public:
+    explicit KernelHandle(HANDLE h = nullptr) : h_(h) {}
+    ~KernelHandle() { Close(); }
+    KernelHandle(const KernelHandle&) = delete;
+    KernelHandle& operator=(const KernelHandle&) = delete;
+
+    bool Valid() const { return h_ != INVALID_HANDLE_VALUE && h_ != nullptr; }
+    HANDLE Get() const { return h_; }
+    // Closes the handle now, for callers that must let go of the object
+    // before the owner goes out of scope.
+    void Close()
+    {
+        if (Valid())
+            CloseHandle(h_);
+        h_ = nullptr;
+    }
+    void Reset(HANDLE h)
+    {
+        Close();
+        h_ = h;
+    }
+
+private:
+    HANDLE h_;
+};
+
+// A library loaded for the lifetime of one operation; Module() is null when
+// it could not be loaded.
+class LoadedModule {
+public:
+    explicit LoadedModule(const std::wstring& path) : module_(LoadLibraryW(path.c_str())) {}
+    ~LoadedModule()
+    {
+        if (module_)
+            FreeLibrary(module_);
+    }
+    LoadedModule(const LoadedModule&) = delete;
+    LoadedModule& operator=(const LoadedModule&) = delete;
+
+    HMODULE Module() const { return module_; }
+
+private:
+    HMODULE module_;
+};
+
+// A file search started by FindFirstFileW.
+class FindHandle {
+public:
+    explicit FindHandle(HANDLE h) : h_(h) {}
+    ~FindHandle()
+    {
+        if (Found())
+            FindClose(h_);
+    }
+    FindHandle(const FindHandle&) = delete;
+    FindHandle& operator=(const FindHandle&) = delete;
+
+    bool Found() const { return h_ != INVALID_HANDLE_VALUE; }
+
+private:
+    HANDLE h_;
+};
+
+} // namespace classlib
