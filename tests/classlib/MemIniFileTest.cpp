@@ -1,5 +1,7 @@
 #include "classlib/Exception.h"
+#include "classlib/Handles.h"
 #include "classlib/MemIniFile.h"
+#include "../common/FileFixtures.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -12,47 +14,10 @@ using classlib::MemIniFile;
 
 namespace {
 
-std::string Utf16Be(const std::wstring& text)
-{
-    std::string out = "\xFE\xFF";
-    for (wchar_t c : text) {
-        out.push_back(static_cast<char>((c >> 8) & 0xFF));
-        out.push_back(static_cast<char>(c & 0xFF));
-    }
-    return out;
-}
-
-std::string Utf8Bom(const std::wstring& text) { return "\xEF\xBB\xBF" + test::WideToUtf8(text); }
-
-// Files in the folder other than the ones the test made itself.
-std::vector<std::wstring> FilesIn(const std::wstring& folder)
-{
-    std::vector<std::wstring> names;
-    WIN32_FIND_DATAW fd;
-    HANDLE find = FindFirstFileW((folder + L"*").c_str(), &fd);
-    if (find == INVALID_HANDLE_VALUE)
-        return names;
-    do {
-        std::wstring name = fd.cFileName;
-        if (name != L"." && name != L"..")
-            names.push_back(name);
-    } while (FindNextFileW(find, &fd));
-    FindClose(find);
-    return names;
-}
-
-class Handle {
-public:
-    explicit Handle(HANDLE h) : h_(h) {}
-    ~Handle()
-    {
-        if (h_ != INVALID_HANDLE_VALUE)
-            CloseHandle(h_);
-    }
-    HANDLE Get() const { return h_; }
-private:
-    HANDLE h_;
-};
+using filefixtures::FilesIn;
+using filefixtures::RandomBytes;
+using filefixtures::Utf16Be;
+using filefixtures::Utf8Bom;
 
 // ---- line rules --------------------------------------------------------------
 
@@ -127,6 +92,7 @@ TEST(MemIniFile, ParsesIntegersInDecimalAndHexadecimalOnly)
         {L"12abc", false, 0},
         {L"1.5", false, 0},
         {L"1 2", false, 0},
+        {L" 5", false, 0},
         {L"$", false, 0},
         {L"0x", false, 0},
         {L"-", false, 0},
@@ -308,16 +274,6 @@ TEST(MemIniFile, TextTheFileEncodingCannotHoldIsWrittenAsUtf16)
 
 // ---- bad input ---------------------------------------------------------------------
 
-std::string RandomBytes(std::size_t n, unsigned seed)
-{
-    std::string out(n, '\0');
-    for (char& c : out) {
-        seed = seed * 1103515245u + 12345u;
-        c = static_cast<char>(seed >> 16);
-    }
-    return out;
-}
-
 struct BadInput {
     const char* name;
     std::string bytes;
@@ -466,8 +422,9 @@ TEST(MemIniFile, ReplacesAnExistingFileThatAnotherReaderSharesOpen)
     ini.WriteString(L"S", L"K", L"new");
     {
         // A reader that shares everything (as Glintora's watcher might) does not block the save.
-        Handle reader(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                  nullptr, OPEN_EXISTING, 0, nullptr));
+        classlib::KernelHandle reader(CreateFileW(path.c_str(), GENERIC_READ,
+                                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                                  OPEN_EXISTING, 0, nullptr));
         ASSERT_NE(reader.Get(), INVALID_HANDLE_VALUE);
         ini.UpdateFile();
     }

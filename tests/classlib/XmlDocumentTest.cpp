@@ -3,11 +3,11 @@
 #include "classlib/XmlDocument.h"
 
 #include "classlib/Exception.h"
+#include "../common/DomLayout.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -16,42 +16,9 @@ namespace {
 using classlib::XmlDocument;
 using classlib::XmlNode;
 
-// The document's content as our code built it, from the DOM itself rather
-// than from MSXML's serialiser (whose line ends differ between systems).
-std::wstring Layout(const XmlNode& node)
-{
-    if (!node.IsElement())
-        return node.Text();
-    std::wstring out = L"<" + node.NodeName();
-    if (!node.Attribute(L"Type").empty())
-        out += L" Type=\"" + node.Attribute(L"Type") + L"\"";
-    out += L">";
-    for (int i = 0; i < node.ChildCount(); ++i)
-        out += Layout(node.Child(i));
-    return out + L"</" + node.NodeName() + L">";
-}
-
-std::wstring WithoutCr(std::wstring s)
-{
-    std::erase(s, L'\r');
-    return s;
-}
-
-// Windows' DOM keeps a CR that our code puts into a text node; Wine's drops it
-// at once. Where it is dropped, the layout is checked without CRs.
-bool DomKeepsCr()
-{
-    classlib::XmlDocument doc;
-    classlib::XmlNode root = doc.CreateDocumentElement(L"probe");
-    root.SetText(L"\r\n");
-    return root.Text() == L"\r\n";
-}
-
-std::wstring AsTheDomKeepsIt(const std::wstring& s)
-{
-    static const bool keepsCr = DomKeepsCr();
-    return keepsCr ? s : WithoutCr(s);
-}
+using domtest::AsTheDomKeepsIt;
+using domtest::Layout;
+using domtest::WithoutCr;
 
 TEST(XmlDocument, ValidNamesFollowTheXmlNameRuleWithoutColon)
 {

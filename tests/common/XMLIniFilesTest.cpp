@@ -3,6 +3,7 @@
 #include "common/XMLIniFiles.h"
 
 #include "classlib/Exception.h"
+#include "DomLayout.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -18,42 +19,9 @@ namespace {
 using namespace XMLIniFiles;
 using classlib::XmlNode;
 
-// The content as our code laid it out, read from the DOM (MSXML's serialiser
-// writes different line ends on Windows and Wine).
-std::wstring Layout(const XmlNode& node)
-{
-    if (!node.IsElement())
-        return node.Text();
-    std::wstring out = L"<" + node.NodeName();
-    if (!node.Attribute(L"Type").empty())
-        out += L" Type=\"" + node.Attribute(L"Type") + L"\"";
-    out += L">";
-    for (int i = 0; i < node.ChildCount(); ++i)
-        out += Layout(node.Child(i));
-    return out + L"</" + node.NodeName() + L">";
-}
-
-std::wstring WithoutCr(std::wstring s)
-{
-    std::erase(s, L'\r');
-    return s;
-}
-
-// Windows' DOM keeps a CR that our code puts into a text node; Wine's drops it
-// at once. Where it is dropped, the layout is checked without CRs.
-bool DomKeepsCr()
-{
-    classlib::XmlDocument doc;
-    classlib::XmlNode root = doc.CreateDocumentElement(L"probe");
-    root.SetText(L"\r\n");
-    return root.Text() == L"\r\n";
-}
-
-std::wstring AsTheDomKeepsIt(const std::wstring& s)
-{
-    static const bool keepsCr = DomKeepsCr();
-    return keepsCr ? s : WithoutCr(s);
-}
+using domtest::AsTheDomKeepsIt;
+using domtest::Layout;
+using domtest::WithoutCr;
 
 std::string WithoutBom(std::string s)
 {

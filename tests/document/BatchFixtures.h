@@ -2,6 +2,7 @@
 #pragma once
 
 #include "kovrin/document/ME.h"
+#include "../common/FileFixtures.h"
 #include "support/TestSupport.h"
 
 #include <windows.h>
@@ -10,6 +11,11 @@
 #include <vector>
 
 namespace batchtest {
+
+using filefixtures::FilesIn;
+using filefixtures::RandomBytes;
+using filefixtures::Utf16Be;
+using filefixtures::Utf8Bom;
 
 inline void WriteUtf16(const std::wstring& path, const std::wstring& text)
 {
@@ -24,40 +30,11 @@ inline std::string Ansi932(const std::wstring& text)
     return out;
 }
 
-inline std::string Utf8Bom(const std::wstring& text) { return "\xEF\xBB\xBF" + test::WideToUtf8(text); }
-
-inline std::string Utf16Be(const std::wstring& text)
-{
-    std::string out = "\xFE\xFF";
-    for (wchar_t c : text) {
-        out.push_back(static_cast<char>((c >> 8) & 0xFF));
-        out.push_back(static_cast<char>(c & 0xFF));
-    }
-    return out;
-}
-
 // Creates an empty file (a stand-in program) and returns its path.
 inline std::wstring MakeFile(const test::TempDir& dir, const std::wstring& name)
 {
     test::WriteBytes(dir / name, "MZ");
     return dir / name;
-}
-
-// Names of the files in a folder.
-inline std::vector<std::wstring> FilesIn(const std::wstring& folder)
-{
-    std::vector<std::wstring> names;
-    WIN32_FIND_DATAW fd;
-    HANDLE find = FindFirstFileW((folder + L"*").c_str(), &fd);
-    if (find == INVALID_HANDLE_VALUE)
-        return names;
-    do {
-        std::wstring name = fd.cFileName;
-        if (name != L"." && name != L"..")
-            names.push_back(name);
-    } while (FindNextFileW(find, &fd));
-    FindClose(find);
-    return names;
 }
 
 // "[Program<n>]" with one "Command" key, n from first to last.

@@ -291,16 +291,6 @@ struct BadFile {
     std::function<void(const ME::BatchDocument& edit, const ME::BatchDocument& run)> check;
 };
 
-std::string RandomBytes(std::size_t n, unsigned seed)
-{
-    std::string out(n, '\0');
-    for (char& c : out) {
-        seed = seed * 1103515245u + 12345u;
-        c = static_cast<char>(seed >> 16);
-    }
-    return out;
-}
-
 std::vector<BadFile> BadFiles()
 {
     const std::wstring one = L"[Index]\r\nIndex=1\r\n[Program1]\r\n";
