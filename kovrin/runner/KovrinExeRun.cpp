@@ -46,9 +46,12 @@ void TKovrinExeForm::LoadList()
         const ME::BatchEntry& entry = ME::Document.Entry(n);
         HICON icon = nullptr;
         if (Wow64::Wow64FileExists(entry.Command)) {
-            icon = Wow64::Wow64FileExists(entry.IconFile)
-                       ? Wow64::Wow64ExtractAssociatedIcon(entry.IconFile, static_cast<WORD>(entry.IconIndex))
-                       : Wow64::Wow64GetFileIcon(entry.Command);
+            if (Wow64::Wow64FileExists(entry.IconFile))
+                icon = Wow64::Wow64ExtractAssociatedIcon(entry.IconFile, static_cast<WORD>(entry.IconIndex));
+            // An icon file without a usable icon (a program without one) falls
+            // back to the shell's icon of the program, never the missing picture.
+            if (!icon)
+                icon = Wow64::Wow64GetFileIcon(entry.Command);
         }
         OwnedIcon owned(icon);
         // A missing program, or one whose icon cannot be read, shows the

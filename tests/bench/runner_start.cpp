@@ -1,0 +1,122 @@
+// How long the runner takes from its launch to the start of a program, with
+// one entry and with 100 entries of which 99 name missing programs (the cost
+// of listing them), against the shell's own "cmd /c start" of the same
+// program. Run by hand: bench_runner_start.exe
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <vector>
+#include <string>
+
+namespace {
+
+std::wstring Quote(const std::wstring& s) { return L"\"" + s + L"\""; }
+
+std::wstring ExeDir()
+{
+    wchar_t path[MAX_PATH];
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring dir = path;
+    return dir.substr(0, dir.find_last_of(L'\\') + 1);
+}
+
+void WriteUtf16(const std::wstring& path, const std::wstring& text)
+{
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(h, "\xFF\xFE", 2, &written, nullptr);
+    WriteFile(h, text.data(), static_cast<DWORD>(text.size() * sizeof(wchar_t)), &written, nullptr);
+    CloseHandle(h);
+}
+
+// Whether the probe has written its start block into the report.
+bool ProbeStarted(const std::wstring& report)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    return GetFileAttributesExW(report.c_str(), GetFileExInfoStandard, &data) && data.nFileSizeLow > 0;
+}
+
+std::wstring Entry(int n, const std::wstring& command, const std::wstring& option)
+{
+    return L"[Program" + std::to_wstring(n) + L"]\r\nEnabled=1\r\nTitle=entry " + std::to_wstring(n) +
+           L"\r\nCommand=" + command + L"\r\nOption=" + option + L"\r\nWindow=1\r\nWExec=0\r\n\r\n";
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Milliseconds from the launch of `commandLine` until the probe reports its start.
+double TimeToProbeStart(const std::wstring& commandLine, const std::wstring& report,
+                        const std::map<std::wstring, std::wstring>& env)
+{
+    DeleteFileW(report.c_str());
+    for (const auto& [name, value] : env)
+        SetEnvironmentVariableW(name.c_str(), value.c_str());
+    LARGE_INTEGER f, a, b;
+    QueryPerformanceFrequency(&f);
+    QueryPerformanceCounter(&a);
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    std::wstring cmd = commandLine;
+    if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        return -1;
+    const ULONGLONG deadline = GetTickCount64() + 30000;
+    while (!ProbeStarted(report)) {
+        if (GetTickCount64() > deadline) {
+            std::fwprintf(stderr, L"the probe did not start: %ls\n", commandLine.c_str());
+            return -1;
+        }
+        Sleep(1);  // polling a file written by another process; the 1 ms is the measuring grain
+    }
+    QueryPerformanceCounter(&b);
+    WaitForSingleObject(pi.hProcess, 30000);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return 1000.0 * static_cast<double>(b.QuadPart - a.QuadPart) / static_cast<double>(f.QuadPart);
+}
+
+} // namespace
+
+int wmain()
+{
+    wchar_t tempBase[MAX_PATH];
+    GetTempPathW(MAX_PATH, tempBase);
+    std::wstring dir = std::wstring(tempBase) + L"kovrin-bench-" + std::to_wstring(GetCurrentProcessId()) + L"\\";
+    CreateDirectoryW(dir.c_str(), nullptr);
+    std::wstring report = dir + L"report.txt";
+    std::wstring probe = ExeDir() + L"probe.exe";
+    std::wstring option = L"/report:\"" + report + L"\"";
+    std::map<std::wstring, std::wstring> env{{L"APPDATA", dir}};
+
+    std::wstring one = dir + L"one.kovrin";
+    WriteUtf16(one, (L"[RUN]\r\nSpeed=50\r\n\r\n[Index]\r\nIndex=1\r\n\r\n" + Entry(1, probe, option)));
+    std::wstring hundred = dir + L"hundred.kovrin";
+    std::wstring text = L"[RUN]\r\nSpeed=50\r\n\r\n[Index]\r\nIndex=100\r\n\r\n";
+    for (int n = 1; n <= 99; ++n)
+        text += Entry(n, dir + L"missing" + std::to_wstring(n) + L".exe", L"");
+    text += Entry(100, probe, option);
+    WriteUtf16(hundred, text);
+
+    std::wstring kovrin = Quote(ExeDir() + L"kovrin.exe") + L" ";
+    const int rounds = 5;
+    std::vector<double> a, b, c;
+    for (int i = 0; i < rounds; ++i) {
+        a.push_back(TimeToProbeStart(kovrin + Quote(one), report, env));
+        b.push_back(TimeToProbeStart(kovrin + Quote(hundred), report, env));
+        c.push_back(TimeToProbeStart(L"cmd /c start \"\" " + Quote(probe) + L" " + option, report, env));
+    }
+    std::wprintf(L"median of %d runs (ms)\n", rounds);
+    std::wprintf(L"kovrin, 1 entry, Speed 50:            %8.1f\n", Median(a));
+    std::wprintf(L"kovrin, 100 entries (99 missing):     %8.1f\n", Median(b));
+    std::wprintf(L"cmd /c start \"\" probe.exe:           %8.1f\n", Median(c));
+    for (const auto& file : {one, hundred, report})
+        DeleteFileW(file.c_str());
+    RemoveDirectoryW(dir.c_str());
+    return 0;
+}
