@@ -166,6 +166,11 @@ class ExeCmdDialog : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // Earlier tests in this process may leave messages for the application
+        // window queued (a posted restore activates it) and that window shown:
+        // the dialog must start from the state a fresh runner has.
+        classlib::App().ProcessMessages();
+        ShowWindow(classlib::App().Handle(), SW_HIDE);
         saved_ = Quenby::AppDataFolder;
         Quenby::AppDataFolder = dir.Path();
     }
