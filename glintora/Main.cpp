@@ -138,7 +138,7 @@ bool TMainForm::ToolBarMnemonic(classlib::Message& m)
 void TMainForm::CreateToolBar()
 {
     for (int id : {IDI_GLINTORA_TB_EXE, IDI_GLINTORA_TB_KOVRIN, IDI_GLINTORA_TB_CLOSE, IDI_GLINTORA_TB_CHECK}) {
-        IconHandle picture(LoadPicture(id));
+        classlib::IconHandle picture(LoadPicture(id));
         ImageListToolbar.AddIcon(picture.Get());
     }
     ToolBar1.Create(Panel, {.buttonWidth = 154, .buttonHeight = 51, .images = &ImageListToolbar});
@@ -272,7 +272,7 @@ void TMainForm::LoadIcons()
             ImageList.AddIcon(ImageErr.Get());
             continue;
         }
-        IconHandle icon;
+        classlib::IconHandle icon;
         if (Wow64::Wow64FileExists(Tables.MIconFile[n]))
             icon.Reset(GetAssociatedIcon(Tables.MIconFile[n], static_cast<WORD>(Tables.MIconIdx[n] & 0xFFFF)));
         // Every entry needs exactly one picture, or the pictures of the

@@ -12,7 +12,7 @@
 #include "classlib/Timer.h"
 #include "classlib/ToolBar.h"
 #include "glintora/EntryTables.h"
-#include "glintora/IconHandle.h"
+#include "classlib/Handles.h"
 
 #include <windows.h>
 
@@ -49,7 +49,7 @@ public:
     classlib::ImageList ImageList{32, 32};
     classlib::ListView ListView;
     classlib::StatusBar StatusBar;
-    IconHandle ImageErr;
+    classlib::IconHandle ImageErr;
     classlib::OpenDialog ODialog;
     classlib::Timer Timer{1000, false};
 

@@ -3,6 +3,7 @@
 #include "kovrin/runner/KovrinExe.h"
 
 #include "classlib/Application.h"
+#include "classlib/Handles.h"
 #include "classlib/PathShorten.h"
 #include "common/FindExe.h"
 #include "common/Quenby.h"
@@ -18,18 +19,6 @@ using namespace classlib;
 namespace {
 
 // An icon handle that is destroyed on every way out.
-struct OwnedIcon {
-    HICON handle = nullptr;
-    explicit OwnedIcon(HICON icon) : handle(icon) {}
-    ~OwnedIcon()
-    {
-        if (handle)
-            DestroyIcon(handle);
-    }
-    OwnedIcon(const OwnedIcon&) = delete;
-    OwnedIcon& operator=(const OwnedIcon&) = delete;
-};
-
 bool RunningWithWExec(const ME::BatchEntry& entry)
 {
     return entry.WExec && FindExe::IsExeRunning(entry.Command);
@@ -53,10 +42,10 @@ void TKovrinExeForm::LoadList()
             if (!icon)
                 icon = Wow64::Wow64GetFileIcon(entry.Command);
         }
-        OwnedIcon owned(icon);
+        classlib::IconHandle owned(icon);
         // A missing program, or one whose icon cannot be read, shows the
         // missing-program picture, so that icon n stays entry n's.
-        ImageList.AddIcon(owned.handle ? owned.handle : ImageErr.Icon());
+        ImageList.AddIcon(owned ? owned.Get() : ImageErr.Icon());
         std::wstring text = Quenby::ExpandLongPathName(entry.Command) + L" " + entry.Option;
         ListBox.Add(MinimizeNameForWindow(text, ListBox.Handle(), width));
     }
@@ -140,8 +129,8 @@ void TKovrinExeForm::ShowEntry(int pos)
     SetStateColor(BtnPause.Down() ? clSilver : color);
 
     HICON icon = ImageList_GetIcon(ImageList.Handle(), pos - 1, ILD_NORMAL);
-    OwnedIcon owned(icon);
-    Image1.SetIcon(owned.handle);
+    classlib::IconHandle owned(icon);
+    Image1.SetIcon(owned.Get());
     ListBox.SetItemIndex(pos - 1);
 }
 
