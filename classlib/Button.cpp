@@ -31,15 +31,15 @@ bool ButtonControl::Reflect(Message& m)
     return Control::Reflect(m);
 }
 
-void Button::Create(Control& parent, const ControlSpec& spec)
+void Button::Create(Control& parent, const ControlSpec& init)
 {
-    CreateWithStyle(parent, spec, default_ ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+    CreateWithStyle(parent, init, default_ ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
 }
 
-void Button::CreateWithStyle(Control& parent, const ControlSpec& spec, DWORD style)
+void Button::CreateWithStyle(Control& parent, const ControlSpec& init, DWORD style)
 {
     SetTabStop(true);
-    CreateChild(parent, spec, {.className = L"BUTTON", .style = style | WS_TABSTOP});
+    CreateChild(parent, init, {.className = L"BUTTON", .style = style | WS_TABSTOP});
 }
 
 void Button::SetDefault(bool on)

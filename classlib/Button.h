@@ -28,8 +28,8 @@ protected:
 class Button : public ButtonControl {
 public:
     Button() = default;
-    Button(Control& parent, const ControlSpec& spec) { Create(parent, spec); }
-    void Create(Control& parent, const ControlSpec& spec);
+    Button(Control& parent, const ControlSpec& init) { Create(parent, init); }
+    void Create(Control& parent, const ControlSpec& init);
 
     // Sets the form's modal result (when it has one), then raises OnClick.
     void Click() override;
@@ -43,7 +43,7 @@ public:
 
 protected:
     void Clicked() override { Click(); }
-    void CreateWithStyle(Control& parent, const ControlSpec& spec, DWORD style);
+    void CreateWithStyle(Control& parent, const ControlSpec& init, DWORD style);
 
 private:
     bool default_ = false;

@@ -2,10 +2,10 @@
 
 namespace classlib {
 
-void CheckBox::Create(Control& parent, const ControlSpec& spec)
+void CheckBox::Create(Control& parent, const ControlSpec& init)
 {
     SetTabStop(true);
-    CreateChild(parent, spec, {.className = L"BUTTON", .style = BS_AUTOCHECKBOX | WS_TABSTOP});
+    CreateChild(parent, init, {.className = L"BUTTON", .style = BS_AUTOCHECKBOX | WS_TABSTOP});
 }
 
 bool CheckBox::Checked() const
@@ -28,12 +28,12 @@ void CheckBox::Clicked()
         OnClick();
 }
 
-void RadioButton::Create(Control& parent, const ControlSpec& spec)
+void RadioButton::Create(Control& parent, const ControlSpec& init)
 {
     SetTabStop(true);
     // Not an automatic radio button: the group is ours (same parent), so the
     // state changes in one place, for clicks and for code alike.
-    CreateChild(parent, spec, {.className = L"BUTTON", .style = BS_RADIOBUTTON | WS_TABSTOP});
+    CreateChild(parent, init, {.className = L"BUTTON", .style = BS_RADIOBUTTON | WS_TABSTOP});
 }
 
 bool RadioButton::Checked() const

@@ -9,8 +9,8 @@ namespace classlib {
 class CheckBox : public ButtonControl {
 public:
     CheckBox() = default;
-    CheckBox(Control& parent, const ControlSpec& spec) { Create(parent, spec); }
-    void Create(Control& parent, const ControlSpec& spec);
+    CheckBox(Control& parent, const ControlSpec& init) { Create(parent, init); }
+    void Create(Control& parent, const ControlSpec& init);
 
     bool Checked() const;
     void SetChecked(bool checked);
@@ -25,8 +25,8 @@ protected:
 class RadioButton : public ButtonControl {
 public:
     RadioButton() = default;
-    RadioButton(Control& parent, const ControlSpec& spec) { Create(parent, spec); }
-    void Create(Control& parent, const ControlSpec& spec);
+    RadioButton(Control& parent, const ControlSpec& init) { Create(parent, init); }
+    void Create(Control& parent, const ControlSpec& init);
 
     bool Checked() const;
     void SetChecked(bool checked);

@@ -2,13 +2,13 @@
 
 namespace classlib {
 
-void ComboBox::Create(Control& parent, const ControlSpec& spec, ComboStyle style)
+void ComboBox::Create(Control& parent, const ControlSpec& init, ComboStyle style)
 {
     SetTabStop(true);
     SetColor(clWindow);
     style_ = style;
     DWORD kind = style == ComboStyle::DropDown ? CBS_DROPDOWN | CBS_AUTOHSCROLL : CBS_DROPDOWNLIST;
-    CreateChild(parent, spec, {.className = L"COMBOBOX", .style = kind | WS_VSCROLL | WS_TABSTOP});
+    CreateChild(parent, init, {.className = L"COMBOBOX", .style = kind | WS_VSCROLL | WS_TABSTOP});
     COMBOBOXINFO info{};
     info.cbSize = sizeof info;
     if (GetComboBoxInfo(Handle(), &info) && info.hwndItem && info.hwndItem != Handle())

@@ -17,11 +17,11 @@ enum class ComboStyle { DropDown, DropDownList };
 class ComboBox : public Control {
 public:
     ComboBox() = default;
-    ComboBox(Control& parent, const ControlSpec& spec, ComboStyle style = ComboStyle::DropDown)
+    ComboBox(Control& parent, const ControlSpec& init, ComboStyle style = ComboStyle::DropDown)
     {
-        Create(parent, spec, style);
+        Create(parent, init, style);
     }
-    void Create(Control& parent, const ControlSpec& spec, ComboStyle style = ComboStyle::DropDown);
+    void Create(Control& parent, const ControlSpec& init, ComboStyle style = ComboStyle::DropDown);
 
     void SetText(const std::wstring& text) override;
 

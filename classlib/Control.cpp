@@ -337,25 +337,25 @@ bool Control::HandleKeyPress(Message& m)
     return false;
 }
 
-void Control::CreateChild(Control& parent, const ControlSpec& spec, const CreateParams& params)
+void Control::CreateChild(Control& parent, const ControlSpec& init, const CreateParams& params)
 {
     RegisterWindowClass(WindowProc);
     parent_ = &parent;
     parent.children_.push_back(this);
     tabOrder_ = static_cast<int>(parent.children_.size()) - 1;
-    align_ = spec.align;
+    align_ = init.align;
     if (parentFont_)
         font_ = parent.font_;
     native_ = params.className != nullptr;
-    DWORD style = params.style | WS_CHILD | WS_CLIPSIBLINGS | (spec.visible ? WS_VISIBLE : 0) |
-                  (spec.enabled ? 0 : WS_DISABLED);
+    DWORD style = params.style | WS_CHILD | WS_CLIPSIBLINGS | (init.visible ? WS_VISIBLE : 0) |
+                  (init.enabled ? 0 : WS_DISABLED);
     UINT_PTR id = NextControlId();
     HWND hwnd;
     if (native_) {
         creatingChild = this;
         creatingId = id;
-        hwnd = CreateWindowExW(params.exStyle, params.className, spec.text.c_str(), style, spec.left,
-                               spec.top, spec.width, spec.height, parent.handle_,
+        hwnd = CreateWindowExW(params.exStyle, params.className, init.text.c_str(), style, init.left,
+                               init.top, init.width, init.height, parent.handle_,
                                reinterpret_cast<HMENU>(id), GetModuleHandleW(nullptr), nullptr);
         creatingChild = nullptr;
         if (hwnd) {
@@ -364,14 +364,14 @@ void Control::CreateChild(Control& parent, const ControlSpec& spec, const Create
             SetWindowSubclass(hwnd, SubclassProc, 1, reinterpret_cast<DWORD_PTR>(this));
         }
     } else {
-        hwnd = CreateWindowExW(params.exStyle | WS_EX_CONTROLPARENT, WindowClassName, spec.text.c_str(),
-                               style | WS_CLIPCHILDREN, spec.left, spec.top, spec.width, spec.height,
+        hwnd = CreateWindowExW(params.exStyle | WS_EX_CONTROLPARENT, WindowClassName, init.text.c_str(),
+                               style | WS_CLIPCHILDREN, init.left, init.top, init.width, init.height,
                                parent.handle_, reinterpret_cast<HMENU>(id), GetModuleHandleW(nullptr), this);
     }
     if (!hwnd)
         throw Exception(L"ウィンドウを作成できません。");
     ApplyFont();
-    PlaceWindow(spec.left, spec.top, spec.width, spec.height);
+    PlaceWindow(init.left, init.top, init.width, init.height);
     if (align_ != Align::None)
         parent.Realign();
 }

@@ -147,7 +147,7 @@ protected:
         DWORD exStyle = 0;
     };
     // Creates the child window of this control inside `parent`.
-    void CreateChild(Control& parent, const ControlSpec& spec, const CreateParams& params);
+    void CreateChild(Control& parent, const ControlSpec& init, const CreateParams& params);
     // Creates a top-level window of the layer's own class.
     void CreateTopLevel(const std::wstring& caption, DWORD style, DWORD exStyle, HWND owner,
                         const RECT& bounds);

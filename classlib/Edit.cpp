@@ -2,11 +2,11 @@
 
 namespace classlib {
 
-void Edit::Create(Control& parent, const ControlSpec& spec)
+void Edit::Create(Control& parent, const ControlSpec& init)
 {
     SetTabStop(true);
     SetColor(clWindow);
-    CreateChild(parent, spec,
+    CreateChild(parent, init,
                 {.className = L"EDIT", .style = ES_AUTOHSCROLL | WS_TABSTOP, .exStyle = WS_EX_CLIENTEDGE});
 }
 

@@ -12,8 +12,8 @@ namespace classlib {
 class Edit : public Control {
 public:
     Edit() = default;
-    Edit(Control& parent, const ControlSpec& spec) { Create(parent, spec); }
-    void Create(Control& parent, const ControlSpec& spec);
+    Edit(Control& parent, const ControlSpec& init) { Create(parent, init); }
+    void Create(Control& parent, const ControlSpec& init);
 
     void SetText(const std::wstring& text) override;
     bool ReadOnly() const;

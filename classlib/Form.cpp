@@ -125,21 +125,21 @@ void ForEachControl(const Control& parent, Visit visit)
 
 } // namespace
 
-Form::Form(const FormSpec& spec) : position_(spec.position)
+Form::Form(const FormSpec& init) : position_(init.position)
 {
-    SetColor(spec.color);
-    DWORD style = StyleFor(spec.border, spec.borderIcons);
-    DWORD exStyle = ExStyleFor(spec.border);
-    RECT frame = WindowRectForClient(nullptr, style, exStyle, spec.clientWidth, spec.clientHeight);
-    RECT bounds{spec.left, spec.top, spec.left + frame.right - frame.left, spec.top + frame.bottom - frame.top};
-    if (spec.position == FormPosition::Default) {
+    SetColor(init.color);
+    DWORD style = StyleFor(init.border, init.borderIcons);
+    DWORD exStyle = ExStyleFor(init.border);
+    RECT frame = WindowRectForClient(nullptr, style, exStyle, init.clientWidth, init.clientHeight);
+    RECT bounds{init.left, init.top, init.left + frame.right - frame.left, init.top + frame.bottom - frame.top};
+    if (init.position == FormPosition::Default) {
         bounds.right -= bounds.left;
         bounds.bottom -= bounds.top;
         bounds.left = bounds.top = CW_USEDEFAULT;
         bounds.right += CW_USEDEFAULT;
         bounds.bottom += CW_USEDEFAULT;
     }
-    CreateTopLevel(spec.caption, style, exStyle, App().OwnerForNewForm(), bounds);
+    CreateTopLevel(init.caption, style, exStyle, App().OwnerForNewForm(), bounds);
 }
 
 Form::~Form()

@@ -57,7 +57,7 @@ struct FormSpec {
 
 class Form : public Control {
 public:
-    explicit Form(const FormSpec& spec);
+    explicit Form(const FormSpec& init);
     ~Form() override;
 
     // Raises OnCreate; the derived constructor calls it at its end.

@@ -8,9 +8,9 @@ GroupSpeedButton::~GroupSpeedButton()
         ImageList_Destroy(images_);
 }
 
-void GroupSpeedButton::Create(Control& parent, const ControlSpec& spec)
+void GroupSpeedButton::Create(Control& parent, const ControlSpec& init)
 {
-    CreateWithStyle(parent, spec, BS_OWNERDRAW);
+    CreateWithStyle(parent, init, BS_OWNERDRAW);
     SetTabStop(false);
 }
 

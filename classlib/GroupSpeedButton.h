@@ -15,7 +15,7 @@ class GroupSpeedButton : public Button {
 public:
     GroupSpeedButton() = default;
     ~GroupSpeedButton() override;
-    void Create(Control& parent, const ControlSpec& spec);
+    void Create(Control& parent, const ControlSpec& init);
 
     int GroupIndex() const { return group_; }
     void SetGroupIndex(int group) { group_ = group; }

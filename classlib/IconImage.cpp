@@ -8,9 +8,9 @@ IconImage::~IconImage()
         DestroyIcon(icon_);
 }
 
-void IconImage::Create(Control& parent, const ControlSpec& spec)
+void IconImage::Create(Control& parent, const ControlSpec& init)
 {
-    CreateChild(parent, spec, {});
+    CreateChild(parent, init, {});
 }
 
 void IconImage::SetIcon(HICON icon)

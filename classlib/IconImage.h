@@ -9,7 +9,7 @@ class IconImage : public Control {
 public:
     IconImage() = default;
     ~IconImage() override;
-    void Create(Control& parent, const ControlSpec& spec);
+    void Create(Control& parent, const ControlSpec& init);
     // Shows a copy of the icon (nullptr: nothing); the caller keeps its own.
     void SetIcon(HICON icon);
     HICON Icon() const { return icon_; }

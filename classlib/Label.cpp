@@ -2,10 +2,10 @@
 
 namespace classlib {
 
-void Label::Create(Control& parent, const ControlSpec& spec)
+void Label::Create(Control& parent, const ControlSpec& init)
 {
     SetColor(parent.GetColor());
-    CreateChild(parent, spec, {.className = L"STATIC", .style = SS_LEFT | SS_NOPREFIX});
+    CreateChild(parent, init, {.className = L"STATIC", .style = SS_LEFT | SS_NOPREFIX});
 }
 
 void Label::ChangeStyle(DWORD clear, DWORD set)

@@ -12,9 +12,9 @@ enum class Alignment { Left, Center, Right };
 class Label : public Control {
 public:
     Label() = default;
-    Label(Control& parent, const ControlSpec& spec) { Create(parent, spec); }
+    Label(Control& parent, const ControlSpec& init) { Create(parent, init); }
     // The label takes its parent's colour; set another one after creating it.
-    void Create(Control& parent, const ControlSpec& spec);
+    void Create(Control& parent, const ControlSpec& init);
 
     void SetAlignment(Alignment alignment);
     void SetSunken(bool sunken);

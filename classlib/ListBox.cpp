@@ -2,11 +2,11 @@
 
 namespace classlib {
 
-void ListBox::Create(Control& parent, const ControlSpec& spec, DWORD extraStyle)
+void ListBox::Create(Control& parent, const ControlSpec& init, DWORD extraStyle)
 {
     SetTabStop(true);
     SetColor(clWindow);
-    CreateChild(parent, spec,
+    CreateChild(parent, init,
                 {.className = L"LISTBOX",
                  .style = LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP | extraStyle,
                  .exStyle = WS_EX_CLIENTEDGE});

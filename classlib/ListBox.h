@@ -15,8 +15,8 @@ namespace classlib {
 class ListBox : public Control {
 public:
     ListBox() = default;
-    ListBox(Control& parent, const ControlSpec& spec) { Create(parent, spec); }
-    void Create(Control& parent, const ControlSpec& spec, DWORD extraStyle = 0);
+    ListBox(Control& parent, const ControlSpec& init) { Create(parent, init); }
+    void Create(Control& parent, const ControlSpec& init, DWORD extraStyle = 0);
 
     int ItemCount() const;
     std::wstring Item(int index) const;

@@ -6,18 +6,18 @@
 
 namespace classlib {
 
-void ListView::Create(Control& parent, const ListViewSpec& spec)
+void ListView::Create(Control& parent, const ListViewSpec& init)
 {
     DWORD style = LVS_ICON | LVS_AUTOARRANGE | LVS_SHAREIMAGELISTS | WS_TABSTOP;
-    if (!spec.multiSelect)
+    if (!init.multiSelect)
         style |= LVS_SINGLESEL;
-    if (!spec.hideSelection)
+    if (!init.hideSelection)
         style |= LVS_SHOWSELALWAYS;
-    CreateChild(parent, {.align = spec.align}, {.className = WC_LISTVIEWW, .style = style, .exStyle = WS_EX_CLIENTEDGE});
+    CreateChild(parent, {.align = init.align}, {.className = WC_LISTVIEWW, .style = style, .exStyle = WS_EX_CLIENTEDGE});
     SetTabStop(true);
-    if (spec.largeImages)
-        ListView_SetImageList(Handle(), spec.largeImages->Handle(), LVSIL_NORMAL);
-    SetColor(spec.color);
+    if (init.largeImages)
+        ListView_SetImageList(Handle(), init.largeImages->Handle(), LVSIL_NORMAL);
+    SetColor(init.color);
 }
 
 void ListView::SetColor(Color color)

@@ -21,7 +21,7 @@ struct ListViewSpec {
 class ListView : public Control {
 public:
     ListView() = default;
-    void Create(Control& parent, const ListViewSpec& spec);
+    void Create(Control& parent, const ListViewSpec& init);
 
     int Count() const;
     // Adds an item at the end; answers its index.

@@ -4,10 +4,10 @@
 
 namespace classlib {
 
-void OwnerDrawListBox::Create(Control& parent, const ControlSpec& spec, int itemHeight)
+void OwnerDrawListBox::Create(Control& parent, const ControlSpec& init, int itemHeight)
 {
     itemHeight_ = itemHeight;
-    CreateChild(parent, spec,
+    CreateChild(parent, init,
                 {.className = L"LISTBOX",
                  .style = LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL |
                           WS_HSCROLL,

@@ -15,7 +15,7 @@ enum OwnerDrawState : unsigned { odSelected = 1, odFocused = 2, odDisabled = 4 }
 class OwnerDrawListBox : public Control {
 public:
     OwnerDrawListBox() = default;
-    void Create(Control& parent, const ControlSpec& spec, int itemHeight);
+    void Create(Control& parent, const ControlSpec& init, int itemHeight);
 
     int Count() const;
     void Clear();

@@ -2,10 +2,10 @@
 
 namespace classlib {
 
-void Panel::Create(Control& parent, const ControlSpec& spec)
+void Panel::Create(Control& parent, const ControlSpec& init)
 {
     SetColor(parent.GetColor());
-    CreateChild(parent, spec, {});
+    CreateChild(parent, init, {});
 }
 
 void Panel::SetBevel(Bevel bevel)

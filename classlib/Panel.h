@@ -12,8 +12,8 @@ enum class Bevel { None, Raised, Lowered };
 class Panel : public Control {
 public:
     Panel() = default;
-    Panel(Control& parent, const ControlSpec& spec) { Create(parent, spec); }
-    void Create(Control& parent, const ControlSpec& spec);
+    Panel(Control& parent, const ControlSpec& init) { Create(parent, init); }
+    void Create(Control& parent, const ControlSpec& init);
 
     Bevel GetBevel() const { return bevel_; }
     void SetBevel(Bevel bevel);

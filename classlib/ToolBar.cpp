@@ -38,19 +38,19 @@ void ToolButton::Click()
         OnClick();
 }
 
-void ToolBar::Create(Control& parent, const ToolBarSpec& spec)
+void ToolBar::Create(Control& parent, const ToolBarSpec& init)
 {
     // The layer places the bar; the native bar must not move itself.
-    CreateChild(parent, {.height = spec.buttonHeight, .align = spec.align},
+    CreateChild(parent, {.height = init.buttonHeight, .align = init.align},
                 {.className = TOOLBARCLASSNAMEW,
                  .style = TBSTYLE_FLAT | TBSTYLE_WRAPABLE | CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER});
     SendMessageW(Handle(), TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
-    if (spec.images) {
-        SendMessageW(Handle(), TB_SETBITMAPSIZE, 0, MAKELPARAM(spec.images->Width(), spec.images->Height()));
-        SendMessageW(Handle(), TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(spec.images->Handle()));
+    if (init.images) {
+        SendMessageW(Handle(), TB_SETBITMAPSIZE, 0, MAKELPARAM(init.images->Width(), init.images->Height()));
+        SendMessageW(Handle(), TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(init.images->Handle()));
     }
-    buttonWidth_ = spec.buttonWidth;
-    buttonHeight_ = spec.buttonHeight;
+    buttonWidth_ = init.buttonWidth;
+    buttonHeight_ = init.buttonHeight;
     FitHeight();
 }
 

@@ -51,7 +51,7 @@ struct ToolBarSpec {
 class ToolBar : public Control {
 public:
     ToolBar() = default;
-    void Create(Control& parent, const ToolBarSpec& spec);
+    void Create(Control& parent, const ToolBarSpec& init);
 
     // Adds a button at the end; imageIndex -1 shows no picture. The button
     // lives as long as the tool bar.
