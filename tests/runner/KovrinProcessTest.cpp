@@ -155,6 +155,38 @@ TEST_F(KovrinProcess, ClosingDuringAnEndWaitEndsAtOnceAndLeavesTheProgramRunning
     CloseHandle(release);
 }
 
+// With WaitMin and Tray the runner leaves the screen for the tray while it
+// waits for a program's end, and comes back for the next entry.
+TEST_F(KovrinProcess, WaitMinWithTrayHidesTheRunnerDuringAnEndWait)
+{
+    const std::wstring event = L"KovrinRunnerTray" + std::to_wstring(GetCurrentProcessId());
+    HANDLE release = CreateEventW(nullptr, TRUE, FALSE, event.c_str());
+    WriteBatch(batch, {{L"WaitMin", L"1"}, {L"Tray", L"1"}}, {
+        ProbeEntry(report, L"waited", {{L"EndWait", L"1"}}, L"/window /event:" + event),
+        ProbeEntry(report, L"asked", {{L"StartWait", L"1"}}),
+    });
+    auto kovrin = StartKovrin(test::Quote(batch));
+    // The application's own window shares the caption but has no size.
+    HWND runner = nullptr;
+    ASSERT_TRUE(test::PumpUntil([&] {
+        HWND w = test::WaitForWindow(L"", L"Kovrin", kovrin.Pid(), 0);
+        RECT r{};
+        if (w && GetWindowRect(w, &r) && r.right - r.left > 100)
+            runner = w;
+        return runner != nullptr;
+    }, 10000)) << "no runner window";
+    ASSERT_TRUE(test::WaitProbeRuns(report, 1, 10000)) << "the first entry did not start";
+    EXPECT_TRUE(test::PumpUntil([&] { return !IsWindowVisible(runner); }, 5000))
+        << "the runner stayed on the screen during the end wait";
+    SetEvent(release);
+    EXPECT_TRUE(test::PumpUntil([&] { return IsWindowVisible(runner) != FALSE; }, 10000))
+        << "the runner did not come back from the tray after the end";
+    EXPECT_EQ(test::ReadProbeReport(report).size(), 1u) << "the second entry waits for its answer";
+    PostMessageW(runner, WM_CLOSE, 0, 0);
+    EXPECT_EQ(kovrin.WaitExit(10000), 0u);
+    CloseHandle(release);
+}
+
 TEST_F(KovrinProcess, SilentEndsWithoutWindow)
 {
     WriteBatch(batch, {}, {ProbeEntry(report, L"a", {{L"Enabled", L"0"}}), ProbeEntry(report, L"b", {{L"Enabled", L"0"}})});
