@@ -153,7 +153,7 @@ TKovrinExeForm::~TKovrinExeForm()
 void TKovrinExeForm::FormCreate()
 {
     const ME::RunOptions& run = ME::Document.RunOptions;
-    // 1. The user's fonts, keeping sizes, weights and colours as designed.
+    // The user's fonts, keeping sizes, weights and colours as designed.
     SetFontName(IconFontName());
     ListBox.SetFontName(MenuFontName());
     for (BitBtn* button : {&BTOk, &BTCancel}) {
@@ -166,19 +166,19 @@ void TKovrinExeForm::FormCreate()
     TxtExe.SetFontName(MenuFontName());
     TxtExe.SetFontSize(14);
 
-    // 2. The desktop-switch watch (a secure desktop such as an elevation prompt).
+    // The desktop-switch watch (a secure desktop such as an elevation prompt).
     if (Quenby::IsVistaOrLater())
         hEventHook = SetWinEventHook(EVENT_SYSTEM_DESKTOPSWITCH, EVENT_SYSTEM_DESKTOPSWITCH, nullptr, WinEventProc,
                                      0, 0, WINEVENT_OUTOFCONTEXT);
 
-    // 3. Only Move, Minimize and Close stay in the system menu.
+    // Only Move, Minimize and Close stay in the system menu.
     if (HMENU menu = GetSystemMenu(Handle(), FALSE)) {
         for (int position : {4, 2, 0})
             DeleteMenu(menu, static_cast<UINT>(position), MF_BYPOSITION);
         DrawMenuBar(Handle());
     }
 
-    // 4.-6. Where the window opens.
+    // Where the window opens.
     ME::ReadRunnerPosition();
     if (run.RunTop > 0)
         SetTop(run.RunTop);
@@ -189,13 +189,13 @@ void TKovrinExeForm::FormCreate()
     if (run.Position >= 1 && run.Position <= 5)
         Quenby::MoveWindowToPosition(Handle(), positionNumbers[run.Position - 1]);
 
-    // 7.-8. Key help and the status panels.
+    // Key help and the status panels.
     KeyHelp = KeyHelpLines;
     StatusBarHint.SetSimpleText(KeyHelpLine);
     int w = StatusBar.Width() / 30;
     StatusBar.SetPanels({23 * w, 4 * w, 3 * w}, {false, true, true});
 
-    // 9.-12. Timers, answers and the pause buttons.
+    // Timers, answers and the pause buttons.
     Timer1.SetInterval(static_cast<UINT>(run.Speed < 50 ? 50 : run.Speed));
     Timer2.SetInterval(1000);
     AppExecute::ExecAbort = false;
@@ -206,7 +206,7 @@ void TKovrinExeForm::FormCreate()
     BtnPause.SetDown(run.Pause);
     BtnPlay.SetDown(!run.Pause);
 
-    // 13.-18.
+    // The first state: minimised, the list, the tray and the first entry.
     if (run.Min)
         SetWindowState(WindowState::Minimized);
     if (!run.Hide)
