@@ -1,5 +1,7 @@
 // Kovrin as a user starts it: the real kovrin.exe on batch files whose entries
-// start the probe. The application-data folder points at a temporary folder.
+// start the probe. The system gives a child process its application-data folder
+// from the user profile, not from the environment: these runs create Kovrin's
+// folder in the test profile (the project's own Wine prefix), never a user's.
 #include "RunnerFiles.h"
 
 #include "support/TestSupport.h"
@@ -19,17 +21,14 @@ protected:
     std::wstring report = temp / L"report.txt";
     std::wstring batch = temp / L"run.kovrin";
 
-    std::map<std::wstring, std::wstring> Env() const { return {{L"APPDATA", temp / L"appdata"}}; }
     std::wstring KovrinCmd(const std::wstring& args) const { return test::Quote(test::BinPath(L"kovrin.exe")) + L" " + args; }
     test::Child StartKovrin(const std::wstring& args) const
     {
-        CreateDirectoryW((temp / L"appdata").c_str(), nullptr);
-        return test::Child::Start(KovrinCmd(args), L"", Env());
+        return test::Child::Start(KovrinCmd(args));
     }
     DWORD RunKovrin(const std::wstring& args, DWORD timeoutMs = 20000) const
     {
-        CreateDirectoryW((temp / L"appdata").c_str(), nullptr);
-        return test::RunToExit(KovrinCmd(args), timeoutMs, Env());
+        return test::RunToExit(KovrinCmd(args), timeoutMs);
     }
     // Whether the process showed a window of its own before it ended.
     static bool ShowsWindowBeforeExit(test::Child& child, DWORD timeoutMs)
