@@ -1,12 +1,12 @@
-// How long the runner takes from its launch to the start of a program, with
-// one entry and with 100 entries of which 99 name missing programs (the cost
-// of listing them), against the shell's own "cmd /c start" of the same
+// How long the runner takes from its launch to the start of a program: with
+// one entry; with 100 entries, the program first and 99 missing programs after
+// it (what listing 100 entries costs); with the program last (99 entries passed
+// over one step each); against the shell's own "cmd /c start" of the same
 // program. Run by hand: bench_runner_start.exe
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
 #include <vector>
 #include <string>
 
@@ -51,12 +51,9 @@ double Median(std::vector<double> v)
 }
 
 // Milliseconds from the launch of `commandLine` until the probe reports its start.
-double TimeToProbeStart(const std::wstring& commandLine, const std::wstring& report,
-                        const std::map<std::wstring, std::wstring>& env)
+double TimeToProbeStart(const std::wstring& commandLine, const std::wstring& report)
 {
     DeleteFileW(report.c_str());
-    for (const auto& [name, value] : env)
-        SetEnvironmentVariableW(name.c_str(), value.c_str());
     LARGE_INTEGER f, a, b;
     QueryPerformanceFrequency(&f);
     QueryPerformanceCounter(&a);
@@ -75,6 +72,8 @@ double TimeToProbeStart(const std::wstring& commandLine, const std::wstring& rep
         Sleep(1);  // polling a file written by another process; the 1 ms is the measuring grain
     }
     QueryPerformanceCounter(&b);
+    // What comes after the probe's start is not measured.
+    TerminateProcess(pi.hProcess, 0);
     WaitForSingleObject(pi.hProcess, 30000);
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
@@ -92,30 +91,37 @@ int wmain()
     std::wstring report = dir + L"report.txt";
     std::wstring probe = ExeDir() + L"probe.exe";
     std::wstring option = L"/report:\"" + report + L"\"";
-    std::map<std::wstring, std::wstring> env{{L"APPDATA", dir}};
 
     std::wstring one = dir + L"one.kovrin";
     WriteUtf16(one, (L"[RUN]\r\nSpeed=50\r\n\r\n[Index]\r\nIndex=1\r\n\r\n" + Entry(1, probe, option)));
-    std::wstring hundred = dir + L"hundred.kovrin";
-    std::wstring text = L"[RUN]\r\nSpeed=50\r\n\r\n[Index]\r\nIndex=100\r\n\r\n";
+    const std::wstring head = L"[RUN]\r\nSpeed=50\r\n\r\n[Index]\r\nIndex=100\r\n\r\n";
+    std::wstring first = dir + L"first.kovrin";
+    std::wstring text = head + Entry(1, probe, option);
+    for (int n = 2; n <= 100; ++n)
+        text += Entry(n, dir + L"missing" + std::to_wstring(n) + L".exe", L"");
+    WriteUtf16(first, text);
+    std::wstring last = dir + L"last.kovrin";
+    text = head;
     for (int n = 1; n <= 99; ++n)
         text += Entry(n, dir + L"missing" + std::to_wstring(n) + L".exe", L"");
     text += Entry(100, probe, option);
-    WriteUtf16(hundred, text);
+    WriteUtf16(last, text);
 
     std::wstring kovrin = Quote(ExeDir() + L"kovrin.exe") + L" ";
     const int rounds = 5;
-    std::vector<double> a, b, c;
+    std::vector<double> a, b, c, d;
     for (int i = 0; i < rounds; ++i) {
-        a.push_back(TimeToProbeStart(kovrin + Quote(one), report, env));
-        b.push_back(TimeToProbeStart(kovrin + Quote(hundred), report, env));
-        c.push_back(TimeToProbeStart(L"cmd /c start \"\" " + Quote(probe) + L" " + option, report, env));
+        a.push_back(TimeToProbeStart(kovrin + Quote(one), report));
+        b.push_back(TimeToProbeStart(kovrin + Quote(first), report));
+        c.push_back(TimeToProbeStart(kovrin + Quote(last), report));
+        d.push_back(TimeToProbeStart(L"cmd /c start \"\" " + Quote(probe) + L" " + option, report));
     }
     std::wprintf(L"median of %d runs (ms)\n", rounds);
-    std::wprintf(L"kovrin, 1 entry, Speed 50:            %8.1f\n", Median(a));
-    std::wprintf(L"kovrin, 100 entries (99 missing):     %8.1f\n", Median(b));
-    std::wprintf(L"cmd /c start \"\" probe.exe:           %8.1f\n", Median(c));
-    for (const auto& file : {one, hundred, report})
+    std::wprintf(L"kovrin, 1 entry, Speed 50:                      %8.1f\n", Median(a));
+    std::wprintf(L"kovrin, 100 entries, program first, 99 missing: %8.1f\n", Median(b));
+    std::wprintf(L"kovrin, 100 entries, 99 missing, program last:  %8.1f\n", Median(c));
+    std::wprintf(L"cmd /c start \"\" probe.exe:                     %8.1f\n", Median(d));
+    for (const auto& file : {one, first, last, report})
         DeleteFileW(file.c_str());
     RemoveDirectoryW(dir.c_str());
     return 0;
