@@ -49,7 +49,8 @@ void RegisterWindowClass(WNDPROC proc)
     registered = RegisterClassExW(&wc) != 0;
 }
 
-// The child window that a reflected message names.
+// The child window that a message for a child names; none for every other
+// message, so this one list decides what is reflected.
 HWND SourceOf(const Message& m)
 {
     switch (m.msg) {
@@ -70,25 +71,6 @@ HWND SourceOf(const Message& m)
         return reinterpret_cast<HWND>(m.lParam);
     default:
         return nullptr;
-    }
-}
-
-bool IsReflectable(UINT msg)
-{
-    switch (msg) {
-    case WM_COMMAND:
-    case WM_NOTIFY:
-    case WM_DRAWITEM:
-    case WM_MEASUREITEM:
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORBTN:
-    case WM_HSCROLL:
-    case WM_VSCROLL:
-        return true;
-    default:
-        return false;
     }
 }
 
@@ -243,7 +225,7 @@ LRESULT Control::WndProc(Message& m)
         }
         break;
     default:
-        if (IsReflectable(m.msg) && ReflectToChild(m))
+        if (ReflectToChild(m))
             return m.result;
         break;
     }
