@@ -3,6 +3,7 @@
 #include "classlib/Application.h"
 #include "classlib/Button.h"
 #include "classlib/Exception.h"
+#include "classlib/GroupBox.h"
 
 #include <algorithm>
 
@@ -445,10 +446,18 @@ bool Form::Mnemonic(wchar_t key)
         if (!target && button && button->CanFocus() && button->HasMnemonic(key))
             target = button;
     });
-    if (!target)
-        return false;
-    target->Click();
-    return true;
+    if (target) {
+        target->Click();
+        return true;
+    }
+    // A group's caption leads into the group, as a label leads to its control.
+    GroupBox* group = nullptr;
+    ForEachControl(*this, [&](Control* c) {
+        auto* box = dynamic_cast<GroupBox*>(c);
+        if (!group && box && box->CanFocus() && box->HasMnemonic(key))
+            group = box;
+    });
+    return group && group->FocusFirstChild();
 }
 
 LRESULT Form::WndProc(Message& m)

@@ -2,13 +2,16 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace classlib {
 
 void ListView::Create(Control& parent, const ListViewSpec& init)
 {
-    DWORD style = LVS_ICON | LVS_AUTOARRANGE | LVS_SHAREIMAGELISTS | WS_TABSTOP;
+    DWORD style = LVS_SHAREIMAGELISTS | WS_TABSTOP;
+    // A report view's headers only show; clicking them sorts nothing.
+    style |= init.view == ViewStyle::Report ? LVS_REPORT | LVS_NOSORTHEADER : LVS_ICON | LVS_AUTOARRANGE;
     if (!init.multiSelect)
         style |= LVS_SINGLESEL;
     if (!init.hideSelection)
@@ -17,6 +20,17 @@ void ListView::Create(Control& parent, const ListViewSpec& init)
     SetTabStop(true);
     if (init.largeImages)
         ListView_SetImageList(Handle(), init.largeImages->Handle(), LVSIL_NORMAL);
+    if (init.smallImages)
+        ListView_SetImageList(Handle(), init.smallImages->Handle(), LVSIL_SMALL);
+    DWORD exStyle = 0;
+    if (init.checkBoxes)
+        exStyle |= LVS_EX_CHECKBOXES;
+    if (init.gridLines)
+        exStyle |= LVS_EX_GRIDLINES;
+    if (init.rowSelect)
+        exStyle |= LVS_EX_FULLROWSELECT;
+    if (exStyle)
+        ListView_SetExtendedListViewStyle(Handle(), exStyle);
     SetColor(init.color);
 }
 
@@ -33,14 +47,19 @@ int ListView::Count() const
     return ListView_GetItemCount(Handle());
 }
 
-int ListView::AddItem(const std::wstring& caption, int imageIndex)
+int ListView::AddItem(const std::wstring& caption, int imageIndex, const std::vector<std::wstring>& subItems)
 {
     LVITEMW item{};
     item.mask = LVIF_TEXT | LVIF_IMAGE;
     item.iItem = Count();
     item.pszText = const_cast<wchar_t*>(caption.c_str());
     item.iImage = imageIndex;
-    return static_cast<int>(SendMessageW(Handle(), LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+    const int index = static_cast<int>(SendMessageW(Handle(), LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+    if (index < 0)
+        return index;
+    for (size_t i = 0; i < subItems.size(); ++i)
+        SetItemText(index, static_cast<int>(i) + 1, subItems[i]);
+    return index;
 }
 
 void ListView::Clear()
@@ -50,13 +69,74 @@ void ListView::Clear()
 
 std::wstring ListView::ItemCaption(int index) const
 {
-    std::vector<wchar_t> buffer(1024, L'\0');
+    return ItemText(index, 0);
+}
+
+std::wstring ListView::ItemText(int index, int column) const
+{
+    // The list copies at most the buffer's size: grow until the text fits.
+    for (size_t size = 256;; size *= 4) {
+        std::vector<wchar_t> buffer(size, L'\0');
+        LVITEMW item{};
+        item.iSubItem = column;
+        item.pszText = buffer.data();
+        item.cchTextMax = static_cast<int>(buffer.size());
+        const auto n = static_cast<size_t>(
+            SendMessageW(Handle(), LVM_GETITEMTEXTW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item)));
+        if (n + 1 < size || size >= 65536)
+            return std::wstring(buffer.data(), std::min(n, size - 1));
+    }
+}
+
+void ListView::SetItemText(int index, int column, const std::wstring& text)
+{
     LVITEMW item{};
-    item.iSubItem = 0;
-    item.pszText = buffer.data();
-    item.cchTextMax = static_cast<int>(buffer.size());
-    SendMessageW(Handle(), LVM_GETITEMTEXTW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+    item.iSubItem = column;
+    item.pszText = const_cast<wchar_t*>(text.c_str());
+    SendMessageW(Handle(), LVM_SETITEMTEXTW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+}
+
+void ListView::AddColumn(const std::wstring& caption, int width)
+{
+    LVCOLUMNW column{};
+    column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+    column.pszText = const_cast<wchar_t*>(caption.c_str());
+    column.cx = width;
+    column.iSubItem = ColumnCount();
+    SendMessageW(Handle(), LVM_INSERTCOLUMNW, static_cast<WPARAM>(column.iSubItem), reinterpret_cast<LPARAM>(&column));
+}
+
+int ListView::ColumnCount() const
+{
+    HWND header = ListView_GetHeader(Handle());
+    return header ? Header_GetItemCount(header) : 0;
+}
+
+std::wstring ListView::ColumnCaption(int column) const
+{
+    std::vector<wchar_t> buffer(256, L'\0');
+    LVCOLUMNW info{};
+    info.mask = LVCF_TEXT;
+    info.pszText = buffer.data();
+    info.cchTextMax = static_cast<int>(buffer.size());
+    if (!SendMessageW(Handle(), LVM_GETCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&info)))
+        return {};
     return buffer.data();
+}
+
+int ListView::ColumnWidth(int column) const
+{
+    return ListView_GetColumnWidth(Handle(), column);
+}
+
+bool ListView::Checked(int index) const
+{
+    return ListView_GetCheckState(Handle(), static_cast<UINT>(index)) == TRUE;
+}
+
+void ListView::SetChecked(int index, bool checked)
+{
+    ListView_SetCheckState(Handle(), static_cast<UINT>(index), checked ? TRUE : FALSE);
 }
 
 int ListView::ItemImage(int index) const
@@ -84,6 +164,11 @@ int ListView::SelCount() const
     return static_cast<int>(ListView_GetSelectedCount(Handle()));
 }
 
+int ListView::SelectedIndex() const
+{
+    return ListView_GetNextItem(Handle(), -1, LVNI_SELECTED);
+}
+
 void ListView::BeginUpdate()
 {
     if (updating_++ == 0)
@@ -108,6 +193,8 @@ bool ListView::Reflect(Message& m)
         const auto* change = reinterpret_cast<const NMLISTVIEW*>(m.lParam);
         const bool wasSelected = (change->uOldState & LVIS_SELECTED) != 0;
         const bool isSelected = (change->uNewState & LVIS_SELECTED) != 0;
+        if (OnChange)
+            OnChange(change->iItem);
         if ((change->uChanged & LVIF_STATE) && wasSelected != isSelected && OnSelectItem)
             OnSelectItem(change->iItem, isSelected);
         return false;

@@ -1,5 +1,8 @@
-// A list view in large-icon view: items with a caption and a picture of a
-// shared image list, selection of one or several items, automatic arrangement.
+// A list view in large-icon view (items with a caption and a picture of a
+// shared image list, automatic arrangement) or in report view (rows under
+// column headers, a small picture and sub-item texts per row, optional check
+// boxes, grid lines and whole-row selection); selection of one or several
+// items. Ticking a row's box from code raises OnChange as the user's tick does.
 #pragma once
 
 #include "classlib/Control.h"
@@ -7,11 +10,19 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace classlib {
 
+enum class ViewStyle { Icon, Report };
+
 struct ListViewSpec {
     Align align = Align::Client;
+    ViewStyle view = ViewStyle::Icon;
+    bool checkBoxes = false;   // report view: a check box before each row
+    bool gridLines = false;
+    bool rowSelect = false;    // the whole row shows the selection
+    ImageList* smallImages = nullptr;   // report view pictures; owned by the caller
     bool multiSelect = false;
     bool hideSelection = true;      // false: the selection stays visible without focus
     Color color = clWindow;
@@ -24,15 +35,31 @@ public:
     void Create(Control& parent, const ListViewSpec& init);
 
     int Count() const;
-    // Adds an item at the end; answers its index.
-    int AddItem(const std::wstring& caption, int imageIndex);
+    // Adds an item at the end; answers its index. The sub-items fill the
+    // report view's further columns in order.
+    int AddItem(const std::wstring& caption, int imageIndex, const std::vector<std::wstring>& subItems = {});
     void Clear();
     std::wstring ItemCaption(int index) const;
+    // The text of column `column` of a row (0: the caption).
+    std::wstring ItemText(int index, int column) const;
+    void SetItemText(int index, int column, const std::wstring& text);
     int ItemImage(int index) const;
+
+    // Report view columns, left to right.
+    void AddColumn(const std::wstring& caption, int width);
+    int ColumnCount() const;
+    std::wstring ColumnCaption(int column) const;
+    int ColumnWidth(int column) const;
+
+    // A row's check box (with checkBoxes).
+    bool Checked(int index) const;
+    void SetChecked(int index, bool checked);
 
     bool Selected(int index) const;
     void SetSelected(int index, bool selected);
     int SelCount() const;
+    // The first selected item, -1 when none is.
+    int SelectedIndex() const;
 
     // Screen updates stop between BeginUpdate and the matching EndUpdate.
     void BeginUpdate();
@@ -41,6 +68,9 @@ public:
     void SetColor(Color color);
 
     std::function<void()> OnDblClick;
+    // Something of an item changed (its check box, selection or text), after
+    // the change; raised before OnSelectItem for the same change.
+    std::function<void(int index)> OnChange;
     // An item's selection changed: its index (-1: every item at once) and
     // whether it is now selected.
     std::function<void(int index, bool selected)> OnSelectItem;

@@ -6,7 +6,7 @@
 
 namespace classlib {
 
-std::wstring OpenDialog::SystemFilter(const std::wstring& filter)
+std::wstring FileDialog::SystemFilter(const std::wstring& filter)
 {
     std::wstring result = filter;
     for (wchar_t& c : result)
@@ -17,7 +17,7 @@ std::wstring OpenDialog::SystemFilter(const std::wstring& filter)
     return result;
 }
 
-bool OpenDialog::Execute(HWND owner)
+bool FileDialog::Run(HWND owner, bool save, DWORD extraFlags)
 {
     // Room for a long path; the dialog writes the chosen name back here.
     std::vector<wchar_t> buffer(32768, L'\0');
@@ -27,24 +27,32 @@ bool OpenDialog::Execute(HWND owner)
     OPENFILENAMEW ofn{sizeof ofn};
     ofn.hwndOwner = owner;
     ofn.lpstrFilter = Filter.empty() ? nullptr : filter.c_str();
-    ofn.nFilterIndex = 1;
+    ofn.nFilterIndex = FilterIndex > 0 ? static_cast<DWORD>(FilterIndex) : 1;
     ofn.lpstrFile = buffer.data();
     ofn.nMaxFile = static_cast<DWORD>(buffer.size());
     ofn.lpstrInitialDir = InitialDir.empty() ? nullptr : InitialDir.c_str();
     ofn.lpstrTitle = Title.empty() ? nullptr : Title.c_str();
-    ofn.Flags = OFN_EXPLORER | OFN_NOCHANGEDIR;
+    ofn.lpstrDefExt = DefaultExt.empty() ? nullptr : DefaultExt.c_str();
+    ofn.Flags = OFN_EXPLORER | OFN_NOCHANGEDIR | extraFlags;
     if (HideReadOnly)
         ofn.Flags |= OFN_HIDEREADONLY;
     if (PathMustExist)
         ofn.Flags |= OFN_PATHMUSTEXIST;
-    if (FileMustExist)
-        ofn.Flags |= OFN_FILEMUSTEXIST;
     if (EnableSizing)
         ofn.Flags |= OFN_ENABLESIZING;
-    if (!GetOpenFileNameW(&ofn))
+    if (!DereferenceLinks)
+        ofn.Flags |= OFN_NODEREFERENCELINKS;
+    const BOOL chosen = save ? GetSaveFileNameW(&ofn) : GetOpenFileNameW(&ofn);
+    if (!chosen)
         return false;
     FileName = buffer.data();
+    FilterIndex = static_cast<int>(ofn.nFilterIndex);
     return true;
+}
+
+bool OpenDialog::Execute(HWND owner)
+{
+    return Run(owner, false, FileMustExist ? OFN_FILEMUSTEXIST : 0);
 }
 
 } // namespace classlib

@@ -1,0 +1,127 @@
+#include "classlib/GroupBox.h"
+
+#include <algorithm>
+#include <cwctype>
+
+namespace classlib {
+
+namespace {
+
+// The caption as drawn: "&" marks the next letter, "&&" is one "&".
+std::wstring ShownCaption(const std::wstring& caption)
+{
+    std::wstring shown;
+    for (size_t i = 0; i < caption.size(); ++i) {
+        if (caption[i] == L'&' && i + 1 < caption.size())
+            ++i;
+        shown.push_back(caption[i]);
+    }
+    return shown;
+}
+
+} // namespace
+
+void GroupBox::Create(Control& parent, const ControlSpec& init)
+{
+    SetColor(parent.GetColor());
+    CreateChild(parent, init, {});
+}
+
+void GroupBox::SetText(const std::wstring& text)
+{
+    Control::SetText(text);
+    Invalidate();
+}
+
+bool GroupBox::HasMnemonic(wchar_t key) const
+{
+    const std::wstring text = Text();
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != L'&')
+            continue;
+        if (text[i + 1] == L'&') {
+            ++i;
+            continue;
+        }
+        return std::towupper(text[i + 1]) == std::towupper(key);
+    }
+    return false;
+}
+
+bool GroupBox::FocusFirstChild()
+{
+    for (Control* c : Controls()) {
+        if (c->TabStop() && c->CanFocus()) {
+            c->SetFocus();
+            return true;
+        }
+        if (auto* inner = dynamic_cast<GroupBox*>(c); inner && inner->FocusFirstChild())
+            return true;
+    }
+    return false;
+}
+
+int GroupBox::CaptionHeight() const
+{
+    HDC dc = GetDC(Handle());
+    HGDIOBJ old = SelectObject(dc, GetFontHandle());
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
+    SelectObject(dc, old);
+    ReleaseDC(Handle(), dc);
+    return tm.tmHeight;
+}
+
+RECT GroupBox::AlignArea()
+{
+    RECT r = Control::AlignArea();
+    r.top += CaptionHeight();
+    InflateRect(&r, -2, -2);
+    return r;
+}
+
+void GroupBox::Paint(HDC dc)
+{
+    RECT r;
+    GetClientRect(Handle(), &r);
+    const int captionHeight = CaptionHeight();
+    RECT frame = r;
+    frame.top += captionHeight / 2;
+    DrawEdge(dc, &frame, EDGE_ETCHED, BF_RECT);
+    const std::wstring text = Text();
+    if (text.empty())
+        return;
+    HGDIOBJ old = SelectObject(dc, GetFontHandle());
+    SetBkMode(dc, OPAQUE);
+    SetBkColor(dc, ColorToRGB(GetColor()));
+    SetTextColor(dc, ColorToRGB(Enabled() ? GetFont().color : clGrayText));
+    RECT caption{r.left + 8, r.top, r.right - 8, r.top + captionHeight};
+    RECT measured = caption;
+    const std::wstring shown = ShownCaption(text);
+    DrawTextW(dc, shown.c_str(), static_cast<int>(shown.size()), &measured, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    // The caption interrupts the frame's top line.
+    caption.right = std::min(caption.right, measured.right);
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &caption, DT_LEFT | DT_SINGLELINE);
+    SelectObject(dc, old);
+}
+
+LRESULT GroupBox::WndProc(Message& m)
+{
+    switch (m.msg) {
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(m.hwnd, &ps);
+        Paint(dc);
+        EndPaint(m.hwnd, &ps);
+        return 0;
+    }
+    case WM_ENABLE:
+        Invalidate();
+        break;
+    default:
+        break;
+    }
+    return Control::WndProc(m);
+}
+
+} // namespace classlib

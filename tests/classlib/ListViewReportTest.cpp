@@ -1,0 +1,128 @@
+// The list in report view: columns with their widths, rows with sub-items and
+// small pictures, a check box per row whose changes (by the space key in the
+// focused list or from code) raise OnChange, whole-row selection by a click
+// anywhere on the row.
+#include "classlib/Form.h"
+#include "classlib/ListView.h"
+
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using namespace classlib;
+
+namespace {
+
+struct ReportForm : Form {
+    ImageList Pictures{16, 16};
+    ListView List;
+    std::vector<std::string> events;
+
+    explicit ReportForm(bool rowSelect)
+        : Form({.caption = L"ReportForm", .clientWidth = 500, .clientHeight = 200})
+    {
+        HICON icon = CopyIcon(LoadIconW(nullptr, IDI_APPLICATION));
+        Pictures.AddIcon(icon);
+        Pictures.AddIcon(icon);
+        DestroyIcon(icon);
+        List.Create(*this, {.view = ViewStyle::Report, .checkBoxes = true, .gridLines = true,
+                            .rowSelect = rowSelect, .smallImages = &Pictures, .hideSelection = false});
+        for (const wchar_t* c : {L"タイトル", L"プログラム", L"優先度"})
+            List.AddColumn(c, 100);
+        List.AddItem(L"メモ帳", 0, {L"C:\\Windows\\notepad.exe", L"通常"});
+        List.AddItem(L"電卓", 1, {L"C:\\Windows\\calc.exe", L"高"});
+        List.AddItem(L"空", -1);
+        List.OnChange = [this](int i) { events.push_back("change " + std::to_string(i)); };
+        List.OnSelectItem = [this](int i, bool s) {
+            events.push_back((s ? "select " : "deselect ") + std::to_string(i));
+        };
+        Show();
+    }
+
+    // The centre of a column's cell in a row, in the list's client pixels.
+    POINT CellCentre(int row, int column)
+    {
+        RECT r{LVIR_BOUNDS};
+        r.top = column;
+        SendMessageW(List.Handle(), LVM_GETSUBITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
+        return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }
+};
+
+TEST(ListViewReport, RowsShowTheirSubItemsUnderTheColumns)
+{
+    ReportForm form(true);
+    ASSERT_EQ(form.List.ColumnCount(), 3);
+    EXPECT_EQ(form.List.ColumnCaption(1), L"プログラム");
+    EXPECT_EQ(form.List.ColumnWidth(2), 100);
+    EXPECT_EQ(form.List.Count(), 3);
+    EXPECT_EQ(form.List.ItemText(1, 0), L"電卓");
+    EXPECT_EQ(form.List.ItemText(1, 1), L"C:\\Windows\\calc.exe");
+    EXPECT_EQ(form.List.ItemText(1, 2), L"高");
+    EXPECT_EQ(form.List.ItemText(2, 1), L"");
+    EXPECT_EQ(form.List.ItemImage(1), 1);
+    // A long text comes back whole.
+    const std::wstring longText(1000, L'あ');
+    form.List.SetItemText(2, 1, longText);
+    EXPECT_EQ(form.List.ItemText(2, 1), longText);
+}
+
+TEST(ListViewReport, SpaceInTheFocusedListTicksTheFocusedRowAndRaisesOnChange)
+{
+    ReportForm form(true);
+    form.List.SetFocus();
+    ListView_SetItemState(form.List.Handle(), 1, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
+    form.events.clear();
+    ASSERT_EQ(GetFocus(), form.List.Handle());
+    SendMessageW(GetFocus(), WM_KEYDOWN, VK_SPACE, 0);
+    SendMessageW(GetFocus(), WM_KEYUP, VK_SPACE, 0);
+    test::PumpFor(10);
+    EXPECT_TRUE(form.List.Checked(1));
+    EXPECT_FALSE(form.List.Checked(0));
+    EXPECT_NE(std::find(form.events.begin(), form.events.end(), "change 1"), form.events.end());
+}
+
+TEST(ListViewReport, TickFromCodeRaisesOnChangeOnlyWhenTheBoxChanges)
+{
+    ReportForm form(true);
+    form.List.SetChecked(0, true);
+    EXPECT_TRUE(form.List.Checked(0));
+    EXPECT_EQ(form.events, (std::vector<std::string>{"change 0"}));
+    form.List.SetChecked(0, true);
+    EXPECT_EQ(form.events.size(), 1u);
+    form.List.SetChecked(0, false);
+    EXPECT_FALSE(form.List.Checked(0));
+    EXPECT_EQ(form.events.size(), 2u);
+}
+
+TEST(ListViewReport, SelectionRaisesOnChangeBeforeOnSelectItem)
+{
+    ReportForm form(true);
+    form.List.SetSelected(2, true);
+    EXPECT_EQ(form.List.SelectedIndex(), 2);
+    form.List.SetSelected(0, true);   // one row at a time
+    EXPECT_EQ(form.List.SelectedIndex(), 0);
+    EXPECT_EQ(form.List.SelCount(), 1);
+    const std::vector<std::string> expected{"change 2", "select 2", "change 2", "deselect 2", "change 0", "select 0"};
+    EXPECT_EQ(form.events, expected);
+}
+
+TEST(ListViewReport, AClickOnALaterColumnSelectsTheRowOnlyWithWholeRowSelection)
+{
+    for (bool rowSelect : {true, false}) {
+        ReportForm form(rowSelect);
+        const POINT at = form.CellCentre(1, 2);
+        SendMessageW(form.List.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+        SendMessageW(form.List.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+        test::PumpFor(10);
+        EXPECT_EQ(form.List.SelectedIndex(), rowSelect ? 1 : -1) << "whole-row selection " << rowSelect;
+    }
+}
+
+} // namespace
