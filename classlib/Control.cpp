@@ -296,7 +296,11 @@ bool Control::HandleKeyDown(Message& m)
             return true;
     }
     m.wParam = key;
-    return m.msg == WM_KEYDOWN && form && form->DialogKey(m.hwnd, key, shift);
+    if (m.msg == WM_KEYDOWN && form && form->DialogKey(m.hwnd, key, shift))
+        return true;
+    KeyDown(key, shift);
+    m.wParam = key;
+    return key == 0;
 }
 
 bool Control::HandleKeyPress(Message& m)
@@ -315,8 +319,9 @@ bool Control::HandleKeyPress(Message& m)
         if (key == 0)
             return true;
     }
+    KeyPress(key);
     m.wParam = key;
-    return false;
+    return key == 0;
 }
 
 void Control::CreateChild(Control& parent, const ControlSpec& init, const CreateParams& params)

@@ -167,6 +167,10 @@ protected:
     // The area the aligned children share (a panel leaves its bevel free).
     virtual RECT AlignArea();
     virtual void FontChanged() {}
+    // A control's own key handling, after OnKeyDown/OnKeyPress and the form's
+    // dialog keys; setting the key to 0 consumes it.
+    virtual void KeyDown(WORD& /*key*/, ShiftState /*shift*/) {}
+    virtual void KeyPress(wchar_t& /*key*/) {}
     friend class Application;
 
 private:

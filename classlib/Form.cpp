@@ -481,6 +481,15 @@ LRESULT Form::WndProc(Message& m)
     case WM_ACTIVATEAPP:
         App().ApplicationActivated(m.wParam != 0);
         break;
+    case WM_NEXTDLGCTL:
+        // As in a dialog: lParam 0 moves the focus to the next control
+        // (wParam 0) or the previous one (wParam non-zero). Controls post
+        // it to move the focus after the key that asked for it is done.
+        if (LOWORD(m.lParam) == 0) {
+            SelectNext(m.wParam == 0);
+            return 0;
+        }
+        break;
     case WM_SIZE: {
         LRESULT r = Control::WndProc(m);
         if (OnResize && m.wParam != SIZE_MINIMIZED)
