@@ -3,6 +3,7 @@
 #include "classlib/Application.h"
 #include "classlib/Exception.h"
 #include "classlib/Form.h"
+#include "classlib/PopupMenu.h"
 
 #include <commctrl.h>
 
@@ -212,6 +213,10 @@ LRESULT Control::WndProc(Message& m)
         if (Form* form = ParentForm(); form && form != this)
             form->NoteFocus(*this);
         break;
+    case WM_CONTEXTMENU:
+        if (ShowPopupMenu(m))
+            return 0;
+        break;
     case WM_SIZE:
         if (!native_ && m.hwnd == handle_)
             Realign();
@@ -280,10 +285,40 @@ bool Control::WantsKey(HWND window, WORD key)
     return key == VK_TAB && (code & DLGC_WANTTAB);
 }
 
+bool Control::IsMenuKey(WORD key, ShiftState shift)
+{
+    // Menu shortcuts come before the control's own keys: the pop-up menus of
+    // the control and its parents first, then the form's main menu.
+    const TShortCut shortCut = ShortCut(key, shift);
+    for (Control* c = this; c; c = c->parent_) {
+        if (c->popupMenu_ && c->popupMenu_->IsShortCut(shortCut))
+            return true;
+    }
+    Form* form = ParentForm();
+    return form && form->Menu() && form->Menu()->IsShortCut(shortCut);
+}
+
+bool Control::ShowPopupMenu(const Message& m)
+{
+    if (!popupMenu_)
+        return false;
+    POINT at{static_cast<short>(LOWORD(m.lParam)), static_cast<short>(HIWORD(m.lParam))};
+    if (m.lParam == -1) {
+        // From the keyboard: at the control's top-left corner.
+        at = {0, 0};
+        ClientToScreen(handle_, &at);
+    }
+    Form* form = ParentForm();
+    popupMenu_->Popup(at.x, at.y, form ? form->Handle() : handle_);
+    return true;
+}
+
 bool Control::HandleKeyDown(Message& m)
 {
     WORD key = static_cast<WORD>(m.wParam);
     ShiftState shift = CurrentShiftState();
+    if (IsMenuKey(key, shift))
+        return true;
     Form* form = ParentForm();
     if (form && form != this && form->KeyPreview && form->OnKeyDown) {
         form->OnKeyDown(key, shift);

@@ -31,6 +31,7 @@
 namespace classlib {
 
 class Form;
+class PopupMenu;
 
 enum class Align { None, Top, Bottom, Left, Right, Client };
 
@@ -128,6 +129,11 @@ public:
     void Invalidate();
     void Repaint();
 
+    // The menu a right click or the menu key on the control shows; its
+    // shortcuts work while the focus is on the control or inside it.
+    PopupMenu* GetPopupMenu() const { return popupMenu_; }
+    void SetPopupMenu(PopupMenu* menu) { popupMenu_ = menu; }
+
     // Whether the focused window wants a key itself (Enter in a multi-line
     // edit, Esc in an open drop-down list) instead of the form's dialog keys.
     virtual bool WantsKey(HWND window, WORD key);
@@ -182,6 +188,8 @@ private:
     void Forget(HWND hwnd);
     bool ReflectToChild(Message& m);
     bool HandleKeyDown(Message& m);
+    bool IsMenuKey(WORD key, ShiftState shift);
+    bool ShowPopupMenu(const Message& m);
     bool HandleKeyPress(Message& m);
     void ApplyFont();
     void InheritFont(const Font& font);
@@ -203,6 +211,7 @@ private:
     Color color_ = clBtnFace;
     BrushHandle brush_;
     int busy_ = 0;
+    PopupMenu* popupMenu_ = nullptr;
 };
 
 } // namespace classlib

@@ -4,6 +4,7 @@
 #include "classlib/Button.h"
 #include "classlib/Exception.h"
 #include "classlib/GroupBox.h"
+#include "classlib/Menu.h"
 
 #include <algorithm>
 
@@ -171,8 +172,11 @@ void Form::Destroy()
     } catch (...) {
         App().HandleException(std::current_exception());
     }
-    if (Handle())
+    if (Handle()) {
+        // The menu belongs to its object, not to the window.
+        ::SetMenu(Handle(), nullptr);
         DestroyWindow(Handle());
+    }
 }
 
 void Form::ApplyFirstPosition()
@@ -215,6 +219,17 @@ void Form::Hide()
     hiddenState_ = GetWindowState();
     ShowWindow(Handle(), SW_HIDE);
     App().FormHidden(*this);
+}
+
+void Form::SetMenu(MainMenu* menu)
+{
+    const int width = ClientWidth();
+    const int height = ClientHeight();
+    menu_ = menu;
+    if (menu)
+        menu->AttachTo(Handle());
+    ::SetMenu(Handle(), menu ? menu->Handle() : nullptr);
+    SetClientSize(width, height);
 }
 
 void Form::SetIcon(HICON icon)
@@ -476,6 +491,24 @@ LRESULT Form::WndProc(Message& m)
                 FocusFirst();
             App().FormActivated(*this);
             return 0;
+        }
+        break;
+    case WM_COMMAND:
+        // A menu item (lParam 0: no control sent it).
+        if (m.lParam == 0) {
+            if (MenuItem* item = MenuItem::FromCommand(LOWORD(m.wParam))) {
+                item->Click();
+                return 0;
+            }
+        }
+        break;
+    case WM_INITMENUPOPUP:
+        // A sub-menu opens: its item's handler may set the sub-items first.
+        if (!HIWORD(m.lParam)) {
+            if (MenuItem* item = MenuItem::FromHandle(reinterpret_cast<HMENU>(m.wParam)); item && item->OnClick) {
+                item->OnClick();
+                return 0;
+            }
         }
         break;
     case WM_ACTIVATEAPP:

@@ -33,6 +33,7 @@
 namespace classlib {
 
 class Button;
+class MainMenu;
 
 enum class BorderStyle { None, Single, Sizeable, Dialog, ToolWindow, SizeToolWin };
 enum BorderIcon : unsigned { biSystemMenu = 1, biMinimize = 2, biMaximize = 4 };
@@ -84,6 +85,9 @@ public:
     void SetPosition(FormPosition position) { position_ = position; }
     WindowState GetWindowState() const;
     void SetWindowState(WindowState state);
+    // The menu bar (nullptr: none); the client area keeps its size.
+    MainMenu* Menu() const { return menu_; }
+    void SetMenu(MainMenu* menu);
     // The icon of the title bar and the task bar; the caller keeps it alive.
     void SetIcon(HICON icon);
 
@@ -126,6 +130,7 @@ private:
     bool modal_ = false;
     int modalResult_ = mrNone;
     HWND activeControl_ = nullptr;
+    MainMenu* menu_ = nullptr;
 };
 
 } // namespace classlib

@@ -1,5 +1,8 @@
 #include "classlib/ToolBar.h"
 
+#include "classlib/Form.h"
+#include "classlib/PopupMenu.h"
+
 #include <commctrl.h>
 
 #include <cwctype>
@@ -26,6 +29,38 @@ void ToolButton::SetEnabled(bool enabled)
     SendMessageW(bar_.Handle(), TB_ENABLEBUTTON, id_, MAKELPARAM(enabled ? TRUE : FALSE, 0));
 }
 
+void ToolButton::SetCaption(const std::wstring& caption)
+{
+    caption_ = caption;
+    TBBUTTONINFOW info{sizeof info, TBIF_TEXT};
+    info.pszText = const_cast<wchar_t*>(caption_.c_str());
+    SendMessageW(bar_.Handle(), TB_SETBUTTONINFOW, id_, reinterpret_cast<LPARAM>(&info));
+    bar_.FitHeight();
+}
+
+int ToolButton::ImageIndex() const
+{
+    TBBUTTONINFOW info{sizeof info, TBIF_IMAGE};
+    SendMessageW(bar_.Handle(), TB_GETBUTTONINFOW, id_, reinterpret_cast<LPARAM>(&info));
+    return info.iImage == I_IMAGENONE ? -1 : info.iImage;
+}
+
+void ToolButton::SetImageIndex(int index)
+{
+    SendMessageW(bar_.Handle(), TB_CHANGEBITMAP, id_, MAKELPARAM(index < 0 ? I_IMAGENONE : index, 0));
+}
+
+void ToolButton::SetWrap(bool wrap)
+{
+    wrap_ = wrap;
+    if (wrap && !bar_.ownRows_) {
+        bar_.ownRows_ = true;
+        const LONG_PTR style = GetWindowLongPtrW(bar_.Handle(), GWL_STYLE);
+        SetWindowLongPtrW(bar_.Handle(), GWL_STYLE, style & ~static_cast<LONG_PTR>(TBSTYLE_WRAPABLE));
+    }
+    bar_.FitHeight();
+}
+
 void ToolButton::Click()
 {
     if (!Enabled())
@@ -43,8 +78,11 @@ void ToolBar::Create(Control& parent, const ToolBarSpec& init)
     // The layer places the bar; the native bar must not move itself.
     CreateChild(parent, {.height = init.buttonHeight, .align = init.align},
                 {.className = TOOLBARCLASSNAMEW,
-                 .style = TBSTYLE_FLAT | TBSTYLE_WRAPABLE | CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER});
+                 .style = TBSTYLE_FLAT | TBSTYLE_WRAPABLE | CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER |
+                          (init.list ? DWORD{TBSTYLE_LIST} : DWORD{0})});
     SendMessageW(Handle(), TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+    SendMessageW(Handle(), TB_SETEXTENDEDSTYLE, 0, TBSTYLE_EX_DRAWDDARROWS);
+    autoSize_ = init.autoSize;
     if (init.images) {
         SendMessageW(Handle(), TB_SETBITMAPSIZE, 0, MAKELPARAM(init.images->Width(), init.images->Height()));
         SendMessageW(Handle(), TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(init.images->Handle()));
@@ -62,7 +100,11 @@ ToolButton& ToolBar::AddButton(const std::wstring& caption, int imageIndex, Tool
     b.iBitmap = imageIndex < 0 ? I_IMAGENONE : imageIndex;
     b.idCommand = id;
     b.fsState = TBSTATE_ENABLED;
-    b.fsStyle = style == ToolButtonStyle::Check ? BTNS_CHECK : BTNS_BUTTON;
+    b.fsStyle = style == ToolButtonStyle::Check      ? BTNS_CHECK
+                : style == ToolButtonStyle::DropDown ? BTNS_DROPDOWN
+                                                     : BTNS_BUTTON;
+    if (autoSize_)
+        b.fsStyle |= BTNS_AUTOSIZE;
     b.iString = reinterpret_cast<INT_PTR>(buttons_.back()->caption_.c_str());
     SendMessageW(Handle(), TB_ADDBUTTONSW, 1, reinterpret_cast<LPARAM>(&b));
     FitHeight();
@@ -107,8 +149,39 @@ bool ToolBar::ClickMnemonic(wchar_t key)
     return false;
 }
 
+int ToolBar::IndexOf(int id) const
+{
+    for (size_t i = 0; i < buttons_.size(); ++i) {
+        if (buttons_[i]->id_ == id)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+bool ToolBar::ShowDropdown(int id)
+{
+    const int index = IndexOf(id);
+    if (index < 0 || !buttons_[static_cast<size_t>(index)]->DropdownMenu)
+        return false;
+    // The menu opens under the button, its left edges in line.
+    RECT r = ButtonRect(index);
+    MapWindowPoints(Handle(), HWND_DESKTOP, reinterpret_cast<POINT*>(&r), 2);
+    HWND owner = ParentForm() ? ParentForm()->Handle() : Handle();
+    buttons_[static_cast<size_t>(index)]->DropdownMenu->Popup(r.left, r.bottom, owner);
+    return true;
+}
+
 bool ToolBar::Reflect(Message& m)
 {
+    if (m.msg == WM_NOTIFY) {
+        const auto* header = reinterpret_cast<const NMHDR*>(m.lParam);
+        if (header->code == TBN_DROPDOWN) {
+            const auto* drop = reinterpret_cast<const NMTOOLBARW*>(m.lParam);
+            m.result = ShowDropdown(drop->iItem) ? TBDDRET_DEFAULT : TBDDRET_NODEFAULT;
+            return true;
+        }
+        return Control::Reflect(m);
+    }
     if (m.msg != WM_COMMAND)
         return Control::Reflect(m);
     const int id = LOWORD(m.wParam);
@@ -164,19 +237,60 @@ void ToolBar::PlaceWindow(int left, int top, int width, int height)
     FitHeight();
 }
 
+void ToolBar::PlaceRows()
+{
+    // Row breaks where a button asks for one, and where the next button
+    // would not fit into the bar's width any more.
+    const int width = Width();
+    int x = 0;
+    bool changed = false;
+    for (int i = 0; i < ButtonCount(); ++i) {
+        ToolButton& b = *buttons_[static_cast<size_t>(i)];
+        const RECT r = ButtonRect(i);
+        const int w = r.right - r.left;
+        bool wrap = b.wrap_;
+        if (!wrap && i + 1 < ButtonCount()) {
+            const RECT next = ButtonRect(i + 1);
+            wrap = x + w + (next.right - next.left) > width && x + w > 0 && width > 0;
+        }
+        const auto state = static_cast<BYTE>(SendMessageW(Handle(), TB_GETSTATE, b.id_, 0));
+        const auto wanted = static_cast<BYTE>(wrap ? (state | TBSTATE_WRAP) : (state & ~TBSTATE_WRAP));
+        if (wanted != state) {
+            SendMessageW(Handle(), TB_SETSTATE, b.id_, MAKELPARAM(wanted, 0));
+            changed = true;
+        }
+        x = wrap ? 0 : x + w;
+    }
+    // Some bars take a changed break only at their next full layout, which
+    // hiding and showing a button brings about.
+    if (changed && !buttons_.empty()) {
+        const int first = buttons_.front()->id_;
+        SendMessageW(Handle(), TB_HIDEBUTTON, first, MAKELPARAM(TRUE, 0));
+        SendMessageW(Handle(), TB_HIDEBUTTON, first, MAKELPARAM(FALSE, 0));
+    }
+}
+
 void ToolBar::FitHeight()
 {
     if (fitting_ || !Handle())
         return;
     fitting_ = true;
-    // The native bar sizes its buttons anew from their captions whenever a
-    // button or font comes; the asked size is set again each time.
-    // The asked width is the least: a caption that needs more widens the
-    // buttons rather than being cut.
-    const int width = std::max(buttonWidth_, WidestCaption() + CaptionPadding);
-    SendMessageW(Handle(), TB_SETBUTTONSIZE, 0, MAKELPARAM(width, buttonHeight_));
-    SendMessageW(Handle(), TB_SETBUTTONWIDTH, 0, MAKELPARAM(width, width));
+    if (autoSize_) {
+        // Each button measures itself; only the height is asked for.
+        SendMessageW(Handle(), TB_SETBUTTONSIZE, 0, MAKELPARAM(0, buttonHeight_));
+        SendMessageW(Handle(), TB_SETBUTTONWIDTH, 0, MAKELPARAM(0, 32767));
+    } else {
+        // The native bar sizes its buttons anew from their captions whenever a
+        // button or font comes; the asked size is set again each time.
+        // The asked width is the least: a caption that needs more widens the
+        // buttons rather than being cut.
+        const int width = std::max(buttonWidth_, WidestCaption() + CaptionPadding);
+        SendMessageW(Handle(), TB_SETBUTTONSIZE, 0, MAKELPARAM(width, buttonHeight_));
+        SendMessageW(Handle(), TB_SETBUTTONWIDTH, 0, MAKELPARAM(width, width));
+    }
     // The bar wraps its buttons to its width; its height follows the rows.
+    if (ownRows_)
+        PlaceRows();
     SendMessageW(Handle(), TB_AUTOSIZE, 0, 0);
     const int wanted = RowsHeight();
     if (wanted != Height()) {

@@ -1,7 +1,9 @@
-// A tool bar of buttons showing their captions under pictures of one image
-// list, with check-style buttons and separators. It sits at an edge of its
-// parent (usually aligned to the top), wraps its buttons onto further rows
-// when the parent is too narrow, and keeps its height fitted to its rows.
+// A tool bar of buttons showing their captions under (or, in list style,
+// beside) pictures of one image list, with check-style buttons, drop-down
+// buttons that show a pop-up menu from their arrow, and separators. It sits
+// at an edge of its parent (usually aligned to the top), wraps its buttons
+// onto further rows when the parent is too narrow or where a button ends its
+// row, and keeps its height fitted to its rows.
 #pragma once
 
 #include "classlib/Control.h"
@@ -14,9 +16,11 @@
 
 namespace classlib {
 
+class PopupMenu;
 class ToolBar;
 
-enum class ToolButtonStyle { Button, Check, Separator };
+// A drop-down button's face runs OnClick; its arrow shows DropdownMenu.
+enum class ToolButtonStyle { Button, Check, Separator, DropDown };
 
 class ToolButton {
 public:
@@ -26,7 +30,15 @@ public:
     bool Enabled() const;
     void SetEnabled(bool enabled);
     std::wstring Caption() const { return caption_; }
+    void SetCaption(const std::wstring& caption);
+    int ImageIndex() const;
+    void SetImageIndex(int index);
+    // The button is the last of its row; the next one starts a new row.
+    bool Wrap() const { return wrap_; }
+    void SetWrap(bool wrap);
     int CommandId() const { return id_; }
+    // The menu a drop-down button's arrow shows; owned by the caller.
+    PopupMenu* DropdownMenu = nullptr;
     // Does what a click of the user does: a check-style button changes its
     // down state, then OnClick runs (for an enabled button only).
     void Click();
@@ -39,6 +51,7 @@ private:
     ToolBar& bar_;
     int id_;
     std::wstring caption_;
+    bool wrap_ = false;
 };
 
 struct ToolBarSpec {
@@ -46,6 +59,8 @@ struct ToolBarSpec {
     int buttonHeight = 22;
     Align align = Align::Top;
     ImageList* images = nullptr;   // pictures of the buttons; owned by the caller
+    bool list = false;        // captions beside the pictures instead of under them
+    bool autoSize = false;    // each button as wide as its picture and caption need
 };
 
 class ToolBar : public Control {
@@ -68,6 +83,7 @@ public:
 protected:
     bool Reflect(Message& m) override;
     LRESULT WndProc(Message& m) override;
+    bool ShowDropdown(int id);
     void FontChanged() override { FitHeight(); }
     void PlaceWindow(int left, int top, int width, int height) override;
 
@@ -78,11 +94,18 @@ private:
     int WidestCaption() const;
     int RowsHeight() const;
     void FitHeight();
+    void PlaceRows();
+    int IndexOf(int id) const;
     std::vector<std::unique_ptr<ToolButton>> buttons_;
     int nextId_ = 1;
     int buttonWidth_ = 23;
     int buttonHeight_ = 22;
     bool fitting_ = false;
+    bool autoSize_ = false;
+    // The bar breaks its rows itself once a button ends its row: the native
+    // wrapping would forget such breaks.
+    bool ownRows_ = false;
+    friend class ToolButton;
 };
 
 } // namespace classlib

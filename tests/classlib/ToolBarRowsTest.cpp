@@ -1,0 +1,145 @@
+// Tool bar additions: captions beside the pictures with each button sized to
+// its caption, a button that ends its row, drop-down buttons whose arrow
+// shows their menu (chosen with the keys in the open menu) while the face
+// runs the button's own click, captions and pictures changed at run time.
+#include "classlib/Form.h"
+#include "classlib/PopupMenu.h"
+#include "classlib/ToolBar.h"
+
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <string>
+#include <vector>
+
+using namespace classlib;
+
+namespace {
+
+struct ToolForm : Form {
+    ImageList Pictures{16, 16};
+    ToolBar Bar;
+    PopupMenu PPDozary;
+    MenuItem On, Off;
+    std::vector<std::wstring> clicks;
+    ToolButton* Short = nullptr;
+    ToolButton* Long = nullptr;
+    ToolButton* Dozary = nullptr;
+    ToolButton* Last = nullptr;
+
+    explicit ToolForm(int width) : Form({.caption = L"ToolForm", .clientWidth = width, .clientHeight = 200})
+    {
+        HICON icon = CopyIcon(LoadIconW(nullptr, IDI_APPLICATION));
+        for (int i = 0; i < 3; ++i)
+            Pictures.AddIcon(icon);
+        DestroyIcon(icon);
+        Bar.Create(*this, {.buttonWidth = 100, .buttonHeight = 30, .images = &Pictures, .list = true, .autoSize = true});
+        Short = &Bar.AddButton(L"Gav", 0);
+        Long = &Bar.AddButton(L"Haltrixの長い名前", 1);
+        Dozary = &Bar.AddButton(L"Dozary", 2, ToolButtonStyle::DropDown);
+        Bar.AddSeparator(8);
+        Last = &Bar.AddButton(L"Kestro", 0);
+        Dozary->DropdownMenu = &PPDozary;
+        On.Create(PPDozary.Items, {.caption = L"モニタの電源をON"});
+        Off.Create(PPDozary.Items, {.caption = L"モニタの電源をOFF"});
+        On.OnClick = [this] { clicks.push_back(L"on"); };
+        Off.OnClick = [this] { clicks.push_back(L"off"); };
+        Dozary->OnClick = [this] { clicks.push_back(L"dozary"); };
+        Show();
+    }
+};
+
+int WidthOf(const RECT& r) { return r.right - r.left; }
+
+TEST(ToolBarRows, ListStyleButtonsFitTheirCaptionsBesideThePicture)
+{
+    ToolForm form(700);
+    const RECT s = form.Bar.ButtonRect(0);
+    const RECT l = form.Bar.ButtonRect(1);
+    EXPECT_EQ(s.bottom - s.top, 30);
+    EXPECT_EQ(l.top, s.top);
+    EXPECT_LT(WidthOf(s), WidthOf(l)) << "each button is as wide as its own caption";
+    // The caption stands beside the picture: the button is wider than the
+    // picture and the text together, and not taller than asked.
+    HDC dc = GetDC(form.Bar.Handle());
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(form.Bar.Handle(), WM_GETFONT, 0, 0)));
+    SIZE text{};
+    GetTextExtentPoint32W(dc, L"Haltrixの長い名前", 12, &text);
+    SelectObject(dc, old);
+    ReleaseDC(form.Bar.Handle(), dc);
+    EXPECT_GE(WidthOf(l), 16 + text.cx);
+}
+
+TEST(ToolBarRows, AButtonThatEndsItsRowStartsASecondRow)
+{
+    ToolForm form(700);
+    EXPECT_EQ(form.Bar.ButtonRect(4).top, form.Bar.ButtonRect(0).top);
+    form.Long->SetWrap(true);
+    test::PumpFor(20);
+    const RECT first = form.Bar.ButtonRect(0);
+    const RECT next = form.Bar.ButtonRect(2);
+    EXPECT_GT(next.top, first.top);
+    EXPECT_EQ(next.left, first.left);
+    EXPECT_EQ(form.Bar.ButtonRect(4).top, next.top);
+    EXPECT_GE(form.Bar.Height(), next.bottom);
+    // Changing a caption keeps the rows as they are.
+    form.Last->SetCaption(L"Kestro2");
+    EXPECT_EQ(form.Bar.ButtonRect(4).top, next.top);
+    EXPECT_EQ(form.Last->Caption(), L"Kestro2");
+}
+
+TEST(ToolBarRows, ANarrowBarStillWrapsAFullRowBesideTheChosenBreaks)
+{
+    ToolForm form(700);
+    form.Short->SetWrap(true);
+    form.SetClientWidth(150);
+    test::PumpFor(20);
+    for (int i = 1; i < 5; ++i)
+        EXPECT_LE(form.Bar.ButtonRect(i).right, 150 + 1) << "button " << i << " runs past the bar";
+    EXPECT_GE(form.Bar.Height(), form.Bar.ButtonRect(4).bottom);
+}
+
+// Waits for the open menu and presses keys in it as a user does.
+std::future<bool> PressInMenu(std::vector<WORD> keys)
+{
+    return std::async(std::launch::async, [keys] {
+        HWND menu = test::WaitForWindow(L"#32768", L"", GetCurrentProcessId(), 5000);
+        if (!menu)
+            return false;
+        for (WORD key : keys) {
+            PostMessageW(menu, WM_KEYDOWN, key, 0);
+            PostMessageW(menu, WM_KEYUP, key, 0);
+        }
+        return true;
+    });
+}
+
+TEST(ToolBarRows, TheArrowShowsTheMenuAndTheFaceClicksTheButton)
+{
+    ToolForm form(700);
+    const RECT r = form.Bar.ButtonRect(2);
+    auto pressed = PressInMenu({VK_DOWN, VK_DOWN, VK_RETURN});
+    const LPARAM arrow = MAKELPARAM(r.right - 4, (r.top + r.bottom) / 2);
+    SendMessageW(form.Bar.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, arrow);
+    SendMessageW(form.Bar.Handle(), WM_LBUTTONUP, 0, arrow);
+    ASSERT_TRUE(pressed.get()) << "the drop-down menu never opened";
+    test::PumpFor(20);
+    EXPECT_EQ(form.clicks, (std::vector<std::wstring>{L"off"}));
+    const LPARAM face = MAKELPARAM(r.left + 8, (r.top + r.bottom) / 2);
+    SendMessageW(form.Bar.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, face);
+    SendMessageW(form.Bar.Handle(), WM_LBUTTONUP, 0, face);
+    test::PumpFor(20);
+    EXPECT_EQ(form.clicks, (std::vector<std::wstring>{L"off", L"dozary"}));
+}
+
+TEST(ToolBarRows, PictureChangesAtRunTime)
+{
+    ToolForm form(700);
+    EXPECT_EQ(form.Dozary->ImageIndex(), 2);
+    form.Dozary->SetImageIndex(1);
+    EXPECT_EQ(form.Dozary->ImageIndex(), 1);
+}
+
+} // namespace
