@@ -317,8 +317,14 @@ bool Control::HandleKeyDown(Message& m)
 {
     WORD key = static_cast<WORD>(m.wParam);
     ShiftState shift = CurrentShiftState();
-    if (IsMenuKey(key, shift))
+    if (IsMenuKey(key, shift)) {
+        // The loop has already made the key's character for the same window
+        // (Ctrl+N gives one, Alt+A a mnemonic): the shortcut used the key up.
+        MSG pending;
+        PeekMessageW(&pending, m.hwnd, WM_CHAR, WM_CHAR, PM_REMOVE | PM_NOYIELD);
+        PeekMessageW(&pending, m.hwnd, WM_SYSCHAR, WM_SYSCHAR, PM_REMOVE | PM_NOYIELD);
         return true;
+    }
     Form* form = ParentForm();
     if (form && form != this && form->KeyPreview && form->OnKeyDown) {
         form->OnKeyDown(key, shift);

@@ -278,4 +278,25 @@ TEST(Menu, ItemShowsItsPicture)
     EXPECT_EQ(bm.bmWidth, 16);
 }
 
+TEST(Menu, AShortcutUsesUpItsKeySoNoCharacterReachesTheControl)
+{
+    MenuForm form;
+    std::vector<wchar_t> typed;
+    form.Edit1.OnKeyPress = [&](wchar_t& k) { typed.push_back(k); };
+    form.Edit1.SetFocus();
+    ASSERT_EQ(GetFocus(), form.Edit1.Handle());
+    {
+        CtrlHeld ctrl;
+        // Through the queue, as a real key comes: the loop translates it.
+        PostMessageW(GetFocus(), WM_KEYDOWN, 'N', 0);
+        test::PumpFor(30);
+    }
+    EXPECT_EQ(form.clicks, (std::vector<std::wstring>{L"new"}));
+    EXPECT_TRUE(typed.empty()) << "the shortcut's character reached the edit";
+    // A key that is no shortcut still types.
+    PostMessageW(GetFocus(), WM_KEYDOWN, 'N', 0);
+    test::PumpFor(30);
+    EXPECT_EQ(typed.size(), 1u);
+}
+
 } // namespace
