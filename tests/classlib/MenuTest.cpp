@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
+
 #include <future>
 #include <string>
 #include <vector>
@@ -297,6 +299,23 @@ TEST(Menu, AShortcutUsesUpItsKeySoNoCharacterReachesTheControl)
     PostMessageW(GetFocus(), WM_KEYDOWN, 'N', 0);
     test::PumpFor(30);
     EXPECT_EQ(typed.size(), 1u);
+}
+
+TEST(PopupMenu, ARightClickOnARowOfTheListShowsTheListsMenu)
+{
+    MenuForm form;
+    form.List.AddItem(L"一", -1);
+    form.List.AddItem(L"二", -1);
+    RECT row{LVIR_BOUNDS};
+    SendMessageW(form.List.Handle(), LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&row));
+    const LPARAM at = MAKELPARAM((row.left + row.right) / 2, (row.top + row.bottom) / 2);
+    auto pressed = PressInMenu({VK_DOWN, VK_RETURN});
+    // The release is queued first: the list watches for it while the button is down.
+    PostMessageW(form.List.Handle(), WM_RBUTTONUP, 0, at);
+    SendMessageW(form.List.Handle(), WM_RBUTTONDOWN, MK_RBUTTON, at);
+    test::PumpUntil([&] { return form.clicks.size() >= 2; }, 3000);
+    ASSERT_TRUE(pressed.get()) << "the menu never opened";
+    EXPECT_EQ(form.clicks, (std::vector<std::wstring>{L"popup", L"pp add"}));
 }
 
 } // namespace

@@ -186,4 +186,49 @@ TEST(GroupBox, ChildrenSitBelowTheCaption)
     EXPECT_GT(inside.Left(), 0);
 }
 
+// Pixels of the group box as drawn on the screen.
+struct Shot {
+    HWND hwnd;
+    HDC dc;
+    explicit Shot(HWND h) : hwnd(h)
+    {
+        RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        dc = GetDC(hwnd);
+    }
+    ~Shot() { ReleaseDC(hwnd, dc); }
+    int Count(const RECT& r, COLORREF color) const
+    {
+        int n = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                n += GetPixel(dc, x, y) == color;
+        return n;
+    }
+};
+
+TEST(GroupBox, DrawsItsFrameAndCaptionGreyedWhenDisabled)
+{
+    GroupForm form;
+    const HWND box = form.Options.Handle();
+    RECT client;
+    GetClientRect(box, &client);
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    const COLORREF text = GetSysColor(COLOR_WINDOWTEXT);
+    const COLORREF grey = GetSysColor(COLOR_GRAYTEXT);
+    const RECT caption{8, 0, 120, 14};
+    {
+        Shot shot(box);
+        // The left edge of the frame, below the caption line.
+        EXPECT_LT(shot.Count({0, 20, 2, client.bottom - 2}, face), (client.bottom - 22) * 2)
+            << "no frame on the left";
+        EXPECT_GT(shot.Count(caption, text), 10) << "no caption text";
+    }
+    form.Options.SetEnabled(false);
+    {
+        Shot shot(box);
+        EXPECT_EQ(shot.Count(caption, text), 0) << "a disabled group keeps a black caption";
+        EXPECT_GT(shot.Count(caption, grey), 10) << "no greyed caption";
+    }
+}
+
 } // namespace
