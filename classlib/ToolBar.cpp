@@ -78,11 +78,18 @@ void ToolBar::Create(Control& parent, const ToolBarSpec& init)
     // The layer places the bar; the native bar must not move itself.
     CreateChild(parent, {.height = init.buttonHeight, .align = init.align},
                 {.className = TOOLBARCLASSNAMEW,
-                 .style = TBSTYLE_FLAT | TBSTYLE_WRAPABLE | CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER |
-                          (init.list ? DWORD{TBSTYLE_LIST} : DWORD{0})});
+                 .style = TBSTYLE_FLAT | CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER |
+                          (init.list ? DWORD{TBSTYLE_LIST} : DWORD{0}) |
+                          (init.autoSize ? DWORD{0} : DWORD{TBSTYLE_WRAPABLE})});
     SendMessageW(Handle(), TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
     SendMessageW(Handle(), TB_SETEXTENDEDSTYLE, 0, TBSTYLE_EX_DRAWDDARROWS);
     autoSize_ = init.autoSize;
+    // The native wrapping measures every button alike: buttons sized to
+    // their captions are placed in rows by the bar itself.
+    ownRows_ = init.autoSize;
+    edgeBorders_ = init.edgeBorders;
+    if (edgeBorders_)   // the frame takes its room from now on
+        SetWindowPos(Handle(), nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
     if (init.images) {
         SendMessageW(Handle(), TB_SETBITMAPSIZE, 0, MAKELPARAM(init.images->Width(), init.images->Height()));
         SendMessageW(Handle(), TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(init.images->Handle()));
@@ -241,7 +248,7 @@ void ToolBar::PlaceRows()
 {
     // Row breaks where a button asks for one, and where the next button
     // would not fit into the bar's width any more.
-    const int width = Width();
+    const int width = ClientWidth();
     int x = 0;
     bool changed = false;
     for (int i = 0; i < ButtonCount(); ++i) {
@@ -292,7 +299,7 @@ void ToolBar::FitHeight()
     if (ownRows_)
         PlaceRows();
     SendMessageW(Handle(), TB_AUTOSIZE, 0, 0);
-    const int wanted = RowsHeight();
+    const int wanted = RowsHeight() + (Height() - ClientHeight());
     if (wanted != Height()) {
         SetWindowPos(Handle(), nullptr, 0, 0, Width(), wanted, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         // This may run inside the parent's layout pass, which has already
@@ -308,6 +315,23 @@ LRESULT ToolBar::WndProc(Message& m)
         if (Parent())
             Parent()->Realign();
         return 0;
+    }
+    if (edgeBorders_ && m.hwnd == Handle()) {
+        if (m.msg == WM_NCCALCSIZE) {
+            const LRESULT result = Control::WndProc(m);
+            RECT* client = m.wParam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(m.lParam)->rgrc[0]
+                                    : reinterpret_cast<RECT*>(m.lParam);
+            InflateRect(client, -EdgeWidth, -EdgeWidth);
+            return result;
+        }
+        if (m.msg == WM_NCPAINT) {
+            const LRESULT result = Control::WndProc(m);
+            HDC dc = GetWindowDC(m.hwnd);
+            RECT r{0, 0, Width(), Height()};
+            DrawEdge(dc, &r, EDGE_ETCHED, BF_RECT);
+            ReleaseDC(m.hwnd, dc);
+            return result;
+        }
     }
     return Control::WndProc(m);
 }

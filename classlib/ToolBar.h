@@ -3,7 +3,7 @@
 // buttons that show a pop-up menu from their arrow, and separators. It sits
 // at an edge of its parent (usually aligned to the top), wraps its buttons
 // onto further rows when the parent is too narrow or where a button ends its
-// row, and keeps its height fitted to its rows.
+// row, and keeps its height fitted to its rows (and its frame, when it has one).
 #pragma once
 
 #include "classlib/Control.h"
@@ -61,6 +61,7 @@ struct ToolBarSpec {
     ImageList* images = nullptr;   // pictures of the buttons; owned by the caller
     bool list = false;        // captions beside the pictures instead of under them
     bool autoSize = false;    // each button as wide as its picture and caption need
+    bool edgeBorders = false; // an etched frame on all four sides
 };
 
 class ToolBar : public Control {
@@ -91,6 +92,7 @@ private:
     static constexpr UINT RealignParentMessage = WM_APP + 0x3A1;
     // Room on both sides of a caption inside its button.
     static constexpr int CaptionPadding = 10;
+    static constexpr int EdgeWidth = 2;
     int WidestCaption() const;
     int RowsHeight() const;
     void FitHeight();
@@ -102,6 +104,7 @@ private:
     int buttonHeight_ = 22;
     bool fitting_ = false;
     bool autoSize_ = false;
+    bool edgeBorders_ = false;
     // The bar breaks its rows itself once a button ends its row: the native
     // wrapping would forget such breaks.
     bool ownRows_ = false;

@@ -142,4 +142,29 @@ TEST(ToolBarRows, PictureChangesAtRunTime)
     EXPECT_EQ(form.Dozary->ImageIndex(), 1);
 }
 
+TEST(ToolBarRows, EdgeBordersFrameTheRowsWithoutCoveringThem)
+{
+    Form form({.caption = L"EdgeForm", .clientWidth = 300, .clientHeight = 200});
+    ImageList pictures(16, 16);
+    ToolBar bar;
+    bar.Create(form, {.buttonWidth = 100, .buttonHeight = 30, .images = &pictures, .list = true, .autoSize = true,
+                      .edgeBorders = true});
+    for (const wchar_t* c : {L"Haltrix", L"Glintora", L"Swattle", L"Dozary", L"Lockwen", L"Pickory"})
+        bar.AddButton(c, -1);
+    form.Show();
+    test::PumpFor(20);
+    EXPECT_EQ(bar.ClientWidth(), bar.Width() - 4);
+    const RECT last = bar.ButtonRect(bar.ButtonCount() - 1);
+    EXPECT_GT(last.top, 0) << "six captions should need a second row in 300 pixels";
+    EXPECT_LE(last.bottom, bar.ClientHeight()) << "the frame covers the last row";
+    for (int i = 0; i < bar.ButtonCount(); ++i)
+        EXPECT_LE(bar.ButtonRect(i).right, bar.ClientWidth()) << "button " << i << " runs under the frame";
+    // The frame is drawn: the window's corner is no face colour.
+    RedrawWindow(bar.Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+    HDC dc = GetWindowDC(bar.Handle());
+    const COLORREF corner = GetPixel(dc, 0, bar.Height() / 2);
+    ReleaseDC(bar.Handle(), dc);
+    EXPECT_NE(corner, GetSysColor(COLOR_BTNFACE));
+}
+
 } // namespace
