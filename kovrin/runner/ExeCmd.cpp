@@ -11,6 +11,7 @@
 #include <windows.h>
 
 #include <exception>
+#include <vector>
 
 namespace ExeCmd {
 
@@ -119,7 +120,9 @@ void TExeCmdForm::LoadHistory()
         XMLIniFiles::TXMLIniFile& xml = *history.Xml;
         xml.OpenNode(L"/" + key, true);
         int count = xml.ReadInteger(L"Count", 0);
-        for (int i = 0; i < count; ++i) {
+        std::vector<std::wstring> names;
+        xml.GetNodeNames(names);
+        for (int i : HistoryItemNumbers(names, count)) {
             std::wstring item = xml.ReadString(OptionName(i), L"");
             if (!item.empty())
                 ComboBox.AddItem(item);

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cwchar>
 
 namespace ExeCmd {
@@ -82,6 +83,33 @@ std::wstring HistoryKey(const std::wstring& fileName)
         i += unit.size();
     }
     return key;
+}
+
+std::vector<int> HistoryItemNumbers(const std::vector<std::wstring>& childNames, int count)
+{
+    const std::wstring prefix = L"Option";
+    std::vector<int> numbers;
+    for (const std::wstring& name : childNames) {
+        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const std::wstring digits = name.substr(prefix.size());
+        if (digits.size() > 10 || (digits.size() > 1 && digits[0] == L'0'))
+            continue;
+        long long number = 0;
+        bool decimal = true;
+        for (wchar_t c : digits) {
+            if (c < L'0' || c > L'9') {
+                decimal = false;
+                break;
+            }
+            number = number * 10 + (c - L'0');
+        }
+        if (decimal && number < count)
+            numbers.push_back(static_cast<int>(number));
+    }
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    return numbers;
 }
 
 OpenedHistory OpenHistoryFile(const std::wstring& path)

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace ExeCmd {
 
@@ -22,6 +23,13 @@ std::wstring ProgramFileName(const std::wstring& path);
 // a sequence escaped as well, so two different names never share an element.
 // An empty file name has no key (empty result): such a history is not kept.
 std::wstring HistoryKey(const std::wstring& fileName);
+
+// The numbers of the history items that a program's element really holds:
+// of its child element names, those of the form "Option" and a number in
+// decimal (as written, without leading zeros) below `count`, each number once,
+// in ascending order. The stored count alone is no measure of the work: a
+// hand-edited count of two thousand million holds no more items than the file.
+std::vector<int> HistoryItemNumbers(const std::vector<std::wstring>& childNames, int count);
 
 // The history file opened for one operation. KeptAs is empty, or the name
 // under which an unreadable file was set aside before a new one was begun.

@@ -14,8 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -433,6 +435,84 @@ TEST_F(ExeCmdDialog, MissingAndEmptyItemsAreSkippedAndRenumbered)
     Stored s = ReadStored(XmlPath(), L"tool.exe");
     EXPECT_EQ(s.count, 2);
     EXPECT_EQ(s.items, (Items{L"/a", L"/d"}));
+}
+
+TEST(ExeCmdHistoryItems, OnlyTheItemsTheElementHoldsBelowTheCount)
+{
+    using Names = std::vector<std::wstring>;
+    using Numbers = std::vector<int>;
+    struct Case {
+        const char* what;
+        Names names;
+        int count;
+        Numbers numbers;
+    } cases[] = {
+        {"in order", {L"Count", L"Option0", L"Option1", L"Option2"}, 3, {0, 1, 2}},
+        {"out of order, a gap", {L"Option3", L"Count", L"Option0"}, 4, {0, 3}},
+        {"from the count on not read", {L"Option0", L"Option4", L"Option5"}, 5, {0, 4}},
+        {"a huge count", {L"Count", L"Option0", L"Option1"}, 2147483647, {0, 1}},
+        {"count below 1", {L"Option0"}, 0, {}},
+        {"negative count", {L"Option0"}, -2147483647 - 1, {}},
+        {"other names and forms", {L"Option", L"Option01", L"Option-1", L"Option1x", L"option1", L"#text",
+                                   L"Option99999999999", L"Option2"}, 2147483647, {2}},
+        {"a name twice", {L"Option1", L"Option1"}, 3, {1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ExeCmd::HistoryItemNumbers(c.names, c.count), c.numbers);
+    }
+}
+
+// Ends the test program, saying why, when the guarded work outlasts its
+// deadline: a loop on the test's own thread cannot be interrupted otherwise.
+class Watchdog {
+public:
+    Watchdog(DWORD ms, std::string what)
+        : what_(std::move(what)), done_(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+          thread_([this, ms] {
+              if (WaitForSingleObject(done_, ms) == WAIT_TIMEOUT) {
+                  std::fprintf(stderr, "deadline of %lu ms passed: %s\n", static_cast<unsigned long>(ms),
+                               what_.c_str());
+                  std::fflush(stderr);
+                  TerminateProcess(GetCurrentProcess(), 3);
+              }
+          })
+    {
+    }
+    ~Watchdog()
+    {
+        SetEvent(done_);
+        thread_.join();
+        CloseHandle(done_);
+    }
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+
+private:
+    std::string what_;
+    HANDLE done_;
+    std::thread thread_;
+};
+
+TEST_F(ExeCmdDialog, AHugeCountReadsOnlyTheItemsThatAreThere)
+{
+    const std::string xml = test::WideToUtf8(
+        L"<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<root><tool.exe><Count Type=\"9\">2147483647</Count>"
+        L"<Option0 Type=\"10\">/a</Option0><Option7 Type=\"10\">/h</Option7></tool.exe></root>");
+    ASSERT_TRUE(test::WriteBytes(XmlPath(), xml));
+    TExeCmdForm form;
+    Items listed;
+    {
+        Watchdog watchdog(5000, "the option dialog still reading a history whose Count is 2147483647");
+        ShowDialog(form, L"C:\\t\\tool.exe", L"", [&] {
+            listed = ListItems(form);
+            PressKey(form, VK_RETURN);
+        });
+    }
+    EXPECT_EQ(listed, (Items{L"/a", L"/h"}));
+    Stored s = ReadStored(XmlPath(), L"tool.exe");
+    EXPECT_EQ(s.count, 2) << "the next closing numbers the list afresh";
+    EXPECT_EQ(s.items, (Items{L"/a", L"/h"}));
 }
 
 // ---- size ---------------------------------------------------------------------
