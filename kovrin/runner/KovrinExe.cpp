@@ -226,12 +226,20 @@ void TKovrinExeForm::FormShow()
     const ME::RunOptions& run = ME::Document.RunOptions;
     ShowWindow(App().Handle(), SW_SHOW);
     Quenby::SetWindowTopMost(Handle(), run.MostTop);
-    if (!(run.Hide && run.Min))
+    // A hidden runner shown for an answer keeps its entry's state as it is:
+    // showing the entry again would arm a step that restarts a failed entry.
+    if (!(run.Hide && run.Min) && !revealing_)
         ShowEntry(MExeCnt);
 }
 
 void TKovrinExeForm::FormCloseQuery(bool& canClose)
 {
+    // What the close request changes, so that a refused position write can
+    // put the run back exactly as it was.
+    const std::wstring timeText = TxtTime.Text();
+    const bool stepping = Timer1.Enabled();
+    const bool counting = Timer2.Enabled();
+    const bool aborted = AppExecute::ExecAbort;
     TxtTime.SetText(L"---");
     Timer1.SetEnabled(false);
     Timer2.SetEnabled(false);
@@ -250,7 +258,27 @@ void TKovrinExeForm::FormCloseQuery(bool& canClose)
     if (place.top != run.RunTop || place.left != run.RunLeft) {
         run.RunTop = place.top;
         run.RunLeft = place.left;
-        ME::WriteRunnerPosition();
+        try {
+            ME::WriteRunnerPosition();
+        } catch (...) {
+            // The window stays open and the run goes on where it was: an end
+            // wait keeps waiting (a set ExecAbort would make every later step
+            // start its entry again without waiting), steps and the countdown
+            // resume once the error has been read. The new position is kept,
+            // so the next close request closes without writing.
+            closing_ = false;
+            AppExecute::ExecAbort = aborted;
+            TxtTime.SetText(timeText);
+            canClose = false;
+            App().HandleException(std::current_exception());
+            // A close request answered while the error box was open has
+            // closed the window meanwhile: nothing to resume then.
+            if (!closing_) {
+                Timer1.SetEnabled(stepping);
+                Timer2.SetEnabled(counting);
+            }
+            return;
+        }
     }
     canClose = true;
 }

@@ -93,11 +93,13 @@ private:
     void Advance();
     void SetStateColor(classlib::Color color);
     void RecolourForPause();
+    void RevealHiddenRunner();
 
     classlib::Color MTxtExeColor = classlib::clAqua;
     int MExeCnt = 1;
     int MStartWaitCnt = 0;
     bool closing_ = false;  // the window has agreed to close: no further step
+    bool revealing_ = false;  // a hidden runner is being shown for an answer
     HICON formIcon_ = nullptr;
     HICON missingIcon_ = nullptr;
 };

@@ -12,13 +12,15 @@
 
 #include <commctrl.h>
 
+#include <limits>
+
 namespace KovrinExe {
 
 using namespace classlib;
 
 namespace {
 
-// An icon handle that is destroyed on every way out.
+// Whether the entry is passed over because its program already runs.
 bool RunningWithWExec(const ME::BatchEntry& entry)
 {
     return entry.WExec && FindExe::IsExeRunning(entry.Command);
@@ -81,6 +83,10 @@ void TKovrinExeForm::ShowEntry(int pos)
         Timer1.SetEnabled(true);
         TxtTime.SetText(L"---");
     } else {
+        // A hidden runner cannot be answered: a question without a countdown
+        // shows the window. With a countdown the question answers itself.
+        if (run.Hide && !entry.StartWaitSW)
+            RevealHiddenRunner();
         if (run.Tray) {
             TrayIcon.ShowMainForm();
             TrayIcon.SetIconVisible(false);
@@ -134,6 +140,26 @@ void TKovrinExeForm::ShowEntry(int pos)
     ListBox.SetItemIndex(pos - 1);
 }
 
+void TKovrinExeForm::RevealHiddenRunner()
+{
+    if (Visible() || closing_)
+        return;
+    // The hidden run left the list empty; the user now needs to see it.
+    if (ListBox.Count() == 0)
+        LoadList();
+    // Shown at its normal size even where the file asks for a minimised
+    // runner: a minimised window would hide the question again.
+    SetWindowState(WindowState::Normal);
+    revealing_ = true;
+    Show();
+    revealing_ = false;
+    HICON icon = ImageList_GetIcon(ImageList.Handle(), MExeCnt - 1, ILD_NORMAL);
+    classlib::IconHandle owned(icon);
+    Image1.SetIcon(owned.Get());
+    ListBox.SetItemIndex(MExeCnt - 1);
+    Quenby::ForceForegroundWindow(Handle());
+}
+
 void TKovrinExeForm::SetStateColor(Color color)
 {
     TxtExe.SetFontColor(color);
@@ -168,7 +194,10 @@ void TKovrinExeForm::Timer2Timer()
 {
     if (BtnPause.Down())
         return;
-    --MStartWaitCnt;
+    // The count goes below 0 only to answer; the lowest WaitTime a file can
+    // hold must not wrap around into a countdown of many years.
+    if (MStartWaitCnt > std::numeric_limits<int>::min())
+        --MStartWaitCnt;
     TxtTime.SetText(std::to_wstring(MStartWaitCnt));
     if (MStartWaitCnt < 0) {
         if (ME::Document.Entry(MExeCnt).WaitExec)

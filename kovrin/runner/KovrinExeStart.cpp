@@ -70,12 +70,20 @@ void TKovrinExeForm::ExecEntry(int pos)
                                           .X = entry.X, .Y = entry.Y, .W = entry.W, .H = entry.H},
                                          options, Quenby::IsWin2000OrLater());
     if (plan.Startable) {
-        if (entry.Window) {
-            RedirectionOff redirectionOff;
-            AppExecute::ExecuteProgram(plan.CmdLine, plan.Dir, plan.ShowCmd, plan.CreationFlags, plan.PlaceMode,
-                                       plan.X, plan.Y, plan.W, plan.H, entry.EndWait);
-        } else if (Wow64::Wow64ExecuteFileMain(entry.Command, options, plan.Dir, plan.ShowCmd) <= 32) {
-            throw Exception(entry.Command + L"を起動できません。");
+        try {
+            if (entry.Window) {
+                RedirectionOff redirectionOff;
+                AppExecute::ExecuteProgram(plan.CmdLine, plan.Dir, plan.ShowCmd, plan.CreationFlags,
+                                           plan.PlaceMode, plan.X, plan.Y, plan.W, plan.H, entry.EndWait);
+            } else if (Wow64::Wow64ExecuteFileMain(entry.Command, options, plan.Dir, plan.ShowCmd) <= 32) {
+                throw Exception(entry.Command + L"を起動できません。");
+            }
+        } catch (...) {
+            // The run halts here until the user skips or closes: a hidden
+            // runner shows its window, or nobody could ever do either.
+            if (run.Hide)
+                RevealHiddenRunner();
+            throw;
         }
     }
 

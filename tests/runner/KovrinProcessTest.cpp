@@ -9,11 +9,27 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 namespace {
 
 using namespace runnertest;
+
+// Whether SetWindowPos can put a window that owns a pop-up window always on
+// top. Windows can; Wine 8 places such a window below its pop-ups instead and
+// drops the topmost style of a shown window that owns one.
+bool OwnersOfPopupsCanBeTopmost()
+{
+    HWND owner = CreateWindowExW(0, L"STATIC", L"owner", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    HWND popup = CreateWindowExW(0, L"STATIC", L"popup", WS_POPUP, 0, 0, 10, 10, owner, nullptr, nullptr, nullptr);
+    ShowWindow(owner, SW_SHOW);
+    SetWindowPos(owner, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+    bool topmost = (GetWindowLongW(owner, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+    DestroyWindow(popup);
+    DestroyWindow(owner);
+    return topmost;
+}
 
 class KovrinProcess : public testing::Test {
 protected:
@@ -29,6 +45,51 @@ protected:
     DWORD RunKovrin(const std::wstring& args, DWORD timeoutMs = 20000) const
     {
         return test::RunToExit(KovrinCmd(args), timeoutMs);
+    }
+    // The runner window of a process when it is on the screen (the
+    // application's own window shares the caption but has no size), or null.
+    static HWND VisibleRunner(DWORD pid)
+    {
+        struct Search { DWORD pid; HWND found; } search{pid, nullptr};
+        EnumWindows([](HWND w, LPARAM p) -> BOOL {
+            auto& s = *reinterpret_cast<Search*>(p);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(w, &owner);
+            RECT r{};
+            if (owner == s.pid && IsWindowVisible(w) && test::WindowText(w) == L"Kovrin" && GetWindowRect(w, &r) &&
+                r.right - r.left > 100) {
+                s.found = w;
+                return FALSE;
+            }
+            return TRUE;
+        }, reinterpret_cast<LPARAM>(&search));
+        return search.found;
+    }
+    static HWND WaitForRunner(DWORD pid, DWORD timeoutMs)
+    {
+        HWND runner = nullptr;
+        test::PumpUntil([&] { return (runner = VisibleRunner(pid)) != nullptr; }, timeoutMs);
+        return runner;
+    }
+    // A key as the user types it: the runner comes to the front, and the key
+    // goes to whichever of its windows then has the keyboard focus.
+    static void TypeKey(HWND runner, WORD vk)
+    {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        DWORD thread = GetWindowThreadProcessId(runner, nullptr);
+        // Brought to the front again until it stays there, as a user clicks
+        // a window again that something else took the activation from.
+        test::PumpUntil([&] {
+            if (GetGUIThreadInfo(thread, &info) && info.hwndActive == runner)
+                return true;
+            SetForegroundWindow(runner);
+            return false;
+        }, 3000);
+        HWND target = info.hwndFocus ? info.hwndFocus : info.hwndActive;
+        ASSERT_NE(target, nullptr) << "the runner never became the active window";
+        PostMessageW(target, WM_KEYDOWN, vk, 1);
+        PostMessageW(target, WM_KEYUP, vk, 0xC0000001);
     }
     // Whether the process showed a window of its own before it ended.
     static bool ShowsWindowBeforeExit(test::Child& child, DWORD timeoutMs)
@@ -152,6 +213,159 @@ TEST_F(KovrinProcess, ClosingDuringAnEndWaitEndsAtOnceAndLeavesTheProgramRunning
     EXPECT_FALSE(test::ReadProbeReport(report)[0].Ended()) << "the started program must keep running";
     SetEvent(release);
     CloseHandle(release);
+}
+
+TEST_F(KovrinProcess, MostTopAndPriHiReachTheRealWindowAndProcess)
+{
+    struct Case { const wchar_t* mostTop; const wchar_t* priHi; bool topmost; DWORD priority; } cases[] = {
+        {L"0", L"0", false, NORMAL_PRIORITY_CLASS},
+        {L"1", L"1", true, HIGH_PRIORITY_CLASS},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(test::WideToUtf8(std::wstring(L"MostTop ") + c.mostTop + L", PriHi " + c.priHi));
+        // The entry asks, so the runner stays open to be looked at.
+        WriteBatch(batch, {{L"MostTop", c.mostTop}, {L"PriHi", c.priHi}},
+                   {ProbeEntry(report, L"asked", {{L"StartWait", L"1"}})});
+        auto kovrin = StartKovrin(test::Quote(batch));
+        HWND runner = WaitForRunner(kovrin.Pid(), 10000);
+        ASSERT_NE(runner, nullptr) << "no runner window";
+        if (OwnersOfPopupsCanBeTopmost())
+            EXPECT_EQ((GetWindowLongW(runner, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0, c.topmost);
+        else
+            std::printf("note: this system cannot make a window that owns pop-ups (the runner's tooltip) "
+                        "topmost; always-on-top is not checked here\n");
+        EXPECT_EQ(GetPriorityClass(kovrin.Handle()), c.priority);
+        PostMessageW(runner, WM_CLOSE, 0, 0);
+        EXPECT_EQ(kovrin.WaitExit(10000), 0u);
+    }
+}
+
+// A close request whose position write the file refuses leaves the run as it
+// was: the end wait goes on, no step starts the waited entry again, and the
+// next close request closes.
+TEST_F(KovrinProcess, ARefusedPositionWriteDuringAnEndWaitLeavesTheRunAsItWas)
+{
+    struct Case { const char* how; bool byKey; bool closeAgain; } cases[] = {
+        {"Z, then the program ends", true, false},
+        {"close box, then the program ends", false, false},
+        {"close box, then the close box again", false, true},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        const std::wstring event = L"KovrinRunnerRefused" + std::to_wstring(GetCurrentProcessId()) + L"_" +
+                                   std::to_wstring(++round);
+        HANDLE release = CreateEventW(nullptr, TRUE, FALSE, event.c_str());
+        ASSERT_NE(release, nullptr);
+        DeleteFileW(report.c_str());
+        SetFileAttributesW(batch.c_str(), FILE_ATTRIBUTE_NORMAL);
+        WriteBatch(batch, {}, {
+            ProbeEntry(report, L"waited", {{L"EndWait", L"1"}}, L"/window /event:" + event),
+            ProbeEntry(report, L"next"),
+        });
+        ASSERT_TRUE(SetFileAttributesW(batch.c_str(), FILE_ATTRIBUTE_READONLY));
+        const std::string before = test::ReadBytes(batch);
+        auto kovrin = StartKovrin(test::Quote(batch));
+        test::BoxAnswerer errors(L"エラー", IDOK, kovrin.Pid());
+        ASSERT_TRUE(test::WaitProbeRuns(report, 1, 10000)) << "the waited entry did not start";
+        HWND runner = WaitForRunner(kovrin.Pid(), 5000);
+        ASSERT_NE(runner, nullptr) << "no runner window";
+        if (c.byKey)
+            TypeKey(runner, 'Z');
+        else
+            PostMessageW(runner, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(test::PumpUntil([&] { return errors.Count() == 1; }, 5000)) << "no error box for the write";
+        test::PumpFor(700);  // fourteen steps of 50 ms
+        EXPECT_EQ(test::ReadProbeReport(report).size(), 1u) << "a step started the waited entry again";
+        EXPECT_TRUE(kovrin.Running()) << "the runner ended although the write was refused";
+        if (c.closeAgain) {
+            PostMessageW(runner, WM_CLOSE, 0, 0);
+            EXPECT_EQ(kovrin.WaitExit(5000), 0u) << "the second close request did not close";
+            EXPECT_EQ(test::ReadProbeReport(report).size(), 1u);
+        } else {
+            SetEvent(release);
+            EXPECT_TRUE(test::WaitProbeRuns(report, 2, 10000)) << "the run did not go on after the program ended";
+            EXPECT_EQ(kovrin.WaitExit(10000), 0u) << "the run did not end after its last entry";
+            auto runs = test::ReadProbeReport(report);
+            ASSERT_EQ(runs.size(), 2u);
+            EXPECT_EQ(runs[1].Get("tag"), "next");
+        }
+        EXPECT_EQ(errors.Count(), 1u) << "the position was written again";
+        EXPECT_EQ(test::ReadBytes(batch), before);
+        SetEvent(release);
+        CloseHandle(release);
+    }
+    SetFileAttributesW(batch.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// Skip during an end wait shows the next entry at once; its step starts it
+// while the earlier program still runs, and the run ends after it.
+TEST_F(KovrinProcess, SkipDuringAnEndWaitGoesOnWithTheNextEntry)
+{
+    const std::wstring event = L"KovrinRunnerSkipWait" + std::to_wstring(GetCurrentProcessId());
+    HANDLE release = CreateEventW(nullptr, TRUE, FALSE, event.c_str());
+    WriteBatch(batch, {}, {
+        ProbeEntry(report, L"waited", {{L"EndWait", L"1"}}, L"/window /event:" + event),
+        ProbeEntry(report, L"next"),
+    });
+    auto kovrin = StartKovrin(test::Quote(batch));
+    ASSERT_TRUE(test::WaitProbeRuns(report, 1, 10000));
+    HWND runner = WaitForRunner(kovrin.Pid(), 5000);
+    ASSERT_NE(runner, nullptr) << "no runner window";
+    TypeKey(runner, 'Q');
+    EXPECT_TRUE(test::WaitProbeRuns(report, 2, 5000)) << "the next entry did not start after the skip";
+    EXPECT_EQ(kovrin.WaitExit(5000), 0u) << "the run did not end after its last entry";
+    auto runs = test::ReadProbeReport(report);
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[1].Get("tag"), "next");
+    EXPECT_FALSE(runs[0].Ended()) << "the waited program must keep running";
+    SetEvent(release);
+    CloseHandle(release);
+}
+
+// A hidden runner that halts at a failed start or asks a question without a
+// countdown shows its window, so that the user can answer, skip or close.
+TEST_F(KovrinProcess, AHiddenRunnerShowsItsWindowWhenItHaltsOrAsks)
+{
+    std::wstring notProgram = temp / L"notes.exe";
+    ASSERT_TRUE(test::WriteBytes(notProgram, "just text, not a program"));
+    struct Case { const char* what; Keys entry; bool shows; bool failedStart; } cases[] = {
+        {"failed start", {{L"Command", notProgram}}, true, true},
+        {"question", {{L"StartWait", L"1"}}, true, false},
+        {"question with a countdown", {{L"StartWait", L"1"}, {L"StartWaitSW", L"1"}, {L"WaitTime", L"0"},
+                                       {L"WaitExec", L"1"}}, false, false},
+    };
+    for (const auto& minimised : {L"0", L"1"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (minimised[0] == L'1' ? ", Min" : ""));
+            DeleteFileW(report.c_str());
+            WriteBatch(batch, {{L"Hide", L"1"}, {L"Min", minimised}}, {ProbeEntry(report, L"hidden", c.entry)});
+            auto kovrin = StartKovrin(test::Quote(batch));
+            test::BoxAnswerer errors(L"エラー", IDOK, kovrin.Pid());
+            if (!c.shows) {
+                EXPECT_TRUE(test::WaitProbeRuns(report, 1, 5000)) << "the countdown did not start the entry";
+                EXPECT_EQ(kovrin.WaitExit(5000), 0u);
+                EXPECT_EQ(VisibleRunner(kovrin.Pid()), nullptr);
+                continue;
+            }
+            HWND runner = WaitForRunner(kovrin.Pid(), 5000);
+            ASSERT_NE(runner, nullptr) << "the hidden runner never showed its window";
+            EXPECT_FALSE(IsIconic(runner)) << "shown minimised, where nobody answers";
+            if (c.failedStart) {
+                ASSERT_TRUE(test::PumpUntil([&] { return errors.Count() == 1; }, 5000)) << "no error box";
+                ASSERT_TRUE(test::PumpUntil([&] { return !test::WaitForWindow(L"#32770", L"エラー", kovrin.Pid(), 0); },
+                                            5000)) << "the error box stayed open";
+                EXPECT_TRUE(kovrin.Running());
+                TypeKey(runner, 'Q');  // skip the failed entry: the run is over
+            } else {
+                test::PumpFor(300);
+                EXPECT_TRUE(test::ReadProbeReport(report).empty()) << "the question started the entry by itself";
+                TypeKey(runner, VK_RETURN);
+                EXPECT_TRUE(test::WaitProbeRuns(report, 1, 5000)) << "Enter did not answer the question";
+            }
+            EXPECT_EQ(kovrin.WaitExit(5000), 0u) << "the run did not end";
+        }
+    }
 }
 
 // With WaitMin and Tray the runner leaves the screen for the tray while it

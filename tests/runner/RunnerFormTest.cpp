@@ -6,18 +6,93 @@
 #include "common/AppExecute.h"
 #include "common/Quenby.h"
 #include "kovrin/document/ME.h"
+#include "kovrin/runner/ExeCmd.h"
 #include "kovrin/runner/KovrinExe.h"
+
+#include <commctrl.h>
+#include <shellapi.h>
 
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
 using namespace runnertest;
 using KovrinExe::TKovrinExeForm;
+
+// Runs `action` on this thread once `ready` answers true, also inside a modal
+// loop or an end wait that the test's own pump does not see (a thread timer
+// ticks in every message loop of the thread).
+class WhenReady {
+public:
+    WhenReady(std::function<bool()> ready, std::function<void()> action)
+    {
+        ready_ = std::move(ready);
+        action_ = std::move(action);
+        done_ = false;
+        timer_ = SetTimer(nullptr, 0, 20, Tick);
+    }
+    ~WhenReady()
+    {
+        KillTimer(nullptr, timer_);
+        ready_ = nullptr;
+        action_ = nullptr;
+    }
+    WhenReady(const WhenReady&) = delete;
+    WhenReady& operator=(const WhenReady&) = delete;
+    static bool Done() { return done_; }
+
+private:
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR id, DWORD)
+    {
+        if (done_ || !ready_ || !ready_())
+            return;
+        done_ = true;
+        KillTimer(nullptr, id);
+        auto action = std::move(action_);
+        action();
+    }
+    static inline std::function<bool()> ready_;
+    static inline std::function<void()> action_;
+    static inline bool done_ = false;
+    UINT_PTR timer_ = 0;
+};
+
+// The 32 x 32 pixels of an icon drawn on white.
+std::vector<COLORREF> IconPixels(HICON icon)
+{
+    std::vector<COLORREF> pixels;
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 32, 32);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    RECT all{0, 0, 32, 32};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    DrawIconEx(dc, 0, 0, icon, 32, 32, 0, nullptr, DI_NORMAL);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            pixels.push_back(GetPixel(dc, x, y));
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+// The pixels of picture `index` of an image list.
+std::vector<COLORREF> ListPixels(HIMAGELIST list, int index)
+{
+    HICON icon = ImageList_GetIcon(list, index, ILD_NORMAL);
+    std::vector<COLORREF> pixels = IconPixels(icon);
+    DestroyIcon(icon);
+    return pixels;
+}
 
 class RunnerForm : public testing::Test {
 protected:
@@ -35,15 +110,23 @@ protected:
     }
     void TearDown() override { form.reset(); }
 
-    void Open(const Keys& run, const std::vector<Keys>& entries)
+    void Open(const Keys& run, const std::vector<Keys>& entries, bool show = true)
     {
         WriteBatch(batch, run, entries);
         ME::Document = ME::BatchDocument{};
         ME::Document.BatchFileName = batch;
         ME::LoadBatchForRun();
         form = std::make_unique<TKovrinExeForm>();
-        form->Show();
+        // A hidden runner's start-up never shows the window.
+        if (show)
+            form->Show();
         test::PumpFor(50);
+    }
+    RECT Place() const
+    {
+        RECT r{};
+        GetWindowRect(form->Handle(), &r);
+        return r;
     }
     size_t Runs() const { return test::ReadProbeReport(report).size(); }
     std::wstring Label() const { return form->TxtExe.Text(); }
@@ -98,6 +181,30 @@ TEST_F(RunnerForm, CountdownShowsEachSecondAndAnswersAtTheTickAfterZero)
         EXPECT_GE(took, 3800u);
         EXPECT_LE(took, 5500u);
         EXPECT_EQ(Runs(), waitExec ? 1u : 0u);
+        form.reset();
+    }
+}
+
+TEST_F(RunnerForm, ACountdownFromBelowOneAnswersAtTheFirstTick)
+{
+    // The lowest value the file can hold must not wrap around into a
+    // countdown that never ends.
+    for (const wchar_t* waitTime : {L"0", L"-1", L"-2147483648"}) {
+        SCOPED_TRACE(test::WideToUtf8(waitTime));
+        DeleteFileW(report.c_str());
+        Open({}, {ProbeEntry(report, L"counted", {{L"StartWait", L"1"}, {L"StartWaitSW", L"1"},
+                                                 {L"WaitTime", waitTime}, {L"WaitExec", L"1"}})});
+        ASSERT_TRUE(Asking());
+        // A tick that does not answer would show its count: the first tick
+        // answers, so the number goes straight to "---".
+        std::vector<std::wstring> seen{form->TxtTime.Text()};
+        ASSERT_TRUE(test::PumpUntil([&] {
+            if (seen.back() != form->TxtTime.Text())
+                seen.push_back(form->TxtTime.Text());
+            return Closed();
+        }, 4000)) << "the question was not answered in time";
+        EXPECT_EQ(seen, (std::vector<std::wstring>{waitTime, L"---"}));
+        EXPECT_EQ(Runs(), 1u);
         form.reset();
     }
 }
@@ -264,6 +371,196 @@ TEST_F(RunnerForm, AskingMovesTheCursorOntoTheChosenAnswer)
         EXPECT_EQ(cursor.y, button.top + (button.bottom - button.top) / 2) << waitExec;
         form.reset();
     }
+}
+
+TEST_F(RunnerForm, OptionInputAsksBeforeTheStartOkTakesTheTypedOptionCancelTheStored)
+{
+    auto dialog = std::make_unique<ExeCmd::TExeCmdForm>();
+    ExeCmd::ExeCmdForm = dialog.get();
+    struct Case { const char* how; WORD key; const char* started; } cases[] = {
+        {"OK", VK_RETURN, "typed"},
+        {"Cancel", VK_ESCAPE, "stored"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        DeleteFileW(report.c_str());
+        const std::wstring typed = L"/report:\"" + report + L"\" /tag:typed";
+        std::wstring caption, name, boxText;
+        size_t runsWhenAsked = 99;
+        WhenReady script([&] { return dialog->Visible(); }, [&] {
+            caption = dialog->Caption();
+            name = dialog->EditName.Text();
+            boxText = dialog->ComboBox.Text();
+            runsWhenAsked = Runs();
+            // The box has the focus when the dialog opens: type over its text
+            // and press the key there.
+            HWND focus = GetFocus();
+            ASSERT_NE(focus, nullptr) << "nothing has the focus in the option dialog";
+            SendMessageW(focus, EM_SETSEL, 0, -1);
+            for (wchar_t ch : typed)
+                SendMessageW(focus, WM_CHAR, ch, 1);
+            PostMessageW(focus, WM_KEYDOWN, c.key, 1);
+        });
+        Open({}, {ProbeEntry(report, L"stored", {{L"InputOption", L"1"}, {L"Title", L"A&B"}})});
+        ASSERT_TRUE(test::PumpUntil([&] { return Closed(); }, 10000)) << "the run did not end";
+        EXPECT_TRUE(WhenReady::Done()) << "the option dialog never opened";
+        EXPECT_EQ(caption, L"Kovrin - A&&,Bのオプション入力");
+        EXPECT_EQ(name, ProbePath());
+        EXPECT_EQ(boxText, L"/report:\"" + report + L"\" /tag:stored") << "the box opens with the stored option";
+        EXPECT_EQ(runsWhenAsked, 0u) << "the program started before the options were asked";
+        auto runs = test::ReadProbeReport(report);
+        ASSERT_EQ(runs.size(), 1u);
+        EXPECT_EQ(runs[0].Get("tag"), c.started);
+        form.reset();
+    }
+    ExeCmd::ExeCmdForm = nullptr;
+}
+
+TEST_F(RunnerForm, WindowOpensWhereTheFileSaysAndClosingWritesItsPlace)
+{
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    const int screenW = GetSystemMetrics(SM_CXSCREEN), screenH = GetSystemMetrics(SM_CYSCREEN);
+    struct Case {
+        const char* what;
+        Keys run;
+        std::function<bool(const RECT&)> placed;
+    } cases[] = {
+        {"stored position", {{L"RunTop", L"150"}, {L"RunLeft", L"120"}},
+         [](const RECT& r) { return r.top == 150 && r.left == 120; }},
+        {"stored top only", {{L"RunTop", L"140"}, {L"RunLeft", L"0"}},
+         [](const RECT& r) { return r.top == 140 && r.left == 311; }},
+        {"top-left", {{L"Position", L"2"}, {L"RunTop", L"150"}, {L"RunLeft", L"120"}},
+         [&](const RECT& r) { return r.left == work.left && r.top == work.top; }},
+        {"top-right", {{L"Position", L"3"}}, [&](const RECT& r) { return r.right == work.right && r.top == work.top; }},
+        {"bottom-left", {{L"Position", L"4"}},
+         [&](const RECT& r) { return r.left == work.left && r.bottom == work.bottom; }},
+        {"bottom-right", {{L"Position", L"5"}},
+         [&](const RECT& r) { return r.right == work.right && r.bottom == work.bottom; }},
+        {"off every monitor", {{L"RunTop", L"30000"}, {L"RunLeft", L"30000"}},
+         [&](const RECT& r) { return r.left >= 0 && r.top >= 0 && r.right <= screenW && r.bottom <= screenH; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Keys run = c.run;
+        run[L"Pause"] = L"1";
+        Open(run, {ProbeEntry(report, L"a")});
+        RECT r = Place();
+        EXPECT_TRUE(c.placed(r)) << "at " << r.left << ", " << r.top << " - " << r.right << ", " << r.bottom;
+        form->Close();
+        ME::BatchDocument stored;
+        stored.BatchFileName = batch;
+        ME::ReadRunnerPosition(stored);
+        EXPECT_EQ(stored.RunOptions.RunTop, r.top);
+        EXPECT_EQ(stored.RunOptions.RunLeft, r.left);
+        form.reset();
+    }
+}
+
+// Always-on-top and the process priority are checked on the real program,
+// whose runner window has no owner.
+TEST_F(RunnerForm, HideAndMinShowInTheRealWindow)
+{
+    struct Case {
+        const char* what;
+        Keys run;
+        bool shown, listed, iconic;
+    } cases[] = {
+        {"plain", {}, true, true, false},
+        {"Hide", {{L"Hide", L"1"}}, false, false, false},
+        {"Min", {{L"Min", L"1"}}, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeleteFileW(report.c_str());
+        Keys run = c.run;
+        run[L"Speed"] = L"300";
+        Open(run, {ProbeEntry(report, L"a"), ProbeEntry(report, L"b")}, c.shown);
+        EXPECT_EQ(form->Visible(), c.shown);
+        EXPECT_EQ(form->ListBox.Count(), c.listed ? 2 : 0);
+        EXPECT_EQ(IsIconic(form->Handle()) != FALSE, c.iconic);
+
+        // Hidden or not, the run goes on by its steps.
+        EXPECT_TRUE(test::WaitProbeRuns(report, 2, 5000)) << "the run did not start its entries";
+        form.reset();
+    }
+}
+
+TEST_F(RunnerForm, ListIconsComeFromTheIconFileTheProgramOrTheMissingPicture)
+{
+    const std::wstring shell32 = Quenby::GetSystemDir() + L"shell32.dll";
+    Open({{L"Pause", L"1"}}, {
+        ProbeEntry(report, L"icon 3", {{L"IconFile", shell32}, {L"IconIndex", L"3"}}),
+        ProbeEntry(report, L"icon 4", {{L"IconFile", shell32}, {L"IconIndex", L"4"}}),
+        ProbeEntry(report, L"own", {{L"IconFile", L""}}),
+        ProbeEntry(report, L"missing", {{L"Command", temp / L"nothere.exe"}, {L"IconFile", shell32}}),
+    });
+    HIMAGELIST list = form->ImageList.Handle();
+    ASSERT_EQ(ImageList_GetImageCount(list), 4);
+    auto expected = [&](const std::wstring& file, WORD index) {
+        std::vector<wchar_t> path(file.begin(), file.end());
+        path.resize(MAX_PATH + 1, L'\0');
+        HICON icon = ExtractAssociatedIconW(GetModuleHandleW(nullptr), path.data(), &index);
+        std::vector<COLORREF> pixels = IconPixels(icon);
+        DestroyIcon(icon);
+        return pixels;
+    };
+    SHFILEINFOW info{};
+    SHGetFileInfoW(ProbePath().c_str(), 0, &info, sizeof info, SHGFI_ICON | SHGFI_SHELLICONSIZE);
+    std::vector<COLORREF> own = IconPixels(info.hIcon);
+    if (info.hIcon)
+        DestroyIcon(info.hIcon);
+    std::vector<COLORREF> three = expected(shell32, 3), four = expected(shell32, 4);
+    std::vector<COLORREF> missing = IconPixels(form->ImageErr.Icon());
+    ASSERT_NE(three, four) << "the two icon numbers must give two pictures for this test to mean anything";
+    ASSERT_NE(own, missing);
+    EXPECT_EQ(ListPixels(list, 0), three) << "IconFile and IconIndex 3";
+    EXPECT_EQ(ListPixels(list, 1), four) << "IconFile and IconIndex 4";
+    EXPECT_EQ(ListPixels(list, 2), own) << "the program's own icon";
+    EXPECT_EQ(ListPixels(list, 3), missing) << "the missing program's picture";
+    // The current entry's picture beside its title is its list icon.
+    EXPECT_EQ(IconPixels(form->Image1.Icon()), three);
+}
+
+TEST_F(RunnerForm, StartingAndEndWaitingShowTheirColours)
+{
+    std::wstring notProgram = temp / L"notes.exe";
+    ASSERT_TRUE(test::WriteBytes(notProgram, "just text, not a program"));
+    std::wstring notShellable = temp / L"paper.kovrinnoassoc";
+    ASSERT_TRUE(test::WriteBytes(notShellable, "x"));
+    // A start that fails leaves the label as the start set it.
+    struct Case { const char* what; Keys entry; std::wstring label; COLORREF color; } cases[] = {
+        {"window awaited", {{L"Command", notProgram}}, L"Probe x 表示待ち", RGB(255, 0, 255)},
+        {"end awaited", {{L"Command", notProgram}, {L"EndWait", L"1"}}, L"Probe x 終了待ち", RGB(255, 0, 0)},
+        {"end awaited, shell", {{L"Command", notShellable}, {L"EndWait", L"1"}, {L"Window", L"0"}},
+         L"Probe x 終了待ち", RGB(255, 0, 0)},
+    };
+    test::BoxAnswerer errors(L"エラー", IDOK, GetCurrentProcessId());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        size_t before = errors.Count();
+        Open({}, {ProbeEntry(report, L"x", c.entry)});
+        ASSERT_TRUE(test::PumpUntil([&] { return errors.Count() == before + 1; }, 5000)) << "no error box";
+        EXPECT_EQ(Label(), c.label);
+        EXPECT_EQ(form->StateColor(), c.color);
+        form.reset();
+    }
+    // During a real end wait: red "終了待ち" while the program runs.
+    const std::wstring event = L"KovrinRunnerColour" + std::to_wstring(GetCurrentProcessId());
+    HANDLE release = CreateEventW(nullptr, TRUE, FALSE, event.c_str());
+    std::wstring label;
+    COLORREF color = 0;
+    WhenReady during([&] { return test::ReadProbeReport(report).size() == 1; }, [&] {
+        label = Label();
+        color = form->StateColor();
+        SetEvent(release);
+    });
+    DeleteFileW(report.c_str());
+    Open({}, {ProbeEntry(report, L"waited", {{L"EndWait", L"1"}}, L"/window /event:" + event)});
+    ASSERT_TRUE(test::PumpUntil([&] { return Closed(); }, 10000)) << "the end wait did not end";
+    EXPECT_EQ(label, L"Probe waited 終了待ち");
+    EXPECT_EQ(color, RGB(255, 0, 0));
+    CloseHandle(release);
 }
 
 } // namespace
