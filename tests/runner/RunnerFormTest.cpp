@@ -548,6 +548,15 @@ TEST_F(RunnerForm, StartingAndEndWaitingShowTheirColours)
     // During a real end wait: red "終了待ち" while the program runs.
     const std::wstring event = L"KovrinRunnerColour" + std::to_wstring(GetCurrentProcessId());
     HANDLE release = CreateEventW(nullptr, TRUE, FALSE, event.c_str());
+    // Set on every way out, so the probe never waits for good.
+    struct SetOnExit {
+        HANDLE event;
+        ~SetOnExit()
+        {
+            SetEvent(event);
+            CloseHandle(event);
+        }
+    } setOnExit{release};
     std::wstring label;
     COLORREF color = 0;
     WhenReady during([&] { return test::ReadProbeReport(report).size() == 1; }, [&] {
@@ -560,7 +569,6 @@ TEST_F(RunnerForm, StartingAndEndWaitingShowTheirColours)
     ASSERT_TRUE(test::PumpUntil([&] { return Closed(); }, 10000)) << "the end wait did not end";
     EXPECT_EQ(label, L"Probe waited 終了待ち");
     EXPECT_EQ(color, RGB(255, 0, 0));
-    CloseHandle(release);
 }
 
 } // namespace
