@@ -237,8 +237,9 @@ TEST_F(KovrinProcess, PriHiReachesTheRealProcess)
         // Wine 8 drops the topmost style of a shown window that owns pop-ups
         // (the runner owns its tooltip window), so only a runner that must
         // not be on top can be checked here; Windows keeps the style.
-        if (!c.topmost)
+        if (!c.topmost) {
             EXPECT_EQ(GetWindowLongW(runner, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+        }
         EXPECT_EQ(GetPriorityClass(kovrin.Handle()), c.priority);
         PostMessageW(runner, WM_CLOSE, 0, 0);
         EXPECT_EQ(kovrin.WaitExit(10000), 0u);
