@@ -358,7 +358,7 @@ TEST_F(KovrinProcess, AHiddenRunnerShowsItsWindowWhenItHaltsOrAsks)
                 ASSERT_TRUE(test::PumpUntil([&] { return !test::WaitForWindow(L"#32770", L"エラー", kovrin.Pid(), 0); },
                                             5000)) << "the error box stayed open";
                 EXPECT_TRUE(kovrin.Running());
-                TypeKey(runner, 'Q');  // skip the failed entry: the run is over
+                PostMessageW(runner, WM_CLOSE, 0, 0);  // the close box
             } else {
                 test::PumpFor(300);
                 EXPECT_TRUE(test::ReadProbeReport(report).empty()) << "the question started the entry by itself";
