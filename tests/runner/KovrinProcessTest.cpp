@@ -362,8 +362,18 @@ TEST_F(KovrinProcess, AHiddenRunnerShowsItsWindowWhenItHaltsOrAsks)
             } else {
                 test::PumpFor(300);
                 EXPECT_TRUE(test::ReadProbeReport(report).empty()) << "the question started the entry by itself";
-                TypeKey(runner, VK_RETURN);
-                EXPECT_TRUE(test::WaitProbeRuns(report, 1, 5000)) << "Enter did not answer the question";
+                // The user clicks the start answer on the window that came up.
+                HWND start = nullptr;
+                EnumChildWindows(runner, [](HWND w, LPARAM p) -> BOOL {
+                    if (test::WindowText(w) != L"起動する [Enter]")
+                        return TRUE;
+                    *reinterpret_cast<HWND*>(p) = w;
+                    return FALSE;
+                }, reinterpret_cast<LPARAM>(&start));
+                ASSERT_TRUE(start && test::WindowText(start) == L"起動する [Enter]") << "no start answer button";
+                ASSERT_TRUE(IsWindowEnabled(start)) << "the start answer is not offered";
+                PostMessageW(start, BM_CLICK, 0, 0);
+                EXPECT_TRUE(test::WaitProbeRuns(report, 1, 5000)) << "the click did not answer the question";
             }
             EXPECT_EQ(kovrin.WaitExit(5000), 0u) << "the run did not end";
         }
