@@ -12,7 +12,9 @@
 
 #include <commctrl.h>
 
+#include <cwctype>
 #include <limits>
+#include <map>
 
 namespace KovrinExe {
 
@@ -26,6 +28,55 @@ bool RunningWithWExec(const ME::BatchEntry& entry)
     return entry.WExec && FindExe::IsExeRunning(entry.Command);
 }
 
+// Whether GetFullPathName leaves the path exactly as it is, so that its
+// folder and its name can be made long apart: "X:\" and components that are
+// neither empty, nor "." or "..", nor end in a dot or a blank, no "/".
+bool IsPlainAbsolutePath(const std::wstring& path)
+{
+    if (path.size() < 4 || !iswalpha(path[0]) || path[1] != L':' || path[2] != L'\\')
+        return false;
+    if (path.find(L'/') != std::wstring::npos)
+        return false;
+    size_t start = 3;
+    for (;;) {
+        size_t end = path.find(L'\\', start);
+        std::wstring component = path.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
+        if (component.empty() || component == L"." || component == L".." || component.back() == L'.' ||
+            component.back() == L' ')
+            return false;
+        if (end == std::wstring::npos)
+            return true;
+        start = end + 1;
+    }
+}
+
+// The long form of a program path, as ExpandLongPathName gives it. The long
+// form of its folder is looked up once per listing: the entries of a batch
+// file share few folders, and every folder component costs the file system a
+// search.
+class LongPathNames {
+public:
+    std::wstring Of(const std::wstring& path)
+    {
+        size_t slash = path.rfind(L'\\');
+        if (!IsPlainAbsolutePath(path) || slash == std::wstring::npos || slash <= 2)
+            return Quenby::ExpandLongPathName(path);
+        const std::wstring folder = path.substr(0, slash);
+        auto known = folders_.find(folder);
+        if (known == folders_.end())
+            known = folders_.emplace(folder, Quenby::ExpandLongPathName(folder)).first;
+        std::wstring name = path.substr(slash + 1);
+        WIN32_FIND_DATAW found{};
+        classlib::FindHandle search(FindFirstFileW(path.c_str(), &found));
+        if (search.Found())
+            name = found.cFileName;
+        return known->second + L"\\" + name;
+    }
+
+private:
+    std::map<std::wstring, std::wstring> folders_;
+};
+
 } // namespace
 
 void TKovrinExeForm::LoadList()
@@ -33,6 +84,7 @@ void TKovrinExeForm::LoadList()
     ListBox.Clear();
     ImageList.Clear();
     const int width = ListBox.Width() / 4 * 3;
+    LongPathNames longNames;
     for (int n = 1; n <= ME::Document.EntryCount; ++n) {
         const ME::BatchEntry& entry = ME::Document.Entry(n);
         HICON icon = nullptr;
@@ -48,7 +100,7 @@ void TKovrinExeForm::LoadList()
         // A missing program, or one whose icon cannot be read, shows the
         // missing-program picture, so that icon n stays entry n's.
         ImageList.AddIcon(owned ? owned.Get() : ImageErr.Icon());
-        std::wstring text = Quenby::ExpandLongPathName(entry.Command) + L" " + entry.Option;
+        std::wstring text = longNames.Of(entry.Command) + L" " + entry.Option;
         ListBox.Add(MinimizeNameForWindow(text, ListBox.Handle(), width));
     }
     Quenby::SetListBoxExtent(ListBox.Handle());

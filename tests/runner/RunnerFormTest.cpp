@@ -3,6 +3,7 @@
 #include "RunnerFiles.h"
 
 #include "classlib/Application.h"
+#include "classlib/PathShorten.h"
 #include "common/AppExecute.h"
 #include "common/Quenby.h"
 #include "kovrin/document/ME.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cwctype>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -569,6 +571,40 @@ TEST_F(RunnerForm, StartingAndEndWaitingShowTheirColours)
     ASSERT_TRUE(test::PumpUntil([&] { return Closed(); }, 10000)) << "the end wait did not end";
     EXPECT_EQ(label, L"Probe waited 終了待ち");
     EXPECT_EQ(color, RGB(255, 0, 0));
+}
+
+TEST_F(RunnerForm, ListLinesShowTheLongFormOfEachProgramPath)
+{
+    // Entries in one folder share the folder's long form; every way of
+    // writing a path must still read as the long form of that very path.
+    std::wstring probe = ProbePath();
+    wchar_t shortPath[MAX_PATH] = {};
+    GetShortPathNameW(probe.c_str(), shortPath, MAX_PATH);
+    std::wstring lower = probe;
+    for (wchar_t& ch : lower)
+        ch = static_cast<wchar_t>(towlower(ch));
+    std::wstring folder = ProbeFolder();
+    const std::wstring commands[] = {
+        probe,
+        lower,
+        shortPath,
+        folder + L"\\.\\probe.exe",
+        folder + L"\\..\\" + folder.substr(folder.rfind(L'\\') + 1) + L"\\probe.exe",
+        folder + L"\\nothere.exe",
+        temp / L"missing folder\\nothere.exe",
+    };
+    std::vector<Keys> entries;
+    for (const std::wstring& command : commands)
+        entries.push_back(ProbeEntry(report, L"x", {{L"Command", command}, {L"Option", L"/o"}}));
+    Open({{L"Pause", L"1"}}, entries);
+    ASSERT_EQ(form->ListBox.Count(), static_cast<int>(std::size(commands)));
+    const int width = form->ListBox.Width() / 4 * 3;
+    for (size_t i = 0; i < std::size(commands); ++i) {
+        SCOPED_TRACE(test::WideToUtf8(commands[i]));
+        EXPECT_EQ(form->ListBox.Item(static_cast<int>(i)),
+                  classlib::MinimizeNameForWindow(Quenby::ExpandLongPathName(commands[i]) + L" /o",
+                                                  form->ListBox.Handle(), width));
+    }
 }
 
 } // namespace
