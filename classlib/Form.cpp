@@ -4,6 +4,7 @@
 #include "classlib/Button.h"
 #include "classlib/Exception.h"
 #include "classlib/GroupBox.h"
+#include "classlib/Label.h"
 #include "classlib/Menu.h"
 
 #include <algorithm>
@@ -463,6 +464,16 @@ bool Form::Mnemonic(wchar_t key)
     });
     if (target) {
         target->Click();
+        return true;
+    }
+    Label* label = nullptr;
+    ForEachControl(*this, [&](Control* c) {
+        auto* l = dynamic_cast<Label*>(c);
+        if (!label && l && l->FocusControl && l->FocusControl->CanFocus() && l->HasMnemonic(key))
+            label = l;
+    });
+    if (label) {
+        label->FocusControl->SetFocus();
         return true;
     }
     // A group's caption leads into the group, as a label leads to its control.

@@ -1,5 +1,7 @@
 #include "classlib/Label.h"
 
+#include <cwctype>
+
 namespace classlib {
 
 void Label::Create(Control& parent, const ControlSpec& init)
@@ -25,6 +27,21 @@ void Label::SetAlignment(Alignment alignment)
 }
 
 void Label::SetSunken(bool sunken) { ChangeStyle(SS_SUNKEN, sunken ? SS_SUNKEN : 0); }
+
+bool Label::HasMnemonic(wchar_t key) const
+{
+    const std::wstring text = Text();
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != L'&')
+            continue;
+        if (text[i + 1] == L'&') {
+            ++i;
+            continue;
+        }
+        return std::towupper(text[i + 1]) == std::towupper(key);
+    }
+    return false;
+}
 
 void Label::SetShowAccelChar(bool show) { ChangeStyle(SS_NOPREFIX, show ? 0 : SS_NOPREFIX); }
 

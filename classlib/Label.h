@@ -21,6 +21,11 @@ public:
     void SetShowAccelChar(bool show);
     void SetText(const std::wstring& text) override;
 
+    // The control that Alt and the caption's marked letter focus ("タイトル(&A)"
+    // leads to the title field); nullptr: the label leads nowhere.
+    Control* FocusControl = nullptr;
+    bool HasMnemonic(wchar_t key) const;
+
 private:
     void ChangeStyle(DWORD clear, DWORD set);
 };

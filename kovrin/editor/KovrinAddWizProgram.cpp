@@ -1,0 +1,252 @@
+// The entry dialog's program and option fields and what follows from them:
+// the rectangle reset, the default title, the double-start ban for Kovrin
+// itself, the entry icon, the read-me and help buttons, the associated
+// program of a document option, the digits-only option of the Haltrix tool,
+// the short/long path toggles and the program browse button.
+#include "kovrin/editor/KovrinAddWiz.h"
+
+#include "classlib/Handles.h"
+#include "common/QuenbyFiles.h"
+#include "common/QuenbyFolders.h"
+#include "common/Wow64.h"
+
+#include <algorithm>
+#include <cwctype>
+
+namespace KovrinAddWiz {
+
+using namespace classlib;
+
+namespace {
+
+// The folder part of a path with its trailing backslash (empty without one).
+std::wstring FolderPart(const std::wstring& path)
+{
+    size_t cut = path.find_last_of(L"\\:");
+    return cut == std::wstring::npos ? L"" : path.substr(0, cut + 1);
+}
+
+std::wstring LowerExtension(const std::wstring& path)
+{
+    size_t dot = path.find_last_of(L".\\:");
+    if (dot == std::wstring::npos || path[dot] != L'.')
+        return L"";
+    std::wstring ext = path.substr(dot);
+    for (wchar_t& c : ext)
+        if (c >= L'A' && c <= L'Z')
+            c = static_cast<wchar_t>(c - L'A' + L'a');
+    return ext;
+}
+
+// Switches redirection off for one look-up and back on at every exit.
+class RedirectionOff {
+public:
+    RedirectionOff() { Wow64::DisableWow64Redirection(); }
+    ~RedirectionOff() { Wow64::RevertWow64Redirection(); }
+    RedirectionOff(const RedirectionOff&) = delete;
+    RedirectionOff& operator=(const RedirectionOff&) = delete;
+};
+
+// The folder's own file of a sibling tool that has no read-me beside it.
+struct ToolText {
+    const wchar_t* program;
+    const wchar_t* text;
+    bool vistaOnly;
+};
+constexpr ToolText ToolTexts[] = {
+    {L"Quorra2.exe", L"Quorra2.txt", true}, {L"Quorra.exe", L"Quorra.txt", true},
+    {L"Tempio.exe", L"Tempio.txt", false},  {L"Varnel.exe", L"Varnel.txt", false},
+    {L"Varnel64.exe", L"Varnel64.txt", false}, {L"Gavone.exe", L"Gavone.txt", false},
+    {L"Pickory.exe", L"Pickory.txt", false}, {L"Finorra.exe", L"Finorra.txt", false},
+};
+
+} // namespace
+
+std::wstring KovrinFolder()
+{
+    std::wstring buffer(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (n == 0)
+            return L"";
+        if (n < buffer.size()) {
+            buffer.resize(n);
+            break;
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+    return FolderPart(buffer);
+}
+
+void TKovrinAddWizForm::TXTExeChange()
+{
+    EntryFields& e = EntryBuffer;
+    const std::wstring program = TXTExe.Text();
+    if (program.find(L"Kovrin.exe") != std::wstring::npos)
+        CHKWExec.SetChecked(false);
+
+    // A captured rectangle belongs to the program it was captured for.
+    if (program != e.Command) {
+        e.X = e.Y = e.W = e.H = 0;
+        ShowPosSize();
+    }
+
+    if (LowerExtension(program) == L".lnk") {
+        // Resolved by the shortcut component once the form carries it.
+    } else {
+        if (TXTOpt.Text().empty())
+            TXTWork.SetText(L"");
+        if (TXTTitle.Text().empty()) {
+            std::wstring title;
+            {
+                RedirectionOff off;
+                title = Quenby::GetFileDescription(program);
+                if (title.empty())
+                    title = Quenby::ExtractFileTitle(Quenby::ExpandLongPathName(program));
+            }
+            TXTTitle.SetText(title);
+        }
+    }
+
+    const std::wstring current = TXTExe.Text();
+    // The sibling tools' menu items follow the program here (tool presets).
+
+    const bool exists = Wow64::Wow64FileExists(current);
+    BtnIcon.SetEnabled(exists);
+    ImageIcon.SetEnabled(exists);
+    if (!exists) {
+        e.IconFile.clear();
+        e.IconIndex = 0;
+    } else if (e.Command.empty() || !Wow64::Wow64FileExists(e.IconFile)) {
+        e.IconFile = current;
+        e.IconIndex = 0;
+    }
+    ShowEntryIcon();
+
+    const std::wstring folder = FolderPart(current);
+    const bool plainExists = Quenby::FileExistsEx(current);
+    BtnReadme.SetEnabled(plainExists && Quenby::FileExistsEx(folder + L"readme.txt"));
+    const std::wstring title = Quenby::ExtractFileTitle(current);
+    BtnHelp.SetEnabled(plainExists && (Quenby::FileExistsEx(folder + title + L".hlp") ||
+                                       Quenby::FileExistsEx(folder + title + L".chm")));
+    UpdateExecuteButtons();
+}
+
+void TKovrinAddWizForm::ShowEntryIcon()
+{
+    const EntryFields& e = EntryBuffer;
+    if (e.IconFile.empty()) {
+        ImageIcon.Clear();
+    } else {
+        IconHandle icon(Wow64::Wow64ExtractAssociatedIcon(e.IconFile, LOWORD(e.IconIndex)));
+        ImageIcon.SetIcon(icon.Get());
+    }
+    EditIcoFile.SetText(e.IconFile);
+    EditIcoIdx.SetText(std::to_wstring(e.IconIndex));
+}
+
+void TKovrinAddWizForm::BtnIconClick()
+{
+    FIconFormShow = true;
+    // The icon picker opens here and writes its choice into EntryBuffer.
+    ShowEntryIcon();
+    FIconFormShow = false;
+}
+
+void TKovrinAddWizForm::ImageIconClick()
+{
+    if (!ImageIcon.Enabled())
+        return;
+    EntryBuffer.IconFile = TXTExe.Text();
+    EntryBuffer.IconIndex = 0;
+    ShowEntryIcon();
+}
+
+void TKovrinAddWizForm::TXTOptChange()
+{
+    BtnFind.SetEnabled(false);
+    const std::wstring option = TXTOpt.Text();
+    if (option.empty())
+        return;
+    if (option.find(L"Kovrin.exe") != std::wstring::npos)
+        CHKWExec.SetChecked(false);
+    if (Quenby::IsDriveReady(option[0]))
+        BtnFind.SetEnabled(LowerExtension(Quenby::FindAssociatedExe(option)) == L".exe");
+}
+
+void TKovrinAddWizForm::BtnFindClick()
+{
+    std::wstring program = Quenby::FindAssociatedExe(TXTOpt.Text());
+    if (!program.empty())
+        TXTExe.SetText(program);
+}
+
+// The Haltrix tool takes a number of minutes and nothing else.
+void TKovrinAddWizForm::TXTOptKeyPress(wchar_t& Key)
+{
+    if (TXTExe.Text() != KovrinFolder() + L"Haltrix.exe")
+        return;
+    if (Key != L'\b' && (Key < L'0' || Key > L'9'))
+        Key = 0;
+}
+
+void TKovrinAddWizForm::TXTExeDblClick() { TXTExe.SetText(Quenby::ToggleShortPath(TXTExe.Text())); }
+
+void TKovrinAddWizForm::TXTOptDblClick() { TXTOpt.SetText(Quenby::ToggleShortPath(TXTOpt.Text())); }
+
+void TKovrinAddWizForm::BtnRefClick()
+{
+    const std::wstring folder = FolderPart(TXTExe.Text());
+    if (!folder.empty() && Wow64::Wow64DirectoryExists(folder)) {
+        ODlg.InitialDir = folder;
+    } else {
+        ODlg.InitialDir.clear();
+        const std::wstring programs = Quenby::GetUserShellFolder(5);
+        if (Quenby::DirectoryExistsEx(programs))
+            ODlg.InitialDir = programs;
+    }
+    ODlg.Title = L"プログラムの参照";
+    ODlg.FileName.clear();
+    ODlg.Filter = L"プログラム(*.EXE,*.LNK,*.COM,*.BAT,*.PIF,*.CMD)|*.EXE;*.LNK;*.COM;*.BAT;*.PIF;*.CMD";
+    ODlg.HideReadOnly = true;
+    ODlg.PathMustExist = true;
+    ODlg.FileMustExist = true;
+    // A chosen shortcut arrives as itself and is resolved by the program field.
+    ODlg.DereferenceLinks = false;
+    ODlg.EnableSizing = true;
+    if (ODlg.Execute(Handle()))
+        TXTExe.SetText(ODlg.FileName);
+}
+
+void TKovrinAddWizForm::BtnReadmeClick()
+{
+    const std::wstring program = TXTExe.Text();
+    std::wstring file = FolderPart(program) + L"readme.txt";
+    const std::wstring kovrin = Quenby::ExpandLongPathName(KovrinFolder());
+    const bool vista = WindowsMajorVersion() >= 6;
+    for (const ToolText& tool : ToolTexts) {
+        if ((!tool.vistaOnly || vista) && program == kovrin + tool.program) {
+            file = kovrin + tool.text;
+            break;
+        }
+    }
+    std::wstring dir = FolderPart(file);
+    if (dir.size() > 1 && dir.back() == L'\\')
+        dir.pop_back();
+    OpenWithShell(Handle(), file, L"", dir, SW_SHOWNORMAL);
+}
+
+void TKovrinAddWizForm::BtnHelpClick()
+{
+    const std::wstring program = TXTExe.Text();
+    const std::wstring base = FolderPart(program) + Quenby::ExtractFileTitle(program);
+    std::wstring file = base + L".hlp";
+    if (!Quenby::FileExistsEx(file))
+        file = base + L".chm";
+    std::wstring dir = FolderPart(file);
+    if (dir.size() > 1 && dir.back() == L'\\')
+        dir.pop_back();
+    OpenWithShell(Handle(), file, L"", dir, SW_SHOWNORMAL);
+}
+
+} // namespace KovrinAddWiz

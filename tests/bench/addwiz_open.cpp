@@ -1,0 +1,103 @@
+// How long the entry dialog takes to open for a stored entry: from the
+// creation of the form until it is shown and no message is left to handle
+// (the first paint included), then closed with Cancel. The entry names an
+// existing program with an icon, a working folder and a placed window, so
+// every look-up of the creation runs. Run by hand: bench_addwiz_open.exe;
+// "bench_addwiz_open.exe /show 20" instead keeps the filled dialog on the
+// screen for 20 seconds, for a screenshot.
+#include "classlib/Application.h"
+#include "kovrin/editor/KovrinAddWiz.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::wstring ExeDir()
+{
+    wchar_t path[MAX_PATH];
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring dir = path;
+    return dir.substr(0, dir.find_last_of(L'\\') + 1);
+}
+
+double Ms(const LARGE_INTEGER& a, const LARGE_INTEGER& b, const LARGE_INTEGER& f)
+{
+    return 1000.0 * static_cast<double>(b.QuadPart - a.QuadPart) / static_cast<double>(f.QuadPart);
+}
+
+bool Idle()
+{
+    MSG m;
+    return !PeekMessageW(&m, nullptr, 0, 0, PM_NOREMOVE);
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    classlib::App().Initialize();
+    using namespace KovrinAddWiz;
+    EntryFields stored = NewEntryValues();
+    stored.Title = L"プローブ";
+    stored.Command = ExeDir() + L"probe.exe";
+    stored.Option = L"/stay 1";
+    stored.Work = ExeDir().substr(0, ExeDir().size() - 1);
+    stored.IconFile = stored.Command;
+    stored.WindowStyle = 3;
+    stored.Window = true;
+    stored.X = 10, stored.Y = 20, stored.W = 640, stored.H = 480;
+
+    if (argc >= 3 && std::wstring(argv[1]) == L"/show") {
+        EntryBuffer = stored;
+        EntryBuffer.StartWait = EntryBuffer.StartWaitSW = true;
+        EntryBuffer.WaitTime = 15;
+        EntryBuffer.EndWait = true;
+        EntryBuffer.Priority = 3;
+        TKovrinAddWizForm form;
+        form.BTAbort.SetVisible(true);
+        form.Show();
+        const ULONGLONG end = GetTickCount64() + 1000ull * static_cast<ULONGLONG>(_wtoi(argv[2]));
+        while (GetTickCount64() < end) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
+            while (!Idle())
+                classlib::App().HandleMessage();
+        }
+        return 0;
+    }
+
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    std::vector<double> created, shown;
+    for (int i = 0; i < 21; ++i) {
+        EntryBuffer = stored;
+        LARGE_INTEGER a, b, c;
+        QueryPerformanceCounter(&a);
+        {
+            TKovrinAddWizForm form;
+            QueryPerformanceCounter(&b);
+            form.Show();
+            while (!Idle())
+                classlib::App().HandleMessage();
+            UpdateWindow(form.Handle());
+            QueryPerformanceCounter(&c);
+            form.BTCancel.Click();
+        }
+        if (i == 0)
+            continue;   // the first run loads fonts and icons into the caches
+        created.push_back(Ms(a, b, f));
+        shown.push_back(Ms(a, c, f));
+    }
+    std::sort(created.begin(), created.end());
+    std::sort(shown.begin(), shown.end());
+    std::printf("entry dialog, stored entry, %zu runs\n", shown.size());
+    std::printf("  created (FormCreate done):   median %.1f ms, max %.1f ms\n", created[created.size() / 2],
+                created.back());
+    std::printf("  shown and idle (first paint): median %.1f ms, max %.1f ms\n", shown[shown.size() / 2],
+                shown.back());
+    return 0;
+}

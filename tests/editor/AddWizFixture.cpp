@@ -1,0 +1,103 @@
+#include "AddWizFixture.h"
+
+namespace addwiz_test {
+
+namespace {
+
+struct Script {
+    TKovrinAddWizForm* form = nullptr;
+    std::vector<Step> steps;
+    size_t next = 0;
+    bool running = false;
+    bool deadlinePassed = false;
+};
+Script script;
+
+void CALLBACK Tick(HWND, UINT, UINT_PTR id, DWORD)
+{
+    // A step may open a nested loop (a message box) that ticks again.
+    if (script.running)
+        return;
+    if (script.next >= script.steps.size()) {
+        KillTimer(nullptr, id);
+        return;
+    }
+    Step& step = script.steps[script.next];
+    if (step.ready && !step.ready())
+        return;
+    ++script.next;
+    script.running = true;
+    step.action();
+    script.running = false;
+}
+
+void CALLBACK Deadline(HWND, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(nullptr, id);
+    script.deadlinePassed = true;
+    if (script.form) {
+        // Whatever keeps the dialog open, it must not hang the test run.
+        script.form->OnCloseQuery = nullptr;
+        PostMessageW(script.form->Handle(), WM_CLOSE, 0, 0);
+    }
+}
+
+} // namespace
+
+int ShowDialog(TKovrinAddWizForm& form, std::vector<Step> steps)
+{
+    script = Script{};
+    script.form = &form;
+    script.steps = std::move(steps);
+    UINT_PTR tick = SetTimer(nullptr, 0, 20, Tick);
+    UINT_PTR deadline = SetTimer(nullptr, 0, DialogDeadlineMs, Deadline);
+    int result = form.ShowModal();
+    KillTimer(nullptr, tick);
+    KillTimer(nullptr, deadline);
+    EXPECT_FALSE(script.deadlinePassed) << "the dialog was still open after " << DialogDeadlineMs
+                                        << " ms, waiting at step " << script.next + 1 << " of "
+                                        << script.steps.size();
+    EXPECT_EQ(script.next, script.steps.size()) << "not every step ran";
+    script = Script{};
+    return result;
+}
+
+void AddWizTest::SetUp()
+{
+    // Leftovers of earlier tests (posted keys, timers) must not reach this one.
+    test::PumpFor(10);
+    EntryBuffer = KovrinAddWiz::NewEntryValues();
+    KovrinAddWiz::ImportMode = false;
+    ME::AutoInput = true;
+    savedVersion_ = KovrinAddWiz::WindowsMajorVersion;
+    savedOpen_ = KovrinAddWiz::OpenWithShell;
+}
+
+void AddWizTest::TearDown()
+{
+    KovrinAddWiz::ImportMode = false;
+    KovrinAddWiz::WindowsMajorVersion = savedVersion_;
+    KovrinAddWiz::OpenWithShell = savedOpen_;
+}
+
+std::wstring ProbePath() { return test::BinPath(L"probe.exe"); }
+
+std::wstring BinFolder()
+{
+    std::wstring dir = test::BinDir();
+    dir.pop_back();
+    return dir;
+}
+
+EntryFields ValidEntry()
+{
+    EntryFields e = KovrinAddWiz::NewEntryValues();
+    e.Title = L"プローブ";
+    e.Command = ProbePath();
+    e.Option = L"/stay 1";
+    e.Work = BinFolder();
+    e.IconFile = ProbePath();
+    return e;
+}
+
+} // namespace addwiz_test

@@ -1,0 +1,98 @@
+// Shared helpers of the entry-dialog tests: the dialog shown modally with a
+// script of steps run inside its loop, user-like key presses and clicks, and
+// a fixture that restores the unit's shared state after each test.
+#pragma once
+
+#include "kovrin/document/ME.h"
+#include "kovrin/editor/KovrinAddWiz.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace addwiz_test {
+
+using KovrinAddWiz::EntryBuffer;
+using KovrinAddWiz::EntryFields;
+using KovrinAddWiz::TKovrinAddWizForm;
+
+constexpr DWORD DialogDeadlineMs = 15000;
+
+// One step of a script: it runs once `ready` answers true (always, when
+// empty), on a timer tick inside the dialog's modal loop.
+struct Step {
+    std::function<bool()> ready;
+    std::function<void()> action;
+};
+
+// Moves the focus to a control as a click or Tab would, then presses a key
+// in whatever window has the focus now.
+inline void FocusAndPress(classlib::Control& control, WORD key)
+{
+    SetFocus(control.Handle());
+    HWND focused = GetFocus();
+    PostMessageW(focused, WM_KEYDOWN, key, 1);
+    PostMessageW(focused, WM_KEYUP, key, 0xC0000001);
+}
+
+// Types characters into the focused window.
+inline void TypeChars(const std::wstring& text)
+{
+    for (wchar_t c : text)
+        SendMessageW(GetFocus(), WM_CHAR, c, 1);
+}
+
+// A mouse click on a button of ours, as the system delivers it.
+inline void Click(classlib::Control& button) { SendMessageW(button.Handle(), BM_CLICK, 0, 0); }
+
+// Whether a message box of this thread is open.
+inline bool BoxOpen()
+{
+    bool open = false;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND w, LPARAM p) -> BOOL {
+            wchar_t cls[16]{};
+            GetClassNameW(w, cls, 16);
+            if (std::wstring(cls) == L"#32770" && IsWindowVisible(w)) {
+                *reinterpret_cast<bool*>(p) = true;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&open));
+    return open;
+}
+
+// Shows the dialog modally and runs the steps in order inside its loop; the
+// last step is expected to close it. A dialog still open at the deadline is
+// cancelled and the test fails, naming the step it waited at.
+int ShowDialog(TKovrinAddWizForm& form, std::vector<Step> steps);
+
+// The dialog's state restored around every test: a fresh EntryBuffer, no
+// import, the clipboard setting on, the real system answers.
+class AddWizTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Fills EntryBuffer with an entry as the editor does before it opens the
+    // dialog.
+    static void Store(const EntryFields& fields) { EntryBuffer = fields; }
+
+private:
+    DWORD (*savedVersion_)() = nullptr;
+    int (*savedOpen_)(HWND, const std::wstring&, const std::wstring&, const std::wstring&, int) = nullptr;
+};
+
+// An existing program of ours (no version information) and its folder.
+std::wstring ProbePath();
+std::wstring BinFolder();   // without trailing backslash
+
+// An entry that survives OK unchanged: probe.exe as program and icon, the
+// test folder as working folder.
+EntryFields ValidEntry();
+
+} // namespace addwiz_test
