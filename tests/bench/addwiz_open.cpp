@@ -2,7 +2,8 @@
 // creation of the form until it is shown and no message is left to handle
 // (the first paint included), then closed with Cancel. The entry names an
 // existing program with an icon, a working folder and a placed window, so
-// every look-up of the creation runs. Run by hand: bench_addwiz_open.exe;
+// every look-up of the creation runs; a new entry beside it shows what the
+// windows alone cost. Run by hand: bench_addwiz_open.exe;
 // "bench_addwiz_open.exe /show 20" instead keeps the filled dialog on the
 // screen for 20 seconds, for a screenshot.
 #include "classlib/Application.h"
@@ -34,6 +35,40 @@ bool Idle()
 {
     MSG m;
     return !PeekMessageW(&m, nullptr, 0, 0, PM_NOREMOVE);
+}
+
+void Measure(const wchar_t* name, const KovrinAddWiz::EntryFields& entry)
+{
+    using namespace KovrinAddWiz;
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    std::vector<double> created, shown;
+    for (int i = 0; i < 21; ++i) {
+        EntryBuffer = entry;
+        LARGE_INTEGER a, b, c;
+        QueryPerformanceCounter(&a);
+        {
+            TKovrinAddWizForm form;
+            QueryPerformanceCounter(&b);
+            form.Show();
+            while (!Idle())
+                classlib::App().HandleMessage();
+            UpdateWindow(form.Handle());
+            QueryPerformanceCounter(&c);
+            form.BTCancel.Click();
+        }
+        if (i == 0)
+            continue;   // the first run loads fonts and icons into the caches
+        created.push_back(Ms(a, b, f));
+        shown.push_back(Ms(a, c, f));
+    }
+    std::sort(created.begin(), created.end());
+    std::sort(shown.begin(), shown.end());
+    std::printf("entry dialog, %ls, %zu runs\n", name, shown.size());
+    std::printf("  created (FormCreate done):    median %.1f ms, max %.1f ms\n", created[created.size() / 2],
+                created.back());
+    std::printf("  shown and idle (first paint): median %.1f ms, max %.1f ms\n", shown[shown.size() / 2],
+                shown.back());
 }
 
 } // namespace
@@ -70,34 +105,8 @@ int wmain(int argc, wchar_t** argv)
         return 0;
     }
 
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    std::vector<double> created, shown;
-    for (int i = 0; i < 21; ++i) {
-        EntryBuffer = stored;
-        LARGE_INTEGER a, b, c;
-        QueryPerformanceCounter(&a);
-        {
-            TKovrinAddWizForm form;
-            QueryPerformanceCounter(&b);
-            form.Show();
-            while (!Idle())
-                classlib::App().HandleMessage();
-            UpdateWindow(form.Handle());
-            QueryPerformanceCounter(&c);
-            form.BTCancel.Click();
-        }
-        if (i == 0)
-            continue;   // the first run loads fonts and icons into the caches
-        created.push_back(Ms(a, b, f));
-        shown.push_back(Ms(a, c, f));
-    }
-    std::sort(created.begin(), created.end());
-    std::sort(shown.begin(), shown.end());
-    std::printf("entry dialog, stored entry, %zu runs\n", shown.size());
-    std::printf("  created (FormCreate done):   median %.1f ms, max %.1f ms\n", created[created.size() / 2],
-                created.back());
-    std::printf("  shown and idle (first paint): median %.1f ms, max %.1f ms\n", shown[shown.size() / 2],
-                shown.back());
+    Measure(L"stored entry", stored);
+    // The same dialog without any file look-up: what the windows alone cost.
+    Measure(L"new entry", NewEntryValues());
     return 0;
 }
