@@ -5,6 +5,9 @@
 
 #include "common/QuenbyFiles.h"
 
+#include <chrono>
+#include <future>
+
 using namespace addwiz_test;
 using namespace classlib;
 using KovrinAddWiz::KovrinFolder;
@@ -347,5 +350,59 @@ TEST_F(AddWizTest, TheAssociatedProgramOfADocumentOptionCanBeTaken)
             Click(f.BtnFind);
             EXPECT_EQ(f.TXTExe.Text(), associated);
         }
+    }
+}
+
+TEST_F(AddWizTest, TheBrowseButtonsOpenBesideTheFieldAndPutTheChosenFileIn)
+{
+    test::TempDir dir;
+    ASSERT_TRUE(CopyProgram(dir / L"tool.exe"));
+    ASSERT_TRUE(test::WriteBytes(dir / L"doc.txt", "x"));
+    struct Case {
+        const char* name;
+        bool program;
+        const wchar_t* title;
+        const wchar_t* typed;
+    };
+    const Case cases[] = {
+        {"program", true, L"プログラムの参照", L"tool.exe"},
+        {"option", false, L"ファイルの参照", L"doc.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EntryFields e = NewEntryValues();
+        (c.program ? e.Command : e.Option) = dir / L"old.file";
+        Store(e);
+        TKovrinAddWizForm f;
+        Edit& field = c.program ? f.TXTExe : f.TXTOpt;
+        Button& browse = c.program ? f.BtnRef : f.BtnRefF;
+        const std::wstring title = c.title, typed = c.typed;
+        // Answered while it is really open: only a name, so the folder the
+        // dialog opened in decides the path.
+        auto answered = std::async(std::launch::async, [title, typed] {
+            HWND box = test::WaitForWindow(L"#32770", title, GetCurrentProcessId(), 10000);
+            if (!box)
+                return false;
+            HWND name = GetDlgItem(box, 0x47C);
+            if (!name)
+                name = GetDlgItem(box, 0x480);
+            SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed.c_str()));
+            PostMessageW(box, WM_COMMAND, IDOK, 0);
+            return true;
+        });
+        std::wstring after;
+        int result = ShowDialog(f, {{{}, [&] { FocusAndPress(browse, VK_SPACE); }},
+                                    {[&] {
+                                         return answered.wait_for(std::chrono::seconds(0)) == std::future_status::ready &&
+                                                !BoxOpen();
+                                     },
+                                     [&] {
+                                         after = field.Text();
+                                         FocusAndPress(f.TXTTitle, VK_ESCAPE);
+                                     }}});
+        EXPECT_TRUE(answered.get()) << "no file dialog titled " << test::WideToUtf8(title);
+        EXPECT_EQ(result, mrCancel);
+        EXPECT_EQ(CompareStringOrdinal(after.c_str(), -1, (dir / c.typed).c_str(), -1, TRUE), CSTR_EQUAL)
+            << test::WideToUtf8(after);
     }
 }
