@@ -85,6 +85,11 @@ void TKovrinExeForm::LoadList()
     ImageList.Clear();
     const int width = ListBox.Width() / 4 * 3;
     LongPathNames longNames;
+    // One slot per entry from the start; the missing-program picture is
+    // drawn into the list once and copied from there, since turning an icon
+    // into image-list bits is what a listing spends its time on.
+    ImageList_SetImageCount(ImageList.Handle(), static_cast<UINT>(ME::Document.EntryCount));
+    int missingSlot = -1;
     for (int n = 1; n <= ME::Document.EntryCount; ++n) {
         const ME::BatchEntry& entry = ME::Document.Entry(n);
         HICON icon = nullptr;
@@ -99,7 +104,14 @@ void TKovrinExeForm::LoadList()
         classlib::IconHandle owned(icon);
         // A missing program, or one whose icon cannot be read, shows the
         // missing-program picture, so that icon n stays entry n's.
-        ImageList.AddIcon(owned ? owned.Get() : ImageErr.Icon());
+        const int slot = n - 1;
+        if (owned) {
+            ImageList_ReplaceIcon(ImageList.Handle(), slot, owned.Get());
+        } else if (missingSlot < 0 || !ImageList_Copy(ImageList.Handle(), slot, ImageList.Handle(), missingSlot,
+                                                      ILCF_MOVE)) {
+            ImageList_ReplaceIcon(ImageList.Handle(), slot, ImageErr.Icon());
+            missingSlot = slot;
+        }
         std::wstring text = longNames.Of(entry.Command) + L" " + entry.Option;
         ListBox.Add(MinimizeNameForWindow(text, ListBox.Handle(), width));
     }

@@ -496,9 +496,11 @@ TEST_F(RunnerForm, ListIconsComeFromTheIconFileTheProgramOrTheMissingPicture)
         ProbeEntry(report, L"icon 4", {{L"IconFile", shell32}, {L"IconIndex", L"4"}}),
         ProbeEntry(report, L"own", {{L"IconFile", L""}}),
         ProbeEntry(report, L"missing", {{L"Command", temp / L"nothere.exe"}, {L"IconFile", shell32}}),
+        ProbeEntry(report, L"after", {{L"IconFile", shell32}, {L"IconIndex", L"4"}}),
+        ProbeEntry(report, L"missing too", {{L"Command", temp / L"nothere2.exe"}}),
     });
     HIMAGELIST list = form->ImageList.Handle();
-    ASSERT_EQ(ImageList_GetImageCount(list), 4);
+    ASSERT_EQ(ImageList_GetImageCount(list), 6);
     auto expected = [&](const std::wstring& file, WORD index) {
         std::vector<wchar_t> path(file.begin(), file.end());
         path.resize(MAX_PATH + 1, L'\0');
@@ -520,6 +522,8 @@ TEST_F(RunnerForm, ListIconsComeFromTheIconFileTheProgramOrTheMissingPicture)
     EXPECT_EQ(ListPixels(list, 1), four) << "IconFile and IconIndex 4";
     EXPECT_EQ(ListPixels(list, 2), own) << "the program's own icon";
     EXPECT_EQ(ListPixels(list, 3), missing) << "the missing program's picture";
+    EXPECT_EQ(ListPixels(list, 4), four) << "a program after a missing one";
+    EXPECT_EQ(ListPixels(list, 5), missing) << "a second missing program";
     // The current entry's picture beside its title is its list icon.
     EXPECT_EQ(IconPixels(form->Image1.Icon()), three);
 }
