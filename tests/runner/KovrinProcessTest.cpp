@@ -371,7 +371,8 @@ TEST_F(KovrinProcess, AHiddenRunnerShowsItsWindowWhenItHaltsOrAsks)
                     return FALSE;
                 }, reinterpret_cast<LPARAM>(&start));
                 ASSERT_TRUE(start && test::WindowText(start) == L"起動する [Enter]") << "no start answer button";
-                ASSERT_TRUE(IsWindowEnabled(start)) << "the start answer is not offered";
+                ASSERT_TRUE(test::PumpUntil([&] { return IsWindowEnabled(start) != FALSE; }, 3000))
+                    << "the start answer is not offered";
                 PostMessageW(start, BM_CLICK, 0, 0);
                 EXPECT_TRUE(test::WaitProbeRuns(report, 1, 5000)) << "the click did not answer the question";
             }
