@@ -1,0 +1,131 @@
+#include "kovrin/editor/KovrinConfigStartUps.h"
+
+#include "common/Quenby.h"
+
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include <vector>
+
+namespace KovrinConfig {
+
+namespace {
+
+// Index of "Startup" among the user shell folders, of "Common Startup"
+// among the common ones.
+constexpr int UserStartupIndex = 9;
+constexpr int CommonStartupIndex = 4;
+
+std::wstring OwnFolder()
+{
+    std::vector<wchar_t> buffer(MAX_PATH);
+    for (;;) {
+        DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (n == 0)
+            return {};
+        if (n < buffer.size()) {
+            std::wstring path(buffer.data(), n);
+            return path.substr(0, path.find_last_of(L'\\') + 1);
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+void ShellExecuteOpen(HWND owner, const std::wstring& verb, const std::wstring& file)
+{
+    ShellExecuteW(owner, verb.c_str(), file.c_str(), nullptr, nullptr, SW_SHOW);
+}
+
+void OpenFolderIfThere(HWND owner, const std::wstring& folder)
+{
+    if (!Quenby::DirectoryExistsEx(folder))
+        return;
+    Quenby::ExecuteFile(owner, folder, folder, folder, SW_SHOWNORMAL);
+}
+
+const wchar_t* const FileTypeKeys[] = {
+    L".kovrin",
+    L"kovrinfile",
+    L"kovrinfile\\DefaultIcon",
+    L"kovrinfile\\shell\\Glintoraで実行",
+    L"kovrinfile\\shell\\Glintoraで実行\\command",
+    L"kovrinfile\\shell\\open",
+    L"kovrinfile\\shell\\open\\command",
+    L"kovrinfile\\shell\\編集",
+    L"kovrinfile\\shell\\編集\\command",
+};
+
+} // namespace
+
+std::function<std::wstring()> KovrinFolder = OwnFolder;
+std::function<bool()> VistaOrLater = Quenby::IsVistaOrLater;
+std::function<void(HWND, const std::wstring&, const std::wstring&)> ShellOpen = ShellExecuteOpen;
+
+std::wstring SetupProgramPath() { return KovrinFolder() + L"Kitorna.exe"; }
+
+void StartSetupProgram(HWND owner, const std::wstring& arguments)
+{
+    if (VistaOrLater())
+        Quenby::RunAsAdmin(owner, SetupProgramPath(), arguments);
+    else
+        Quenby::ExecuteFile(owner, SetupProgramPath(), arguments, KovrinFolder(), SW_HIDE);
+}
+
+bool StartupShortcutsEnabled(const std::wstring& batchFileName, int rowCount)
+{
+    return !batchFileName.empty() && rowCount > 0;
+}
+
+void OpenUserStartup(HWND owner)
+{
+    OpenFolderIfThere(owner, Quenby::GetUserShellFolder(UserStartupIndex));
+}
+
+void OpenAllUsersStartup(HWND owner)
+{
+    if (VistaOrLater())
+        StartSetupProgram(owner, L"/Dir");
+    else
+        OpenFolderIfThere(owner, Quenby::GetCommonShellFolder(CommonStartupIndex));
+}
+
+void MakeUserStartupShortcut(MakeShortCut::TMakeShortCut& maker, const std::wstring& batchFileName)
+{
+    const std::wstring folder = Quenby::GetUserShellFolder(UserStartupIndex);
+    if (!Quenby::DirectoryExistsEx(folder))
+        return;
+    maker.SCFileName = folder + Quenby::ExtractFileTitle(batchFileName) + L".lnk";
+    maker.SCExecFile = batchFileName;
+    maker.SCArguments.clear();
+    maker.SCWorkDir = batchFileName.substr(0, batchFileName.find_last_of(L'\\') + 1);
+    maker.SCSystemPath = MakeShortCut::tpBlank;
+    maker.SCDescription = batchFileName;
+    maker.SCShowCmd = MakeShortCut::tsNormal;
+    maker.SCSave();
+}
+
+void MakeAllUsersStartupShortcut(HWND owner, const std::wstring& batchFileName)
+{
+    StartSetupProgram(owner, L"/SC \"" + batchFileName + L"\"");
+}
+
+void RegisterFileType(HWND owner)
+{
+    for (const wchar_t* path : FileTypeKeys) {
+        HKEY key = nullptr;
+        if (RegCreateKeyExW(HKEY_CLASSES_ROOT, path, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
+                            &key, nullptr) == ERROR_SUCCESS)
+            RegCloseKey(key);
+    }
+    StartSetupProgram(owner, L"/Reg");
+    SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_FLUSH, nullptr, nullptr);
+}
+
+void ShowHelp(HWND owner, const std::wstring& helpFile)
+{
+    // The bare name would be looked for in whatever the current folder
+    // happens to be; the help file lies beside Kovrin.
+    ShellOpen(owner, L"open", KovrinFolder() + helpFile);
+}
+
+} // namespace KovrinConfig

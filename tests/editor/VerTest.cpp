@@ -1,0 +1,241 @@
+// The about box as a user meets it: shown modally, its captions set when it
+// becomes active (also again after another window had the focus), Enter
+// closes it, F1 opens nothing, a click on a link hands the exact target to
+// the shell.
+#include "kovrin/editor/Ver.h"
+
+#include "classlib/Application.h"
+#include "classlib/Form.h"
+#include "classlib/ModalResult.h"
+#include "kovrin/editor/EditorResources.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Ver::TVerForm;
+
+constexpr DWORD BoxDeadlineMs = 15000;
+
+std::function<void(TVerForm&)> pendingScript;
+TVerForm* watched = nullptr;
+bool deadlinePassed = false;
+
+void CALLBACK RunScript(HWND, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(nullptr, id);
+    auto script = std::move(pendingScript);
+    pendingScript = nullptr;
+    if (script && watched)
+        script(*watched);
+}
+
+void CALLBACK Deadline(HWND, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(nullptr, id);
+    deadlinePassed = true;
+    if (watched)
+        PostMessageW(watched->Handle(), WM_CLOSE, 0, 0);
+}
+
+// Shows the box modally and runs `script` inside its loop once it is up; the
+// script ends the box. A box still open at the deadline fails the test.
+int ShowBox(TVerForm& form, std::function<void(TVerForm&)> script)
+{
+    pendingScript = std::move(script);
+    watched = &form;
+    deadlinePassed = false;
+    SetTimer(nullptr, 0, 1, RunScript);
+    UINT_PTR deadline = SetTimer(nullptr, 0, BoxDeadlineMs, Deadline);
+    int result = form.ShowModal();
+    KillTimer(nullptr, deadline);
+    watched = nullptr;
+    EXPECT_FALSE(deadlinePassed) << "the about box was still open after " << BoxDeadlineMs << " ms";
+    return result;
+}
+
+void PressKey(WORD key)
+{
+    INPUT input[2] = {};
+    input[0].type = input[1].type = INPUT_KEYBOARD;
+    input[0].ki.wVk = input[1].ki.wVk = key;
+    input[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, input, sizeof(INPUT));
+}
+
+// Brings the box to the front as a user's click would.
+bool BringToFront(TVerForm& form)
+{
+    SetForegroundWindow(form.Handle());
+    return test::PumpUntil([&] { return GetForegroundWindow() == form.Handle(); }, 5000);
+}
+
+void ClickAt(HWND window)
+{
+    RECT r;
+    GetWindowRect(window, &r);
+    SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    INPUT input[2] = {};
+    input[0].type = input[1].type = INPUT_MOUSE;
+    input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, input, sizeof(INPUT));
+}
+
+std::set<HWND> VisibleTopLevelWindows()
+{
+    std::set<HWND> windows;
+    EnumWindows([](HWND w, LPARAM p) {
+        if (IsWindowVisible(w))
+            reinterpret_cast<std::set<HWND>*>(p)->insert(w);
+        return TRUE;
+    }, reinterpret_cast<LPARAM>(&windows));
+    return windows;
+}
+
+class AboutBox : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        classlib::App().ProcessMessages();
+        saved_ = Ver::OpenLink;
+        Ver::OpenLink = [this](HWND owner, const std::wstring& target) { opened_.push_back({owner, target}); };
+    }
+    void TearDown() override { Ver::OpenLink = saved_; }
+
+    struct Opened {
+        HWND owner;
+        std::wstring target;
+    };
+    std::vector<Opened> opened_;
+
+private:
+    std::function<void(HWND, const std::wstring&)> saved_;
+};
+
+TEST_F(AboutBox, ActivationShowsNameVersionAndIconAndEnterClosesIt)
+{
+    TVerForm form;
+    EXPECT_EQ(form.Caption(), L"Kovrin - バージョン情報");
+    EXPECT_EQ(form.ClientWidth(), 444);
+    EXPECT_EQ(form.ClientHeight(), 507);
+    int result = ShowBox(form, [](TVerForm& f) {
+        EXPECT_EQ(f.ProductName.Text(), L"Kovrin");
+        EXPECT_EQ(f.Version.Text(), L"Version 7.03");
+        EXPECT_NE(f.ProgramIcon.Icon(), nullptr);
+
+        // Another window of the program takes the focus; coming back sets
+        // the captions again.
+        f.ProductName.SetText(L"");
+        f.Version.SetText(L"");
+        classlib::Form other({.caption = L"other", .clientWidth = 100, .clientHeight = 50});
+        other.Show();
+        SetForegroundWindow(other.Handle());
+        EXPECT_TRUE(test::PumpUntil([&] { return GetForegroundWindow() == other.Handle(); }, 5000))
+            << "the other window did not come to the front";
+        EXPECT_TRUE(BringToFront(f)) << "the about box did not come back to the front";
+        other.Hide();
+        EXPECT_EQ(f.ProductName.Text(), L"Kovrin");
+        EXPECT_EQ(f.Version.Text(), L"Version 7.03");
+
+        PressKey(VK_RETURN);
+    });
+    // OK's own handler closes the box, which leaves the modal result that
+    // nobody reads at "cancel"; what counts is that Enter ended the box.
+    EXPECT_NE(result, classlib::mrNone);
+    EXPECT_TRUE(opened_.empty());
+}
+
+TEST_F(AboutBox, F1OpensNothingAndTheBoxStays)
+{
+    classlib::App().HelpFile = L"Kovrin.chm";
+    TVerForm form;
+    bool stillOpen = false;
+    std::set<HWND> before;
+    ShowBox(form, [&](TVerForm& f) {
+        ASSERT_TRUE(BringToFront(f)) << "the about box did not come to the front";
+        before = VisibleTopLevelWindows();
+        PressKey(VK_F1);
+        test::PumpFor(700);
+        stillOpen = f.Visible();
+        EXPECT_EQ(VisibleTopLevelWindows(), before) << "a window appeared after F1";
+        f.Close();
+    });
+    EXPECT_TRUE(stillOpen);
+    EXPECT_TRUE(opened_.empty());
+    // The help request itself is answered as handled.
+    HELPINFO info{sizeof info};
+    info.iContextType = HELPINFO_WINDOW;
+    info.hItemHandle = form.Handle();
+    EXPECT_EQ(SendMessageW(form.Handle(), WM_HELP, 0, reinterpret_cast<LPARAM>(&info)), TRUE);
+}
+
+TEST_F(AboutBox, ClickOnALinkHandsItsExactTargetToTheShell)
+{
+    const std::wstring program = Ver::LinkTarget(IDS_LINK_PROGRAM);
+    const std::wstring site = Ver::LinkTarget(IDS_LINK_SITE);
+    const std::wstring mail = Ver::LinkTarget(IDS_LINK_MAIL);
+    ASSERT_FALSE(program.empty() || site.empty() || mail.empty()) << "the link targets are not in the resources";
+    EXPECT_EQ(mail.find(L':'), std::wstring::npos) << "the address is kept without a scheme";
+
+    TVerForm form;
+    EXPECT_EQ(form.EditProgram.Text(), program);
+    EXPECT_EQ(form.EditURL.Text(), site);
+    EXPECT_EQ(form.EditMail.Text(), mail);
+    struct Case {
+        Ver::TLinkEdit TVerForm::*link;
+        std::wstring target;
+    };
+    const Case cases[] = {
+        {&TVerForm::EditProgram, program},
+        {&TVerForm::EditURL, site},
+        {&TVerForm::EditMail, L"mailto:" + mail},
+    };
+    ShowBox(form, [&](TVerForm& f) {
+        ASSERT_TRUE(BringToFront(f)) << "the about box did not come to the front";
+        for (const Case& c : cases) {
+            const size_t count = opened_.size();
+            HWND link = (f.*c.link).Handle();
+            SendMessageW(link, WM_SETCURSOR, reinterpret_cast<WPARAM>(link), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+            EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_HAND)) << "no hand over " << test::WideToUtf8(c.target);
+            ClickAt(link);
+            ASSERT_TRUE(test::PumpUntil([&] { return opened_.size() > count; }, 5000))
+                << "a click on the link " << test::WideToUtf8(c.target) << " opened nothing";
+            EXPECT_EQ(opened_.back().target, c.target);
+            EXPECT_EQ(opened_.back().owner, f.Handle());
+            EXPECT_TRUE(f.Visible()) << "a link click closed the box";
+        }
+        f.Close();
+    });
+    EXPECT_EQ(opened_.size(), 3u);
+}
+
+TEST_F(AboutBox, LinksAreReadOnlyBorderlessRightAlignedHotTrackText)
+{
+    TVerForm form;
+    for (Ver::TLinkEdit* link : {&form.EditProgram, &form.EditURL, &form.EditMail}) {
+        const LONG style = GetWindowLongW(link->Handle(), GWL_STYLE);
+        const LONG exStyle = GetWindowLongW(link->Handle(), GWL_EXSTYLE);
+        EXPECT_TRUE(link->ReadOnly());
+        EXPECT_TRUE(style & ES_RIGHT);
+        EXPECT_FALSE(style & WS_BORDER);
+        EXPECT_FALSE(exStyle & (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE));
+        EXPECT_EQ(link->GetFont().name, L"Tahoma");
+        EXPECT_EQ(link->GetFont().height, -13);
+        EXPECT_TRUE(link->GetFont().bold);
+        EXPECT_EQ(link->GetFont().color, classlib::SystemColor(COLOR_HOTLIGHT));
+    }
+    // The menu font replaces the form's own, and the two titles keep Tahoma.
+    EXPECT_EQ(form.GetFont().name, classlib::MenuFontName());
+    EXPECT_EQ(form.ProductName.GetFont().name, L"Tahoma");
+    EXPECT_EQ(form.OKButton.Text(), L"OK");
+    EXPECT_TRUE(form.OKButton.Default());
+}
+
+} // namespace
