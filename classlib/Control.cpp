@@ -99,6 +99,9 @@ Control::Control() : font_(DefaultFont()) {}
 
 Control::~Control()
 {
+    for (auto& [key, freed] : decltype(freeNotifications_)(std::move(freeNotifications_)))
+        freed();
+    windowProcedure_ = nullptr;   // a hook's procedure belongs to a hook that let go
     for (Control* child : children_)
         child->parent_ = nullptr;
     if (parent_) {
@@ -175,10 +178,12 @@ LRESULT Control::Dispatch(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         BusyScope busy(busy_);
         Message m{hwnd, msg, wParam, lParam};
         try {
-            if (msg != WM_NCDESTROY && OnMessage && OnMessage(m))
-                result = m.result;
-            else
-                result = WndProc(m);
+            if (windowProcedure_) {
+                WindowProcedure procedure = windowProcedure_;   // a hook may let go meanwhile
+                result = procedure(m);
+            } else {
+                result = OwnHandling(m);
+            }
         } catch (...) {
             App().HandleException(std::current_exception());
             result = 0;
@@ -187,6 +192,31 @@ LRESULT Control::Dispatch(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     if (msg == WM_NCDESTROY)
         Forget(hwnd);
     return result;
+}
+
+LRESULT Control::OwnHandling(Message& m)
+{
+    if (m.msg != WM_NCDESTROY && OnMessage && OnMessage(m))
+        return m.result;
+    return WndProc(m);
+}
+
+Control::WindowProcedure Control::GetWindowProcedure()
+{
+    if (windowProcedure_)
+        return windowProcedure_;
+    return [this](Message& m) { return OwnHandling(m); };
+}
+
+void Control::FreeNotification(const void* key, std::function<void()> freed)
+{
+    RemoveFreeNotification(key);
+    freeNotifications_.emplace_back(key, std::move(freed));
+}
+
+void Control::RemoveFreeNotification(const void* key)
+{
+    std::erase_if(freeNotifications_, [key](const auto& entry) { return entry.first == key; });
 }
 
 LRESULT Control::DefaultHandler(Message& m)

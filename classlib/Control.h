@@ -26,6 +26,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace classlib {
@@ -144,6 +145,20 @@ public:
     // handled the message (with Message::result set).
     std::function<bool(Message& m)> OnMessage;
 
+    // The procedure that receives the control's messages ahead of OnMessage
+    // and the control's own handling, behind the layer's exception barrier;
+    // it stays with the object when the window is created again. A hook
+    // keeps the current one, installs its own and passes messages on to the
+    // one it kept; an empty procedure is the control's own handling.
+    using WindowProcedure = std::function<LRESULT(Message& m)>;
+    WindowProcedure GetWindowProcedure();
+    void SetWindowProcedure(WindowProcedure procedure) { windowProcedure_ = std::move(procedure); }
+
+    // `freed` runs once when this object is destroyed, before its window
+    // goes, for someone who keeps a pointer to it; one per key.
+    void FreeNotification(const void* key, std::function<void()> freed);
+    void RemoveFreeNotification(const void* key);
+
 protected:
     Control();
 
@@ -184,6 +199,7 @@ private:
     static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
                                          UINT_PTR id, DWORD_PTR refData);
     LRESULT Dispatch(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    LRESULT OwnHandling(Message& m);
     void Register(HWND hwnd);
     void Forget(HWND hwnd);
     bool ReflectToChild(Message& m);
@@ -212,6 +228,8 @@ private:
     BrushHandle brush_;
     int busy_ = 0;
     PopupMenu* popupMenu_ = nullptr;
+    WindowProcedure windowProcedure_;
+    std::vector<std::pair<const void*, std::function<void()>>> freeNotifications_;
 };
 
 } // namespace classlib

@@ -25,6 +25,12 @@ public:
     using Exception::Exception;
 };
 
+// A system resource (a window, a handle) that cannot be had.
+class EOutOfResources : public Exception {
+public:
+    using Exception::Exception;
+};
+
 // The message of any exception: ours as they are, others in a general form.
 std::wstring ExceptionMessage(const std::exception& e);
 
