@@ -1,0 +1,159 @@
+// The clipboard-change detector in a real clipboard viewer chain of several
+// detectors: one event per change for each, the chain repaired when a viewer
+// leaves, the first notice ignored or not, leaving and joining again.
+#include "kovrin/components/PmClipDetector.h"
+
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+using PmClipDetector::TPmClipDetector;
+
+namespace {
+
+// Puts text on the clipboard as any program's copy command does; the
+// clipboard may be held by someone else for a moment.
+void CopyText(const std::wstring& text)
+{
+    bool opened = test::PumpUntil([] { return OpenClipboard(nullptr) != FALSE; }, 3000);
+    ASSERT_TRUE(opened) << "waited for the clipboard to be free";
+    EmptyClipboard();
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+    auto* p = static_cast<wchar_t*>(GlobalLock(memory));
+    std::copy(text.c_str(), text.c_str() + text.size() + 1, p);
+    GlobalUnlock(memory);
+    if (!SetClipboardData(CF_UNICODETEXT, memory))
+        GlobalFree(memory);
+    CloseClipboard();
+}
+
+// A detector that counts its events.
+struct Counted {
+    TPmClipDetector detector;
+    int changes = 0;
+    void Join() { detector.SetOnClipChange([this] { ++changes; }); }
+};
+
+// Copies once and waits until every detector named has seen it; then makes
+// sure nothing more arrives.
+void CopyAndSettle(std::initializer_list<Counted*> expected)
+{
+    std::vector<int> before;
+    for (Counted* c : expected)
+        before.push_back(c->changes);
+    CopyText(L"クリップボード");
+    bool all = test::PumpUntil(
+        [&] {
+            size_t i = 0;
+            for (Counted* c : expected)
+                if (c->changes == before[i++])
+                    return false;
+            return true;
+        },
+        3000);
+    EXPECT_TRUE(all) << "waited for every viewer in the chain to see the copy";
+    test::PumpFor(100);
+}
+
+TEST(ClipDetector, IgnoreFirstDecidesAboutTheNoticeWhileJoining)
+{
+    Counted ignoring;
+    ignoring.Join();
+    EXPECT_EQ(ignoring.changes, 0);
+    EXPECT_NE(ignoring.detector.Handle(), nullptr);
+
+    Counted taking;
+    taking.detector.SetIgnoreFirst(false);
+    taking.Join();
+    EXPECT_EQ(taking.changes, 1);
+    test::PumpFor(100);
+    EXPECT_EQ(ignoring.changes, 0) << "joining is no change of the clipboard for the others";
+}
+
+TEST(ClipDetector, ACopyRaisesEachViewerOfTheChainOnce)
+{
+    Counted first, second;
+    first.Join();
+    second.Join();   // at the head of the chain, first after it
+    EXPECT_EQ(second.detector.NextClipViewer(), first.detector.Handle());
+
+    CopyAndSettle({&first, &second});
+    EXPECT_EQ(first.changes, 1);
+    EXPECT_EQ(second.changes, 1);
+}
+
+TEST(ClipDetector, ChainIsRepairedWhenTheViewerAfterOneLeaves)
+{
+    Counted last, middle, head;
+    last.Join();
+    middle.Join();
+    head.Join();   // chain: head, middle, last
+
+    middle.detector.SetOnClipChange(nullptr);
+    EXPECT_EQ(middle.detector.Handle(), nullptr);
+    EXPECT_EQ(head.detector.NextClipViewer(), last.detector.Handle());
+
+    CopyAndSettle({&head, &last});
+    EXPECT_EQ(head.changes, 1);
+    EXPECT_EQ(middle.changes, 0);
+    EXPECT_EQ(last.changes, 1);
+}
+
+TEST(ClipDetector, LeavingFurtherDownIsPassedOnUnchanged)
+{
+    auto last = std::make_unique<Counted>();
+    Counted middle, head;
+    last->Join();
+    middle.Join();
+    head.Join();
+
+    HWND lastWindow = last->detector.Handle();
+    HWND beyond = last->detector.NextClipViewer();   // whoever was in the chain before us
+    last.reset();   // destroying leaves the chain
+    EXPECT_FALSE(IsWindow(lastWindow));
+    EXPECT_EQ(head.detector.NextClipViewer(), middle.detector.Handle());
+    EXPECT_EQ(middle.detector.NextClipViewer(), beyond);
+
+    CopyAndSettle({&head, &middle});
+    EXPECT_EQ(head.changes, 1);
+    EXPECT_EQ(middle.changes, 1);
+}
+
+TEST(ClipDetector, ClearingLeavesAndAssigningJoinsAgain)
+{
+    Counted watcher, c;
+    watcher.Join();
+    c.Join();
+    c.detector.SetOnClipChange(nullptr);
+    CopyAndSettle({&watcher});
+    EXPECT_EQ(c.changes, 0);
+
+    c.Join();
+    EXPECT_EQ(c.detector.NextClipViewer(), watcher.detector.Handle());
+    CopyAndSettle({&c, &watcher});
+    EXPECT_EQ(c.changes, 1);
+    EXPECT_EQ(watcher.changes, 2);
+}
+
+TEST(ClipDetector, ReplacingTheHandlerKeepsThePlaceAndRaisesNothing)
+{
+    Counted after, c;
+    after.Join();
+    c.detector.SetIgnoreFirst(false);
+    c.Join();
+    ASSERT_EQ(c.changes, 1);
+    HWND window = c.detector.Handle();
+    int replaced = 0;
+    c.detector.SetOnClipChange([&] { ++replaced; });
+    EXPECT_EQ(c.detector.Handle(), window);
+    EXPECT_EQ(c.detector.NextClipViewer(), after.detector.Handle());
+    EXPECT_EQ(replaced, 0);
+    CopyAndSettle({&after});
+    EXPECT_EQ(replaced, 1);
+    EXPECT_EQ(c.changes, 1);
+}
+
+} // namespace
