@@ -1,8 +1,7 @@
 #include "classlib/MemIniFile.h"
 
-#include "classlib/Exception.h"
-#include "classlib/Handles.h"
 #include "classlib/IntegerText.h"
+#include "classlib/WholeFile.h"
 
 #include <windows.h>
 
@@ -12,34 +11,6 @@
 namespace classlib {
 
 namespace {
-
-// Larger than any settings or batch file can sensibly be; keeps every length
-// within the int range of the conversion functions.
-constexpr LONGLONG MaxFileBytes = 256LL * 1024 * 1024;
-
-std::wstring SystemMessage(DWORD error)
-{
-    wchar_t* text = nullptr;
-    DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                 FORMAT_MESSAGE_IGNORE_INSERTS,
-                             nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::wstring out(text ? text : L"", n);
-    if (text)
-        LocalFree(text);
-    while (!out.empty() && out.back() <= L' ')
-        out.pop_back();
-    return out;
-}
-
-[[noreturn]] void RaiseOpenError(const std::wstring& path, DWORD error)
-{
-    throw EFileError(L"ファイル \"" + path + L"\" を開けません。" + SystemMessage(error));
-}
-
-[[noreturn]] void RaiseCreateError(const std::wstring& path, DWORD error)
-{
-    throw EFileError(L"ファイル \"" + path + L"\" を作成できません。" + SystemMessage(error));
-}
 
 bool IsControlOrBlank(wchar_t c) { return c <= L' '; }
 
@@ -96,36 +67,6 @@ bool SameName(const std::wstring& a, const std::wstring& b)
 
 // ---- reading ---------------------------------------------------------------
 
-// The whole file; false when no file of that name exists.
-bool ReadAllBytes(const std::wstring& path, std::string& bytes)
-{
-    KernelHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (!file.Valid()) {
-        DWORD error = GetLastError();
-        if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES)
-            return false;
-        RaiseOpenError(path, error);
-    }
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file.Get(), &size))
-        RaiseOpenError(path, GetLastError());
-    if (size.QuadPart > MaxFileBytes)
-        RaiseOpenError(path, ERROR_FILE_TOO_LARGE);
-    bytes.assign(static_cast<std::size_t>(size.QuadPart), '\0');
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        DWORD got = 0;
-        if (!ReadFile(file.Get(), bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &got, nullptr))
-            RaiseOpenError(path, GetLastError());
-        if (got == 0)
-            break;   // the file shrank while we read it
-        done += got;
-    }
-    bytes.resize(done);
-    return true;
-}
-
 bool StartsWith(const std::string& bytes, const char* mark, std::size_t n)
 {
     return bytes.size() >= n && bytes.compare(0, n, mark, n) == 0;
@@ -154,6 +95,49 @@ std::wstring DecodeMultiByte(UINT codePage, const char* data, std::size_t size)
     return text;
 }
 
+// Strictly valid UTF-8 (no overlong forms, no surrogates, nothing above
+// U+10FFFF) holding at least one sequence beyond ASCII.
+bool IsUnmarkedUtf8(const std::string& bytes)
+{
+    bool beyondAscii = false;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t n = bytes.size();
+    for (std::size_t i = 0; i < n;) {
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t length = 0;
+        unsigned char low = 0x80, high = 0xBF;   // allowed range of the second byte
+        if (b >= 0xC2 && b <= 0xDF) {
+            length = 2;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            length = 3;
+            if (b == 0xE0)
+                low = 0xA0;   // no overlong form
+            else if (b == 0xED)
+                high = 0x9F;  // no surrogate
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            length = 4;
+            if (b == 0xF0)
+                low = 0x90;
+            else if (b == 0xF4)
+                high = 0x8F;  // nothing above U+10FFFF
+        } else {
+            return false;
+        }
+        if (i + length > n || p[i + 1] < low || p[i + 1] > high)
+            return false;
+        for (std::size_t k = 2; k < length; ++k)
+            if (p[i + k] < 0x80 || p[i + k] > 0xBF)
+                return false;
+        beyondAscii = true;
+        i += length;
+    }
+    return beyondAscii;
+}
+
 std::wstring Decode(const std::string& bytes, IniEncoding& encoding)
 {
     if (StartsWith(bytes, "\xFF\xFE", 2)) {
@@ -167,6 +151,13 @@ std::wstring Decode(const std::string& bytes, IniEncoding& encoding)
     if (StartsWith(bytes, "\xEF\xBB\xBF", 3)) {
         encoding = IniEncoding::Utf8;
         return DecodeMultiByte(CP_UTF8, bytes.data() + 3, bytes.size() - 3);
+    }
+    // Editors save UTF-8 without a mark by default. Text in the ANSI code
+    // page (Shift-JIS) with any character beyond ASCII practically never is
+    // valid UTF-8, so such text is taken as UTF-8.
+    if (IsUnmarkedUtf8(bytes)) {
+        encoding = IniEncoding::Utf8Unmarked;
+        return DecodeMultiByte(CP_UTF8, bytes.data(), bytes.size());
     }
     encoding = IniEncoding::Ansi;
     return DecodeMultiByte(CP_ACP, bytes.data(), bytes.size());
@@ -222,6 +213,10 @@ std::string Encode(const std::wstring& text, IniEncoding& encoding)
         if (EncodeMultiByte(CP_UTF8, text, bytes))
             return bytes;
         break;
+    case IniEncoding::Utf8Unmarked:
+        if (EncodeMultiByte(CP_UTF8, text, bytes))
+            return bytes;
+        break;
     case IniEncoding::Ansi:
         if (EncodeMultiByte(CP_ACP, text, bytes))
             return bytes;
@@ -233,123 +228,15 @@ std::string Encode(const std::wstring& text, IniEncoding& encoding)
     return EncodeUtf16(text, false);
 }
 
-std::wstring FullPath(const std::wstring& path)
-{
-    DWORD n = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-    if (n == 0)
-        return path;
-    std::wstring full(n, L'\0');
-    n = GetFullPathNameW(path.c_str(), n, full.data(), nullptr);
-    full.resize(n);
-    return full;
-}
-
-// A new file in the target's folder that is removed again unless the write
-// went through.
-class TempFile {
-public:
-    TempFile(const std::wstring& folder, const std::wstring& target) : target_(target)
-    {
-        static unsigned counter = 0;
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            wchar_t name[32];
-            unsigned stamp = static_cast<unsigned>(GetTickCount64()) ^ (GetCurrentProcessId() << 12) ^ counter++;
-            wsprintfW(name, L"~ini%08X.tmp", stamp);
-            path_ = folder + name;
-            HANDLE h = CreateFileW(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                                   nullptr);
-            if (h != INVALID_HANDLE_VALUE) {
-                handle_.Reset(h);
-                return;
-            }
-            DWORD error = GetLastError();
-            if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
-                RaiseCreateError(target_, error);
-        }
-        RaiseCreateError(target_, ERROR_FILE_EXISTS);
-    }
-    ~TempFile()
-    {
-        // Closed first: an open file cannot be deleted.
-        handle_.Close();
-        if (!kept_)
-            DeleteFileW(path_.c_str());
-    }
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
-
-    void WriteAll(const std::string& bytes)
-    {
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 24));
-            DWORD written = 0;
-            if (!WriteFile(handle_.Get(), bytes.data() + done, chunk, &written, nullptr) || written == 0)
-                RaiseCreateError(target_, GetLastError());
-            done += written;
-        }
-        if (!FlushFileBuffers(handle_.Get()))
-            RaiseCreateError(target_, GetLastError());
-        handle_.Close();
-    }
-    const std::wstring& Path() const { return path_; }
-    void Keep() { kept_ = true; }
-
-private:
-    std::wstring target_;
-    std::wstring path_;
-    KernelHandle handle_;
-    bool kept_ = false;
-};
-
-// The old file stays as it was until the new content is complete on disk.
-void ReplaceWholeFile(const std::wstring& fileName, const std::string& bytes)
-{
-    if (fileName.empty())
-        RaiseCreateError(fileName, ERROR_INVALID_NAME);
-    const std::wstring path = FullPath(fileName);
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
-    if (exists) {
-        if (attributes & FILE_ATTRIBUTE_DIRECTORY)
-            RaiseCreateError(fileName, ERROR_ACCESS_DENIED);
-        // A read-only file or one that another program holds open without
-        // sharing it must fail here, before anything is written.
-        KernelHandle probe(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!probe.Valid())
-            RaiseCreateError(fileName, GetLastError());
-    }
-    const std::size_t slash = path.find_last_of(L"\\/");
-    const std::wstring folder = slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
-
-    TempFile temp(folder, fileName);
-    temp.WriteAll(bytes);
-    if (exists) {
-        if (ReplaceFileW(path.c_str(), temp.Path().c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
-                         nullptr)) {
-            temp.Keep();
-            return;
-        }
-        // With this error the old file is already gone and only the move of
-        // the new one is missing; anything else left the old file in place.
-        DWORD error = GetLastError();
-        if (error != ERROR_UNABLE_TO_MOVE_REPLACEMENT)
-            RaiseCreateError(fileName, error);
-    }
-    if (!MoveFileExW(temp.Path().c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        RaiseCreateError(fileName, GetLastError());
-    temp.Keep();
-}
-
 } // namespace
 
 // ---- MemIniFile ------------------------------------------------------------
 
-MemIniFile::MemIniFile(std::wstring fileName) : fileName_(std::move(fileName))
+MemIniFile::MemIniFile(std::wstring fileName) : fileName_(std::move(fileName)), lock_(fileName_)
 {
     std::string bytes;
-    if (ReadAllBytes(fileName_, bytes))
+    fileFound_ = ReadWholeFile(fileName_, bytes);
+    if (fileFound_)
         Parse(Decode(bytes, encoding_));
 }
 
@@ -494,8 +381,25 @@ bool MemIniFile::ReadBool(const std::wstring& section, const std::wstring& key, 
     return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
 }
 
-void MemIniFile::WriteString(const std::wstring& section, const std::wstring& key, const std::wstring& value)
+namespace {
+
+// A line break inside a name or value would start a line of its own in the
+// file: a key or a section that nobody wrote. Each CR and LF becomes a blank.
+std::wstring OnOneLine(std::wstring text)
 {
+    for (wchar_t& c : text)
+        if (c == L'\r' || c == L'\n')
+            c = L' ';
+    return text;
+}
+
+} // namespace
+
+void MemIniFile::WriteString(const std::wstring& sectionName, const std::wstring& keyName, const std::wstring& text)
+{
+    const std::wstring section = OnOneLine(sectionName);
+    const std::wstring key = OnOneLine(keyName);
+    const std::wstring value = OnOneLine(text);
     const std::size_t s = FindSection(section);
     Section& target = s == NotFound ? AddSection(section) : sections_[s];
     const std::size_t line = FindLine(target, key);
@@ -546,8 +450,9 @@ void MemIniFile::UpdateFile()
 {
     IniEncoding encoding = encoding_;
     const std::string bytes = Encode(Text(), encoding);
-    ReplaceWholeFile(fileName_, bytes);
+    ReplaceWholeFile(fileName_, bytes, fileFound_ ? ExistingFile::Replace : ExistingFile::Refuse);
     encoding_ = encoding;
+    fileFound_ = true;
 }
 
 } // namespace classlib

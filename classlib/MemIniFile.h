@@ -10,14 +10,24 @@
 // file, but reads and writes use its first occurrence.
 //
 // Encodings: a byte-order mark is tested in the order UTF-16 LE, UTF-16 BE,
-// UTF-8; a file without one is in the system ANSI code page. UpdateFile
+// UTF-8; a file without one is UTF-8 when its bytes are strictly valid UTF-8
+// with at least one character beyond ASCII, else in the system ANSI code
+// page. UpdateFile
 // writes Encoding(): the encoding read (ANSI for a new file) unless the
 // caller chose another. Text that the chosen single-byte encoding cannot
 // hold without loss is written as UTF-16 LE with a byte-order mark instead.
 //
 // The file is replaced only once the new content is complete on disk: a
 // failed write raises EFileError and leaves the old file as it was.
+//
+// An object holds the file's cross-process lock (FileLock) for its whole
+// life, so a read, the changes and UpdateFile form one step that no other
+// program of the suite interleaves with. Keep the object for one operation.
+// A write never puts a line break into the file inside a name or a value:
+// each CR and LF is stored as a blank.
 #pragma once
+
+#include "classlib/FileLock.h"
 
 #include <cstddef>
 #include <string>
@@ -26,15 +36,20 @@
 
 namespace classlib {
 
-enum class IniEncoding { Ansi, Utf16LE, Utf16BE, Utf8 };
+// Utf8Unmarked: UTF-8 without a byte-order mark, written back the same way.
+enum class IniEncoding { Ansi, Utf16LE, Utf16BE, Utf8, Utf8Unmarked };
 
 class MemIniFile {
 public:
     // Reads the file; a file that does not exist reads as empty. A file that
     // exists but cannot be opened or read raises EFileError.
     explicit MemIniFile(std::wstring fileName);
+    MemIniFile(const MemIniFile&) = delete;
+    MemIniFile& operator=(const MemIniFile&) = delete;
 
     const std::wstring& FileName() const { return fileName_; }
+    // Whether the file was there when it was read (or has been written since).
+    bool FileFound() const { return fileFound_; }
     IniEncoding Encoding() const { return encoding_; }
     void SetEncoding(IniEncoding encoding) { encoding_ = encoding; }
 
@@ -60,6 +75,8 @@ public:
     // and one empty line, each line ending in CR LF.
     std::wstring Text() const;
     // Writes Text() to FileName() through a temporary file in the same folder.
+    // When the read found no file, a file that is there by now belongs to
+    // someone else and is not replaced: EFileError.
     void UpdateFile();
 
     // Parses integer text as ReadInteger does; false when it is no number.
@@ -87,6 +104,8 @@ private:
     const Line* FindKey(const std::wstring& section, const std::wstring& key) const;
 
     std::wstring fileName_;
+    FileLock lock_;
+    bool fileFound_ = false;
     IniEncoding encoding_ = IniEncoding::Ansi;
     std::vector<Section> sections_;
     std::unordered_map<std::wstring, std::size_t> firstSection_;   // folded name -> section

@@ -79,14 +79,14 @@ void ToolBar::Create(Control& parent, const ToolBarSpec& init)
     CreateChild(parent, {.height = init.buttonHeight, .align = init.align},
                 {.className = TOOLBARCLASSNAMEW,
                  .style = TBSTYLE_FLAT | CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER |
-                          (init.list ? DWORD{TBSTYLE_LIST} : DWORD{0}) |
-                          (init.autoSize ? DWORD{0} : DWORD{TBSTYLE_WRAPABLE})});
+                          (init.list ? DWORD{TBSTYLE_LIST} : DWORD{0})});
     SendMessageW(Handle(), TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
     SendMessageW(Handle(), TB_SETEXTENDEDSTYLE, 0, TBSTYLE_EX_DRAWDDARROWS);
     autoSize_ = init.autoSize;
-    // The native wrapping measures every button alike: buttons sized to
-    // their captions are placed in rows by the bar itself.
-    ownRows_ = init.autoSize;
+    // Rows are always broken by the bar itself: the native wrapping measures
+    // every button alike, and lets the last button of a row stick out of the
+    // bar by up to half its width.
+    ownRows_ = true;
     edgeBorders_ = init.edgeBorders;
     if (edgeBorders_)   // the frame takes its room from now on
         SetWindowPos(Handle(), nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);

@@ -2,6 +2,7 @@
 
 #include "classlib/Exception.h"
 #include "classlib/Handles.h"
+#include "classlib/WholeFile.h"
 
 #include <windows.h>
 #include <ole2.h>
@@ -131,19 +132,6 @@ std::wstring SystemErrorText(DWORD code)
 {
     throw EFileError(what + L" \"" + fileName + L"\": " + SystemErrorText(code));
 }
-
-// A temporary file removed at the end unless it was moved into place.
-class TempFile {
-public:
-    explicit TempFile(std::wstring path) : path_(std::move(path)) {}
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
-    ~TempFile() { if (!path_.empty()) DeleteFileW(path_.c_str()); }
-    const std::wstring& path() const { return path_; }
-    void release() { path_.clear(); }
-private:
-    std::wstring path_;
-};
 
 Com<IXMLDOMDocument> NewDomDocument()
 {
@@ -542,26 +530,13 @@ void XmlDocument::SetFileName(const std::wstring& fileName)
 void XmlDocument::Load()
 {
     const std::wstring& fileName = state_->fileName;
-    KernelHandle file(CreateFileW(fileName.c_str(), GENERIC_READ,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.Valid())
-        RaiseFileError(L"XML ファイルを開けません", fileName, GetLastError());
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file.Get(), &size))
-        RaiseFileError(L"XML ファイルを読めません", fileName, GetLastError());
-    if (size.QuadPart > 0x7FFFFFFF)
-        throw EFileError(L"XML ファイルが大きすぎます \"" + fileName + L"\"");
-    std::vector<BYTE> bytes(static_cast<size_t>(size.QuadPart));
-    DWORD got = 0;
-    if (!bytes.empty() && (!ReadFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) ||
-                           got != bytes.size()))
-        RaiseFileError(L"XML ファイルを読めません", fileName, GetLastError());
-    file.Close();
+    std::string bytes;
+    if (!ReadWholeFile(fileName, bytes))
+        RaiseFileError(L"XML ファイルを開けません", fileName, ERROR_FILE_NOT_FOUND);
 
     // Parsed from memory: MSXML's own file loading goes through URL monikers,
     // which misread paths holding "#" or "%".
-    Com<IStream> stream(SHCreateMemStream(bytes.data(), static_cast<UINT>(bytes.size())));
+    Com<IStream> stream(SHCreateMemStream(reinterpret_cast<const BYTE*>(bytes.data()), static_cast<UINT>(bytes.size())));
     if (!stream)
         throw EFileError(L"XML ファイルを読めません \"" + fileName + L"\": メモリが足りません");
     Com<IXMLDOMDocument> doc = NewDomDocument();
@@ -619,34 +594,9 @@ void XmlDocument::Save()
                            got != bytes.size()))
         throw EFileError(L"XML ファイルを保存できません \"" + fileName + L"\"");
 
-    // Written beside the target and moved over it, so that a failure halfway
-    // never leaves a truncated file where the old one was.
-    // Replacing by a move would also replace a read-only file (Wine allows it);
-    // a read-only file is one the user does not want rewritten.
-    const DWORD attributes = GetFileAttributesW(fileName.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
-        RaiseFileError(L"XML ファイルを保存できません", fileName, ERROR_ACCESS_DENIED);
-    size_t slash = fileName.find_last_of(L"\\/");
-    std::wstring folder = slash == std::wstring::npos ? L"." : fileName.substr(0, slash + 1);
-    wchar_t tempName[MAX_PATH + 1];
-    if (!GetTempFileNameW(folder.c_str(), L"xml", 0, tempName))
-        RaiseFileError(L"XML ファイルを保存できません", fileName, GetLastError());
-    TempFile temp(tempName);
-    {
-        KernelHandle file(CreateFileW(temp.path().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!file.Valid())
-            RaiseFileError(L"XML ファイルを保存できません", fileName, GetLastError());
-        DWORD written = 0;
-        if (!bytes.empty() && (!WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
-                               written != bytes.size()))
-            RaiseFileError(L"XML ファイルを保存できません", fileName, GetLastError());
-        if (!FlushFileBuffers(file.Get()))
-            RaiseFileError(L"XML ファイルを保存できません", fileName, GetLastError());
-    }
-    if (!MoveFileExW(temp.path().c_str(), fileName.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        RaiseFileError(L"XML ファイルを保存できません", fileName, GetLastError());
-    temp.release();
+    // The same writer as every other file of the suite: the old file stays
+    // whole until the new one is complete, and keeps its attributes.
+    ReplaceWholeFile(fileName, std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     state_->modified = false;
 }
 

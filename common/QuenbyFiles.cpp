@@ -176,6 +176,16 @@ std::wstring ExtractFileTitle(const std::wstring& Path)
     return StripFileExt(FileNamePart(Path));
 }
 
+std::wstring CutTitle(const std::wstring& Title, std::size_t MaxLength)
+{
+    if (Title.size() <= MaxLength)
+        return Title;
+    std::size_t length = MaxLength;
+    if (length > 0 && IS_HIGH_SURROGATE(Title[length - 1]) && IS_LOW_SURROGATE(Title[length]))
+        --length;
+    return Title.substr(0, length);
+}
+
 std::wstring ExpandLongPathName(const std::wstring& Path)
 {
     std::wstring result;

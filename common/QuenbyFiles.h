@@ -4,6 +4,7 @@
 // file-system redirection (the redirected counterparts live in Wow64).
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,10 @@ int LastPos(const std::wstring& Sub, const std::wstring& S);
 std::wstring StripFileExt(const std::wstring& Path);
 // The file name of Path without folder and without its last extension.
 std::wstring ExtractFileTitle(const std::wstring& Path);
+// A title cut to at most MaxLength UTF-16 code units, for every program that
+// shows an entry's title: a cut that would part a surrogate pair leaves out
+// the whole character.
+std::wstring CutTitle(const std::wstring& Title, std::size_t MaxLength);
 
 // The absolute form of Path with every existing component in the letter case
 // and long form the file system reports; components that do not exist keep

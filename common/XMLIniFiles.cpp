@@ -226,7 +226,7 @@ bool FileIsThere(const std::wstring& path)
 
 } // namespace
 
-TXMLIniFile::TXMLIniFile(const std::wstring& FileName)
+TXMLIniFile::TXMLIniFile(const std::wstring& FileName) : FLock(FileName)
 {
     FXML.SetFileName(FileName);
     FXML.SetIndent(L"\t");

@@ -6,6 +6,7 @@
 // the file is new). One object serves one operation and is then destroyed.
 #pragma once
 
+#include "classlib/FileLock.h"
 #include "classlib/XmlDocument.h"
 
 #include <windows.h>
@@ -122,6 +123,9 @@ private:
     // Walks the path from the document element; a nil node when it fails.
     Node Walk(const std::wstring& LocationPath, bool CanCreate);
 
+    // Held from the load to the end of the object, so that two programs
+    // storing their history at once do not each write back their own old copy.
+    classlib::FileLock FLock;
     Node FCurrentNode;
     std::wstring FCurrentLocationPath;
     Node FRootNode;

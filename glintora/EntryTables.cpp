@@ -19,7 +19,7 @@ void ReadEntryTables(const std::wstring& fileName, EntryTables& tables)
         const std::wstring section = L"Program" + std::to_wstring(n);
         const std::wstring command = ini.ReadString(section, L"Command", L"");
         tables.MExeName[n] = command;
-        tables.MTitle[n] = ini.ReadString(section, L"Title", Quenby::ExtractFileTitle(command)).substr(0, MaxTitleLength);
+        tables.MTitle[n] = Quenby::CutTitle(ini.ReadString(section, L"Title", Quenby::ExtractFileTitle(command)), MaxTitleLength);
         tables.MOpt[n] = ini.ReadString(section, L"Option", L"");
         tables.FOptQ[n] = ini.ReadBool(section, L"InputOption", false);
         tables.MWork[n] = ini.ReadString(section, L"Work", L"");

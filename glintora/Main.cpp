@@ -53,6 +53,14 @@ std::optional<FILETIME> LastWriteTime(const std::wstring& path)
     return data.ftLastWriteTime;
 }
 
+bool CanReadFile(const std::wstring& path)
+{
+    const classlib::KernelHandle file(CreateFileW(path.c_str(), GENERIC_READ,
+                                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return file.Valid();
+}
+
 HICON GetAssociatedIcon(const std::wstring& path, WORD index)
 {
     // The call may write the associated program's path into the buffer.
@@ -200,8 +208,19 @@ void TMainForm::FormShow()
 
     MNowAge = LastWriteTime(NowFile).value_or(FILETIME{});
     SetCaption(L"Glintora - " + NowFile);
-    LoadBatchFile();
-    LoadWindowState();
+    try {
+        LoadBatchFile();
+        LoadWindowState();
+    } catch (...) {
+        // The file cannot be read just now (another program holds it). The
+        // window shows its design state, which must not overwrite the stored
+        // one at close; the watch runs, so that the reload question comes
+        // once the file can be read.
+        loadFailed_ = true;
+        Timer.SetEnabled(true);
+        throw;
+    }
+    windowStateLoaded_ = true;
     LoadIcons();
     ShowList();
     Timer.SetEnabled(true);
@@ -247,9 +266,10 @@ void TMainForm::ApplyShownState(classlib::WindowState state)
 
 void TMainForm::StoreWindowState()
 {
-    // A batch file that has vanished is not created again for the window
-    // state alone.
-    if (!LastWriteTime(NowFile))
+    // A window that never got the stored state has nothing of its own to
+    // keep; a batch file that has vanished is not created again for the
+    // window state alone.
+    if (!windowStateLoaded_ || !LastWriteTime(NowFile))
         return;
     WindowStateValues current;
     const classlib::WindowState state = GetWindowState();
@@ -286,6 +306,10 @@ void TMainForm::LoadIcons()
 
 void TMainForm::ShowList()
 {
+    // Clearing the list tells of no deselection: the status line and the
+    // start button would go on naming an entry of the old list.
+    StatusBar.SetSimpleText(L"");
+    TBExe->SetEnabled(false);
     ListView.Clear();
     ListView.BeginUpdate();
     for (int n = 1; n <= Tables.Midx; ++n)
@@ -399,14 +423,25 @@ void TMainForm::TimerTimer()
     // A file that cannot be looked at (vanished, folder unreachable) is
     // passed over silently; when it comes back its new time brings the
     // question.
+    // A file that could not be read before is offered again once it can be,
+    // changed or not.
     const std::optional<FILETIME> age = LastWriteTime(NowFile);
-    if (!age || CompareFileTime(&*age, &MNowAge) == 0)
+    if (!age)
+        return;
+    const bool changed = CompareFileTime(&*age, &MNowAge) != 0;
+    if (!changed && !(loadFailed_ && CanReadFile(NowFile)))
         return;
     MNowAge = *age;
+    loadFailed_ = false;
     const TimerPause pause(Timer);
     if (QuestionBox(ReloadQuestionText(NowFile)) != IDYES)
         return;
-    LoadBatchFile();
+    try {
+        LoadBatchFile();
+    } catch (...) {
+        loadFailed_ = true;
+        throw;
+    }
     LoadIcons();
     ShowList();
 }

@@ -85,10 +85,18 @@ private:
     void ApplyShownState(classlib::WindowState state);
     bool ToolBarMnemonic(classlib::Message& m);
     std::wstring firstArgument_;
+    // The last read of the batch file failed; the watch offers it again.
+    bool loadFailed_ = false;
+    // The stored window state was applied, so the window's state is worth
+    // storing at close.
+    bool windowStateLoaded_ = false;
 };
 
 // The batch file's last-write time; none while it cannot be read (vanished,
 // or its folder unreachable).
 std::optional<FILETIME> LastWriteTime(const std::wstring& path);
+// Whether the file can be opened for reading now (no other program holds it
+// without sharing).
+bool CanReadFile(const std::wstring& path);
 
 } // namespace Main

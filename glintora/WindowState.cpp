@@ -41,7 +41,9 @@ WindowStateValues ReadWindowState(const std::wstring& fileName)
 bool WriteWindowStateIfChanged(const std::wstring& fileName, const WindowStateValues& current)
 {
     classlib::MemIniFile ini(fileName);
-    if (SameAsStored(ReadFrom(ini), current))
+    // A batch file that has vanished is not created again for the window
+    // state alone.
+    if (!ini.FileFound() || SameAsStored(ReadFrom(ini), current))
         return false;
     ini.WriteInteger(Section, L"State", current.State);
     if (current.State == StateNormal) {

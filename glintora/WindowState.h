@@ -29,8 +29,8 @@ WindowStateValues ReadWindowState(const std::wstring& fileName);
 // state: closed minimised or maximised, the section keeps the geometry of the
 // last normal close, so a different geometry then is no change. The rest of
 // the file comes back as it was, the whole file in UTF-16 LE with a
-// byte-order mark. A failed write raises the file error and leaves the file
-// as it was.
+// byte-order mark. A file that is gone is not created again (false). A failed
+// write raises the file error and leaves the file as it was.
 bool WriteWindowStateIfChanged(const std::wstring& fileName, const WindowStateValues& current);
 
 } // namespace Main

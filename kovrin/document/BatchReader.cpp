@@ -24,17 +24,6 @@ bool PlainFileExists(const std::wstring& path)
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-// At most MaxTitleLength code units, without a surrogate pair cut in half.
-std::wstring CutTitle(std::wstring title)
-{
-    if (title.size() > static_cast<std::size_t>(MaxTitleLength)) {
-        title.resize(MaxTitleLength);
-        if (IS_HIGH_SURROGATE(title.back()))
-            title.pop_back();
-    }
-    return title;
-}
-
 void ReadRunOptions(const MemIniFile& ini, RunOptions& run)
 {
     run.MostTop = ini.ReadBool(RunSection, L"MostTop", false);
@@ -69,7 +58,8 @@ void ReadEntryAfterEnabled(const MemIniFile& ini, int m, BatchEntry& e, Existenc
     e.Command = ini.ReadString(s, L"Command", L"");
     if (test == ExistenceTest::DisableMissingProgram && !PlainFileExists(e.Command))
         e.Enabled = false;
-    e.Title = CutTitle(ini.ReadString(s, L"Title", Quenby::ExtractFileTitle(e.Command)));
+    e.Title = Quenby::CutTitle(ini.ReadString(s, L"Title", Quenby::ExtractFileTitle(e.Command)),
+                               static_cast<std::size_t>(MaxTitleLength));
     e.Option = ini.ReadString(s, L"Option", L"");
     e.InputOption = ini.ReadBool(s, L"InputOption", false);
     e.Work = ini.ReadString(s, L"Work", L"");

@@ -84,6 +84,10 @@ void WriteBatchFile(const BatchDocument& doc)
 void WriteRunnerPosition(const BatchDocument& doc)
 {
     classlib::MemIniFile ini(doc.BatchFileName);
+    // A batch file deleted during the run stays deleted: a file holding only
+    // the position would be no batch file at all.
+    if (!ini.FileFound())
+        return;
     ini.WriteInteger(RunSection, L"RunTop", doc.RunOptions.RunTop);
     ini.WriteInteger(RunSection, L"RunLeft", doc.RunOptions.RunLeft);
     WriteWholeFile(ini);

@@ -96,12 +96,14 @@ extern std::wstring SettingsIniPath;
 
 // Writers: load the existing file (if any), set their keys, write the whole
 // file as UTF-16 LE. A file that cannot be read, created or replaced raises
-// classlib::EFileError and is left as it was.
+// classlib::EFileError and is left as it was. Each holds the file's
+// cross-process lock from its read to its write, so concurrent writers of
+// the suite (runners, Glintora, the editor) never lose each other's keys.
 
 // RUN (without RunTop/RunLeft), Form, Index and Program1..EntryCount.
 void WriteBatchFile();
 void WriteBatchFile(const BatchDocument& doc);
-// RUN's RunTop and RunLeft only.
+// RUN's RunTop and RunLeft only; a file that is gone is not created again.
 void WriteRunnerPosition();
 void WriteRunnerPosition(const BatchDocument& doc);
 

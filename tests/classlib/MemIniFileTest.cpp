@@ -241,8 +241,82 @@ INSTANTIATE_TEST_SUITE_P(MemIniFile, Encodings,
                          testing::Values(EncodingCase{"Utf16LE", test::Utf16LeBom, IniEncoding::Utf16LE},
                                          EncodingCase{"Utf16BE", Utf16Be, IniEncoding::Utf16BE},
                                          EncodingCase{"Utf8", Utf8Bom, IniEncoding::Utf8},
+                                         EncodingCase{"Utf8Unmarked", test::WideToUtf8, IniEncoding::Utf8Unmarked},
                                          EncodingCase{"Ansi", AnsiJapanese, IniEncoding::Ansi}),
                          [](const testing::TestParamInfo<EncodingCase>& info) { return info.param.name; });
+
+// A file without a byte-order mark is UTF-8 only when its bytes are strictly
+// valid UTF-8 beyond ASCII; everything else stays in the ANSI code page.
+TEST(MemIniFile, UnmarkedFileIsUtf8OnlyWhenItsBytesAreStrictUtf8BeyondAscii)
+{
+    ASSERT_EQ(GetACP(), 932u) << "the tests run under the Japanese locale (code page 932)";
+    struct Case {
+        const char* name;
+        std::string value;        // the bytes after "[S]\r\nK="
+        IniEncoding expected;
+        std::wstring read;
+    };
+    const Case cases[] = {
+        {"JapaneseUtf8", "\xE8\xA1\xA8\xE7\xA4\xBA", IniEncoding::Utf8Unmarked, L"表示"},
+        {"JapaneseCp932", AnsiJapanese(L"表示"), IniEncoding::Ansi, L"表示"},
+        {"Cp932KanaThatLooksLikeUtf8Lead", AnsiJapanese(L"ﾃｽﾄ"), IniEncoding::Ansi, L"ﾃｽﾄ"},
+        {"AsciiOnly", "plain", IniEncoding::Ansi, L"plain"},
+        {"FourByteSequence", "\xF0\x9F\x98\x80", IniEncoding::Utf8Unmarked, L"\U0001F600"},
+        {"OverlongSlash", "\xC0\xAF", IniEncoding::Ansi, L""},
+        {"OverlongThreeBytes", "\xE0\x80\xAF", IniEncoding::Ansi, L""},
+        {"EncodedSurrogate", "\xED\xA0\x80", IniEncoding::Ansi, L""},
+        {"AboveUnicode", "\xF4\x90\x80\x80", IniEncoding::Ansi, L""},
+        {"CutAtTheEnd", "\xE8\xA1", IniEncoding::Ansi, L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        ASSERT_TRUE(test::WriteBytes(dir / L"a.ini", "[S]\r\nK=" + c.value + "\r\n"));
+        MemIniFile ini(dir / L"a.ini");
+        EXPECT_EQ(ini.Encoding(), c.expected);
+        if (!c.read.empty()) {
+            EXPECT_EQ(ini.ReadString(L"S", L"K", L""), c.read);
+        }
+    }
+}
+
+// A line break in a name or value would start lines of its own in the file:
+// keys or sections that nobody wrote. Each CR and LF is stored as a blank.
+TEST(MemIniFile, LineBreaksInsideValuesAndNamesCannotAddKeysOrSections)
+{
+    struct Case {
+        const char* name;
+        std::wstring section, key, value;
+        std::wstring storedSection, storedKey, storedValue;
+    };
+    const Case cases[] = {
+        {"SectionInValue", L"Program1", L"Title", L"x\r\n[Index]\r\nIndex=1", L"Program1", L"Title",
+         L"x  [Index]  Index=1"},
+        {"LoneLfInValue", L"Program1", L"Option", L"a\nCommand=evil.exe", L"Program1", L"Option",
+         L"a Command=evil.exe"},
+        {"LoneCrInValue", L"Program1", L"Work", L"C:\\a\r[RUN]", L"Program1", L"Work", L"C:\\a [RUN]"},
+        {"BreakInKeyName", L"Program1", L"K\r\n[Index]", L"1", L"Program1", L"K  [Index]", L"1"},
+        {"BreakInSectionName", L"S]\r\n[Index", L"Index", L"9", L"S]  [Index", L"Index", L"9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const std::wstring path = dir / L"a.kovrin";
+        ASSERT_TRUE(test::WriteBytes(path, test::Utf16LeBom(L"[Index]\r\nIndex=0\r\n[Program1]\r\nCommand=a.exe\r\n")));
+        {
+            MemIniFile ini(path);
+            ini.WriteString(c.section, c.key, c.value);
+            ini.UpdateFile();
+        }
+        const std::string bytes = test::ReadBytes(path);
+        const std::wstring text(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (bytes.size() - 2) / 2);
+        EXPECT_EQ(text.find(L"\r\n[Index]\r\nIndex=1"), std::wstring::npos) << test::WideToUtf8(text);
+        MemIniFile again(path);
+        EXPECT_EQ(again.ReadInteger(L"Index", L"Index", -1), 0);
+        EXPECT_EQ(again.ReadString(L"Program1", L"Command", L""), L"a.exe");
+        EXPECT_EQ(again.ReadString(c.storedSection, c.storedKey, L"<none>"), c.storedValue);
+    }
+}
 
 // Text that the file's own encoding cannot hold is not lost on a rewrite.
 TEST(MemIniFile, TextTheFileEncodingCannotHoldIsWrittenAsUtf16)

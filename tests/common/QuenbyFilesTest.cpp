@@ -122,6 +122,28 @@ TEST(QuenbyFilesText, ExtractFileTitleDropsFolderAndLastExtension)
     }
 }
 
+// The one cut of an entry's title that the runner and Glintora share.
+TEST(QuenbyFilesText, CutTitleNeverPartsASurrogatePair)
+{
+    const std::wstring pair = L"\U0001F600";
+    struct Case {
+        const char* name;
+        std::wstring title;
+        std::wstring expected;
+    };
+    const Case cases[] = {
+        {"Short", L"メモ", L"メモ"},
+        {"ExactlyTwenty", std::wstring(20, L'a'), std::wstring(20, L'a')},
+        {"LongCutToTwenty", std::wstring(25, L'b'), std::wstring(20, L'b')},
+        {"PairAcrossTheCut", std::wstring(19, L'a') + pair + L"b", std::wstring(19, L'a')},
+        {"PairEndingAtTheCut", std::wstring(18, L'a') + pair + L"b", std::wstring(18, L'a') + pair},
+        {"PairJustAfterTheCut", std::wstring(20, L'a') + pair, std::wstring(20, L'a')},
+        {"Empty", L"", L""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CutTitle(c.title, 20), c.expected) << c.name;
+}
+
 TEST(QuenbyFilesText, TrimAtNullCutsAtFirstNul)
 {
     using namespace std::string_literals;

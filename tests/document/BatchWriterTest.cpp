@@ -198,15 +198,53 @@ TEST(BatchWriter, RunnerPositionChangesOnlyItsTwoKeysInPlace)
               test::Utf16LeBom(L"[RUN]\r\nSpeed=1\r\nRunTop=41\r\nRunLeft=51\r\n\r\n[Index]\r\nIndex=0\r\n\r\n"));
 }
 
-TEST(BatchWriter, MissingFileIsCreatedWithTheWritersSectionsOnly)
+// A batch file deleted during the run is not made again by the runner's
+// position write: a file holding only the position is no batch file.
+TEST(BatchWriter, PositionWriteDoesNotCreateAMissingFile)
 {
     test::TempDir dir;
     ME::BatchDocument doc;
     doc.BatchFileName = dir / L"pos.kovrin";
     doc.RunOptions.RunTop = -3;
     doc.RunOptions.RunLeft = 9;
-    ME::WriteRunnerPosition(doc);
-    EXPECT_EQ(test::ReadBytes(doc.BatchFileName), test::Utf16LeBom(L"[RUN]\r\nRunTop=-3\r\nRunLeft=9\r\n\r\n"));
+    EXPECT_NO_THROW(ME::WriteRunnerPosition(doc));
+    EXPECT_FALSE(test::FileExists(doc.BatchFileName));
+    EXPECT_TRUE(FilesIn(dir.Path()).empty());
+}
+
+// The same Japanese batch file saved with the system code page and as UTF-8
+// without a mark (an editor's default) reads alike, and the runner's position
+// write keeps its text whole.
+TEST(BatchWriter, JapaneseFileSavedEitherWayKeepsItsTextThroughThePositionWrite)
+{
+    ASSERT_EQ(GetACP(), 932u) << "the tests run under the Japanese locale (code page 932)";
+    const std::wstring text = L"[RUN]\r\nSpeed=300\r\n[Index]\r\nIndex=1\r\n"
+                              L"[Program1]\r\nTitle=メモ帳で日記\r\nCommand=C:\\ツール\\メモ.exe\r\n";
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {{"Cp932", Ansi932(text)}, {"Utf8WithoutMark", test::WideToUtf8(text)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        ME::BatchDocument doc;
+        doc.BatchFileName = dir / L"j.kovrin";
+        ASSERT_TRUE(test::WriteBytes(doc.BatchFileName, c.bytes));
+        ME::LoadBatchForRun(doc);
+        ASSERT_EQ(doc.EntryCount, 1);
+        EXPECT_TRUE(doc.Entry(1).Title == L"メモ帳で日記");
+        EXPECT_TRUE(doc.Entry(1).Command == L"C:\\ツール\\メモ.exe");
+        doc.RunOptions.RunTop = 7;
+        ME::WriteRunnerPosition(doc);
+        ME::BatchDocument again;
+        again.BatchFileName = doc.BatchFileName;
+        ME::LoadBatchForRun(again);
+        ASSERT_EQ(again.EntryCount, 1);
+        EXPECT_TRUE(again.Entry(1).Title == L"メモ帳で日記");
+        EXPECT_TRUE(again.Entry(1).Command == L"C:\\ツール\\メモ.exe");
+        EXPECT_EQ(test::ReadBytes(doc.BatchFileName).substr(0, 2), "\xFF\xFE");
+    }
 }
 
 // Each way the file can be unwritable: the writer raises the file error and
@@ -236,6 +274,8 @@ TEST(BatchWriter, FailedWriteRaisesAndLeavesTheOldFileUnchanged)
              return dir / L"b.kovrin";
          },
          true},
+        // No file at all: the position write has nothing to add its keys to
+        // and leaves it so; only the save raises.
         {"MissingFolder", [&](const test::TempDir& dir) { return dir / L"gone\\b.kovrin"; }, false},
         {"DirectoryInPlaceOfTheFile",
          [&](const test::TempDir& dir) {
@@ -254,7 +294,11 @@ TEST(BatchWriter, FailedWriteRaisesAndLeavesTheOldFileUnchanged)
             doc.EntryCount = 1;
             doc.BatchFileName = c.arrange(dir);
             const auto filesBefore = FilesIn(dir.Path());
-            EXPECT_THROW(writer.write(doc), classlib::EFileError);
+            if (std::string(c.name) == "MissingFolder" && std::string(writer.name) == "RunnerPosition") {
+                EXPECT_NO_THROW(writer.write(doc));
+            } else {
+                EXPECT_THROW(writer.write(doc), classlib::EFileError);
+            }
             if (lock != INVALID_HANDLE_VALUE) {
                 CloseHandle(lock);
                 lock = INVALID_HANDLE_VALUE;

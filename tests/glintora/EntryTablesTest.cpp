@@ -79,6 +79,19 @@ TEST(EntryTables, TitleIsCutAndEmptyTitleStaysEmpty)
     EXPECT_EQ(t.MIconFile[3], L"");
 }
 
+// A character beyond the 16-bit range at the 20th unit is left out whole, as
+// the runner's reader does: no half of a surrogate pair is shown.
+TEST(EntryTables, TitleCutNeverPartsASurrogatePair)
+{
+    test::TempDir dir;
+    const std::wstring title = std::wstring(19, L'a') + L"\U0001F600b";
+    const auto path = WriteBatch(dir, L"[Index]\r\nIndex=1\r\n[Program1]\r\nTitle=" + title + L"\r\nCommand=C:\\x.exe\r\n");
+    Main::EntryTables t;
+    Main::ReadEntryTables(path, t);
+    ASSERT_EQ(t.Midx, 1);
+    EXPECT_EQ(t.MTitle[1], std::wstring(19, L'a'));
+}
+
 TEST(EntryTables, AnsiAndUtf8FilesAreRead)
 {
     test::TempDir dir;
@@ -94,6 +107,14 @@ TEST(EntryTables, AnsiAndUtf8FilesAreRead)
     ASSERT_TRUE(test::WriteBytes(utf8, "\xEF\xBB\xBF[Index]\r\nIndex=1\r\n[Program1]\r\nTitle=" + test::WideToUtf8(L"日記") + "\r\n"));
     Main::ReadEntryTables(utf8, t);
     EXPECT_EQ(t.MTitle[1], L"日記");
+
+    // Saved as UTF-8 without a mark, as editors do by default.
+    const auto unmarked = dir / L"unmarked.kovrin";
+    ASSERT_TRUE(test::WriteBytes(unmarked, "[Index]\r\nIndex=1\r\n[Program1]\r\nTitle=" + test::WideToUtf8(L"メモ帳") +
+                                               "\r\nCommand=" + test::WideToUtf8(L"C:\\ツール\\a.exe") + "\r\n"));
+    Main::ReadEntryTables(unmarked, t);
+    EXPECT_EQ(t.MTitle[1], L"メモ帳");
+    EXPECT_EQ(t.MExeName[1], L"C:\\ツール\\a.exe");
 }
 
 TEST(EntryTables, MissingFileReadsAsNoEntriesAndOldSlotsStay)

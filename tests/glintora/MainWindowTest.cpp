@@ -101,5 +101,36 @@ TEST_F(GlintoraTest, HelpRequestsAreSwallowed)
     EXPECT_TRUE(f.Visible());
 }
 
+// Every tool button lies wholly inside the bar and the window at the
+// default width, the design width and a wide window: a bar too narrow
+// wraps its buttons onto a further row instead of cutting one off.
+TEST_F(GlintoraTest, EveryToolButtonIsWhollyInsideTheBarAtEveryWidth)
+{
+    auto& f = Open(WriteBatch({ProbeEntry(L"one")}));
+    for (int width : {540, 658, 900}) {
+        SCOPED_TRACE(width);
+        f.SetClientWidth(width);
+        test::PumpFor(100);
+        RECT bar;
+        GetClientRect(f.ToolBar1.Handle(), &bar);
+        EXPECT_LE(f.ToolBar1.Width(), f.ClientWidth());
+        for (int i = 0; i < f.ToolBar1.ButtonCount(); ++i) {
+            const RECT r = f.ToolBar1.ButtonRect(i);
+            const std::wstring caption = f.ToolBar1.Button(i).Caption();
+            if (caption.empty())
+                continue;   // a separator
+            EXPECT_TRUE(r.left >= bar.left && r.right <= bar.right && r.top >= bar.top && r.bottom <= bar.bottom)
+                << test::WideToUtf8(caption) << " at " << r.left << "," << r.top << "-" << r.right << "," << r.bottom
+                << " in a bar of " << bar.right << " x " << bar.bottom;
+        }
+        // The list starts below the bar, so no row of buttons covers it.
+        RECT list;
+        GetWindowRect(f.ListView.Handle(), &list);
+        RECT barOnScreen;
+        GetWindowRect(f.ToolBar1.Handle(), &barOnScreen);
+        EXPECT_GE(list.top, barOnScreen.bottom);
+    }
+}
+
 } // namespace
 } // namespace glintora_test

@@ -85,5 +85,59 @@ TEST_F(GlintoraTest, UnreadableFileAtReloadIsToldOnceAndTheWatchGoesOn)
         << "the watch stopped after the failed reload";
 }
 
+// Rebuilding the list tells of no deselection of the old items: the status
+// line and the start button are reset with it, so the button never acts on
+// an entry of the old list.
+TEST_F(GlintoraTest, RebuildClearsTheStatusLineAndDisablesTheStartButton)
+{
+    const auto path = WriteBatch({ProbeEntry(L"one"), ProbeEntry(L"two")});
+    auto& f = Open(path);
+    Select({1});
+    ASSERT_TRUE(f.TBExe->Enabled());
+    ASSERT_NE(f.StatusBar.SimpleText(), L"");
+    test::BoxAnswerer question(L"Glintora", IDYES, GetCurrentProcessId());
+    RewriteKey(path, L"Program1", L"Title", L"新");
+    ASSERT_TRUE(test::PumpUntil([&] { return f.ListView.ItemCaption(0) == L"新"; }, 5000)) << "no reload";
+    EXPECT_EQ(f.StatusBar.SimpleText(), L"");
+    EXPECT_FALSE(f.TBExe->Enabled());
+    // A click on the button now starts nothing and, with close-after-start
+    // down, does not close the window.
+    ASSERT_TRUE(f.TBCheckClose->Down());
+    ClickTool(0);
+    test::PumpFor(300);
+    EXPECT_TRUE(f.Visible());
+    EXPECT_TRUE(StartedTags().empty());
+}
+
+// The batch file is held by another program while Glintora starts: the read
+// fails with its error box; the window then has no stored state of its own,
+// so closing it writes nothing, and the file is offered again once it can be
+// read.
+TEST_F(GlintoraTest, ReadFailureAtStartKeepsTheStoredStateAndOffersTheFileOnceReadable)
+{
+    const auto path = WriteBatch({ProbeEntry(L"one")},
+                                 L"[Glintora]\r\nState=0\r\nTop=40\r\nLeft=30\r\nWidth=700\r\nHeight=420\r\nClose=0\r\n");
+    const std::string bytes = test::ReadBytes(path);
+    HANDLE held = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    test::BoxAnswerer boxes(L"Glintora", IDOK, GetCurrentProcessId());
+    auto& f = Open(path);
+    ASSERT_TRUE(test::PumpUntil([&] { return boxes.Count() == 1; }, 10000)) << "no error box for the held file";
+    EXPECT_NE(boxes.Texts()[0].find(path), std::wstring::npos) << test::WideToUtf8(boxes.Texts()[0]);
+    EXPECT_EQ(f.ListView.Count(), 0);
+
+    boxes.SetButton(IDYES);
+    CloseHandle(held);
+    ASSERT_TRUE(test::PumpUntil([&] { return f.ListView.Count() == 1; }, 5000))
+        << "no reload question once the file could be read";
+    EXPECT_EQ(boxes.Texts()[1], path + L"は\r\n更新されました。\r\n読み直しますか？");
+    test::PumpFor(1500);
+    EXPECT_EQ(boxes.Count(), 2u) << "one question only";
+
+    f.Close();
+    EXPECT_FALSE(f.Visible());
+    EXPECT_EQ(test::ReadBytes(path), bytes) << "the stored window state was overwritten";
+}
+
 } // namespace
 } // namespace glintora_test

@@ -110,6 +110,16 @@ TEST(WindowState, AnsiFileComesBackAsUtf16WithEverySection)
         L"[Index]\r\nIndex=1\r\n\r\n[Program1]\r\nTitle=メモ\r\n\r\n[Glintora]\r\nState=1\r\nClose=1\r\n\r\n"));
 }
 
+// A batch file deleted while Glintora shows it is not made again, holding
+// nothing but the window state.
+TEST(WindowState, VanishedFileIsNotCreatedAgain)
+{
+    test::TempDir dir;
+    const auto path = dir / L"gone.kovrin";
+    EXPECT_FALSE(Main::WriteWindowStateIfChanged(path, WindowStateValues{0, 11, 22, 333, 244, false}));
+    EXPECT_FALSE(test::FileExists(path));
+}
+
 TEST(WindowState, FailedWriteRaisesAndKeepsTheFile)
 {
     test::TempDir dir;

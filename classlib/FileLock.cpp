@@ -1,0 +1,96 @@
+#include "classlib/FileLock.h"
+
+#include "classlib/Exception.h"
+
+#include <windows.h>
+
+#include <cstdint>
+
+namespace classlib {
+
+namespace {
+
+// Far longer than any whole-file read or write of the suite takes; a holder
+// that keeps the file longer is stuck, and the user is told.
+constexpr DWORD LockWaitMs = 15000;
+
+std::wstring FullPathName(const std::wstring& path)
+{
+    DWORD n = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (n == 0)
+        return path;
+    std::wstring full(n, L'\0');
+    n = GetFullPathNameW(path.c_str(), n, full.data(), nullptr);
+    full.resize(n);
+    return full;
+}
+
+// The long form where the system knows one, so that a short (8.3) name and
+// the long name of one file meet one lock. A file not there yet takes the
+// long form of its folder.
+std::wstring LongPathName(const std::wstring& full)
+{
+    auto longForm = [](const std::wstring& p, std::wstring& out) {
+        DWORD n = GetLongPathNameW(p.c_str(), nullptr, 0);
+        if (n == 0)
+            return false;
+        out.assign(n, L'\0');
+        n = GetLongPathNameW(p.c_str(), out.data(), n);
+        if (n == 0 || n >= out.size())
+            return false;
+        out.resize(n);
+        return true;
+    };
+    std::wstring out;
+    if (longForm(full, out))
+        return out;
+    const std::size_t slash = full.find_last_of(L'\\');
+    if (slash != std::wstring::npos && slash > 0 && longForm(full.substr(0, slash), out))
+        return out + full.substr(slash);
+    return full;
+}
+
+} // namespace
+
+std::wstring FileLockName(const std::wstring& fileName)
+{
+    std::wstring key = LongPathName(FullPathName(fileName));
+    for (wchar_t& c : key)
+        if (c == L'/')
+            c = L'\\';
+    if (!key.empty())
+        CharUpperBuffW(key.data(), static_cast<DWORD>(key.size()));
+    // A path can be longer than a mutex name may be, and holds backslashes,
+    // which a name may not: the name carries a hash of the path.
+    std::uint64_t hash = 14695981039346656037ull;
+    for (wchar_t c : key) {
+        hash ^= static_cast<std::uint16_t>(c);
+        hash *= 1099511628211ull;
+    }
+    wchar_t text[40];
+    wsprintfW(text, L"QuenbyFileLock.%08X%08X", static_cast<unsigned>(hash >> 32), static_cast<unsigned>(hash));
+    return text;
+}
+
+FileLock::FileLock(const std::wstring& fileName)
+{
+    if (fileName.empty())
+        return;
+    mutex_.Reset(CreateMutexW(nullptr, FALSE, FileLockName(fileName).c_str()));
+    if (!mutex_.Valid())
+        throw EFileError(L"ファイル \"" + fileName + L"\" の排他制御を準備できません。");
+    const DWORD result = WaitForSingleObject(mutex_.Get(), LockWaitMs);
+    // An abandoned lock belonged to a program that ended while holding it;
+    // the file itself was never left half-written, so it is ours now.
+    if (result != WAIT_OBJECT_0 && result != WAIT_ABANDONED)
+        throw EFileError(L"ファイル \"" + fileName + L"\" は別のプログラムが使用中です。");
+    owned_ = true;
+}
+
+FileLock::~FileLock()
+{
+    if (owned_)
+        ReleaseMutex(mutex_.Get());
+}
+
+} // namespace classlib

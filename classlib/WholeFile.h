@@ -1,0 +1,34 @@
+// Whole-file reads and writes for the suite's settings, batch and XML files.
+//
+// A read shares the file with every other handle (a writer's included) and
+// waits a short while when another program holds it without sharing, as a
+// replace in progress briefly does.
+//
+// A write never truncates the file in place: the new content goes to a
+// temporary file in the same folder and replaces the original only once it
+// is complete on disk (ReplaceFileW, which keeps the original's attributes
+// and security). A failed write raises EFileError and leaves the old file as
+// it was; a read-only file is refused.
+#pragma once
+
+#include <string>
+
+namespace classlib {
+
+// The whole file; false when no file of that name exists. A file that exists
+// but cannot be opened or read raises EFileError.
+bool ReadWholeFile(const std::wstring& path, std::string& bytes);
+
+enum class ExistingFile {
+    Replace,   // the caller read the file, or means to overwrite it
+    Refuse,    // the caller found no file: one that is there now is someone
+               // else's, and replacing it would lose everything it holds
+};
+
+// Replaces the file's content by `bytes`, or creates the file. With
+// ExistingFile::Refuse a file that exists by the time of the write raises
+// EFileError and is left alone.
+void ReplaceWholeFile(const std::wstring& path, const std::string& bytes,
+                      ExistingFile existing = ExistingFile::Replace);
+
+} // namespace classlib

@@ -1,0 +1,209 @@
+// The one reader and writer of whole files under the INI object and the XML
+// document: sharing with other programs' handles, waiting out a short hold,
+// keeping the file's attributes, the cross-process lock, and never replacing
+// a file that appeared after the read found none.
+#include "classlib/Exception.h"
+#include "classlib/FileLock.h"
+#include "classlib/Handles.h"
+#include "classlib/MemIniFile.h"
+#include "classlib/WholeFile.h"
+#include "classlib/XmlDocument.h"
+#include "../common/FileFixtures.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+using classlib::MemIniFile;
+
+namespace {
+
+using filefixtures::FilesIn;
+
+HANDLE OpenWith(const std::wstring& path, DWORD access, DWORD share)
+{
+    return CreateFileW(path.c_str(), access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// Another program has the file open: a writer that shares reading (and
+// more), or a reader that shares everything. Reading must work meanwhile.
+TEST(WholeFile, ReadsAFileThatAnotherProgramHasOpenForWriting)
+{
+    struct Case {
+        const char* name;
+        DWORD access;
+        DWORD share;
+    };
+    const Case cases[] = {
+        {"WriterSharingReadWrite", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE},
+        {"WriterSharingAll", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE},
+        {"DeleterSharingAll", DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const std::wstring path = dir / L"a.ini";
+        ASSERT_TRUE(test::WriteBytes(path, "[S]\r\nK=v\r\n"));
+        classlib::KernelHandle other(OpenWith(path, c.access, c.share));
+        ASSERT_TRUE(other.Valid());
+        MemIniFile ini(path);
+        EXPECT_EQ(ini.ReadString(L"S", L"K", L""), L"v");
+        std::string bytes;
+        EXPECT_TRUE(classlib::ReadWholeFile(path, bytes));
+        EXPECT_EQ(bytes, "[S]\r\nK=v\r\n");
+    }
+}
+
+// A program that holds the file without sharing it for a moment (as a
+// replace in progress does) is waited for; one that holds it for good gives
+// a clear error naming the file.
+TEST(WholeFile, ReadWaitsOutAShortHoldAndReportsALongOne)
+{
+    test::TempDir dir;
+    const std::wstring path = dir / L"held.ini";
+    ASSERT_TRUE(test::WriteBytes(path, "[S]\r\nK=v\r\n"));
+    {
+        HANDLE held = OpenWith(path, GENERIC_READ, 0);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        // The other program lets go after 300 ms.
+        std::thread other([held] {
+            Sleep(300);
+            CloseHandle(held);
+        });
+        try {
+            MemIniFile ini(path);
+            EXPECT_EQ(ini.ReadString(L"S", L"K", L""), L"v");
+        } catch (const classlib::EFileError& e) {
+            ADD_FAILURE() << "a hold of 300 ms made the read fail: " << test::WideToUtf8(e.Message());
+        }
+        other.join();
+    }
+    classlib::KernelHandle held(OpenWith(path, GENERIC_READ, 0));
+    ASSERT_TRUE(held.Valid());
+    try {
+        MemIniFile ini(path);
+        ADD_FAILURE() << "a file held for good was read";
+    } catch (const classlib::EFileError& e) {
+        EXPECT_NE(e.Message().find(path), std::wstring::npos) << test::WideToUtf8(e.Message());
+    }
+}
+
+// Both writers replace the file through one writer that keeps what the
+// user set on the file.
+TEST(WholeFile, BothWritersKeepTheFileAttributes)
+{
+    struct Case {
+        const char* name;
+        const wchar_t* fileName;
+        std::string content;
+        void (*rewrite)(const std::wstring& path);
+    };
+    const Case cases[] = {
+        {"IniFile", L"a.ini", "[S]\r\nK=1\r\n",
+         [](const std::wstring& path) {
+             MemIniFile ini(path);
+             ini.WriteString(L"S", L"K", L"2");
+             ini.UpdateFile();
+         }},
+        {"XmlDocument", L"a.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<root/>\r\n",
+         [](const std::wstring& path) {
+             classlib::XmlDocument doc;
+             doc.SetFileName(path);
+             doc.Load();
+             doc.DocumentElement().AddChild(L"K").SetText(L"2");
+             doc.Save();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const std::wstring path = dir / c.fileName;
+        ASSERT_TRUE(test::WriteBytes(path, c.content));
+        ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+        c.rewrite(path);
+        EXPECT_NE(test::ReadBytes(path), c.content) << "the file was rewritten";
+        EXPECT_EQ(GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_HIDDEN, DWORD(FILE_ATTRIBUTE_HIDDEN));
+        EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::wstring>{c.fileName}) << "no temporary file is left";
+    }
+}
+
+// A writer whose read found no file must not replace a file that is there by
+// the time it writes: that file is someone else's whole document.
+TEST(WholeFile, AWriterThatFoundNoFileDoesNotReplaceOneThatAppeared)
+{
+    test::TempDir dir;
+    const std::wstring path = dir / L"a.kovrin";
+    MemIniFile ini(path);
+    EXPECT_FALSE(ini.FileFound());
+    ini.WriteInteger(L"RUN", L"RunTop", 5);
+    const std::string other = test::Utf16LeBom(L"[Index]\r\nIndex=1\r\n[Program1]\r\nCommand=x.exe\r\n");
+    ASSERT_TRUE(test::WriteBytes(path, other));
+    EXPECT_THROW(ini.UpdateFile(), classlib::EFileError);
+    EXPECT_EQ(test::ReadBytes(path), other);
+    EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::wstring>{L"a.kovrin"});
+
+    // The file it created itself is its own to write again.
+    MemIniFile fresh(dir / L"b.ini");
+    fresh.WriteString(L"S", L"K", L"1");
+    fresh.UpdateFile();
+    EXPECT_TRUE(fresh.FileFound());
+    fresh.WriteString(L"S", L"K", L"2");
+    EXPECT_NO_THROW(fresh.UpdateFile());
+    EXPECT_EQ(test::ReadBytes(dir / L"b.ini"), "[S]\r\nK=2\r\n\r\n");
+}
+
+// Every way of naming one file meets one lock; other files have their own.
+TEST(FileLock, OneNamePerFileWhateverTheSpelling)
+{
+    test::TempDir dir;
+    const std::wstring path = dir / L"Batch.kovrin";
+    ASSERT_TRUE(test::WriteBytes(path, ""));
+    std::wstring upper = path;
+    CharUpperBuffW(upper.data(), static_cast<DWORD>(upper.size()));
+    std::wstring slashes = path;
+    for (wchar_t& c : slashes)
+        if (c == L'\\')
+            c = L'/';
+    wchar_t current[MAX_PATH];
+    GetCurrentDirectoryW(MAX_PATH, current);
+    ASSERT_TRUE(SetCurrentDirectoryW(dir.Path().c_str()));
+    const std::wstring relative = classlib::FileLockName(L"batch.KOVRIN");
+    SetCurrentDirectoryW(current);
+
+    const std::wstring name = classlib::FileLockName(path);
+    for (const std::wstring& same : {classlib::FileLockName(upper), classlib::FileLockName(slashes), relative,
+                                     classlib::FileLockName(dir / L"sub\\..\\Batch.kovrin")})
+        EXPECT_EQ(same, name);
+    EXPECT_NE(classlib::FileLockName(dir / L"Batch2.kovrin"), name);
+    EXPECT_EQ(name.find(L'\\'), std::wstring::npos) << "a mutex name holds no backslash";
+}
+
+// While one program holds the lock, another waits; it goes on at once when
+// the first lets go.
+TEST(FileLock, AnotherHolderWaitsUntilTheFirstLetsGo)
+{
+    test::TempDir dir;
+    const std::wstring path = dir / L"a.ini";
+    HANDLE taken = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    classlib::KernelHandle takenOwner(taken), releaseOwner(release);
+    // Mutexes belong to threads: a second thread stands for the other program.
+    std::thread first([&] {
+        classlib::FileLock lock(path);
+        SetEvent(taken);
+        WaitForSingleObject(release, 10000);
+    });
+    ASSERT_EQ(WaitForSingleObject(taken, 10000), WAIT_OBJECT_0) << "the first holder never took the lock";
+    classlib::KernelHandle mutex(OpenMutexW(SYNCHRONIZE, FALSE, classlib::FileLockName(path).c_str()));
+    ASSERT_TRUE(mutex.Valid());
+    EXPECT_EQ(WaitForSingleObject(mutex.Get(), 100), DWORD(WAIT_TIMEOUT)) << "the lock is held";
+    SetEvent(release);
+    first.join();
+    EXPECT_EQ(WaitForSingleObject(mutex.Get(), 5000), WAIT_OBJECT_0) << "the lock was let go";
+    ReleaseMutex(mutex.Get());
+}
+
+} // namespace

@@ -1,0 +1,104 @@
+// Several programs closing on one batch file at once: runners writing their
+// position, Glintora its window state, and other writers keys of their own.
+// Each writer is a process of its own (the fixture batch_writer.exe, which
+// calls the suite's writers); all start writing at one signal.
+#include "BatchFixtures.h"
+
+#include "kovrin/document/ME.h"
+#include "classlib/MemIniFile.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace batchtest;
+
+struct Writer {
+    const wchar_t* mode;
+    int id;
+};
+
+constexpr int Rounds = 12;
+constexpr int EntryCount = 30;
+
+// Every writer started, waiting for the signal; the signal given; every
+// writer ended. Fails the test naming what did not happen in time.
+void RunAtOnce(const std::wstring& file, const std::vector<Writer>& writers, int trial)
+{
+    const std::wstring tag = std::to_wstring(GetCurrentProcessId()) + L"." + std::to_wstring(trial);
+    const std::wstring readyName = L"BatchWriterReady." + tag, goName = L"BatchWriterGo." + tag;
+    classlib::KernelHandle ready(CreateSemaphoreW(nullptr, 0, static_cast<LONG>(writers.size()), readyName.c_str()));
+    classlib::KernelHandle go(CreateEventW(nullptr, TRUE, FALSE, goName.c_str()));
+    ASSERT_TRUE(ready.Valid() && go.Valid());
+
+    std::vector<test::Child> children;
+    for (const Writer& w : writers) {
+        children.push_back(test::Child::Start(test::Quote(test::BinPath(L"batch_writer.exe")) + L" " +
+                                              test::Quote(file) + L" " + w.mode + L" " + std::to_wstring(w.id) +
+                                              L" " + std::to_wstring(Rounds) + L" " + readyName + L" " + goName));
+        ASSERT_TRUE(children.back().Started()) << "batch_writer.exe did not start";
+    }
+    const ULONGLONG deadline = GetTickCount64() + 20000;
+    for (size_t i = 0; i < writers.size(); ++i) {
+        const ULONGLONG now = GetTickCount64();
+        ASSERT_EQ(WaitForSingleObject(ready.Get(), now < deadline ? static_cast<DWORD>(deadline - now) : 0),
+                  WAIT_OBJECT_0)
+            << "waited 20 s for writer " << i + 1 << " of " << writers.size() << " to be ready";
+    }
+    SetEvent(go.Get());
+    for (size_t i = 0; i < children.size(); ++i) {
+        const DWORD code = children[i].WaitExit(60000);
+        const std::string error = test::ReadBytes(file + L".error" + std::to_wstring(writers[i].id));
+        EXPECT_EQ(code, 0u) << "writer " << writers[i].id << " (" << test::WideToUtf8(writers[i].mode)
+                            << ") did not end well within 60 s: "
+                            << test::WideToUtf8(std::wstring(reinterpret_cast<const wchar_t*>(error.data()),
+                                                             error.size() / sizeof(wchar_t)));
+    }
+}
+
+TEST(ConcurrentWriters, EveryEntrySurvivesAndEveryWritersKeysArrive)
+{
+    const std::vector<Writer> writers = {{L"position", 1}, {L"position", 2}, {L"position", 3},
+                                         {L"glintora", 4}, {L"key", 5},      {L"key", 6},
+                                         {L"key", 7},      {L"glintora", 8}};
+    for (int trial = 1; trial <= 3; ++trial) {
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        test::TempDir dir;
+        const std::wstring file = dir / L"shared.kovrin";
+        const std::wstring original = L"[RUN]\r\nSpeed=300\r\n[Index]\r\nIndex=" + std::to_wstring(EntryCount) +
+                                      L"\r\n" + ProgramSections(1, EntryCount, L"C:\\tools\\tool.exe");
+        WriteUtf16(file, original);
+
+        RunAtOnce(file, writers, trial);
+
+        const classlib::MemIniFile ini(file);
+        ASSERT_TRUE(ini.FileFound()) << "the batch file is gone";
+        EXPECT_EQ(ini.ReadInteger(L"Index", L"Index", -1), EntryCount);
+        for (int n = 1; n <= EntryCount; ++n) {
+            const std::wstring section = L"Program" + std::to_wstring(n);
+            EXPECT_EQ(ini.ReadString(section, L"Command", L"(lost)"), L"C:\\tools\\tool.exe") << "entry " << n;
+            EXPECT_EQ(ini.ReadString(section, L"Title", L"(lost)"), std::to_wstring(n)) << "entry " << n;
+        }
+        for (const Writer& w : writers) {
+            if (std::wstring(w.mode) != L"key")
+                continue;
+            for (int round = 1; round <= Rounds; ++round)
+                EXPECT_TRUE(ini.ValueExists(L"Writers", L"W" + std::to_wstring(w.id) + L"_" + std::to_wstring(round)))
+                    << "writer " << w.id << " round " << round << " lost";
+        }
+        // The last position and window state written are the ones of some
+        // writer's last round.
+        const int top = ini.ReadInteger(L"RUN", L"RunTop", -1);
+        EXPECT_TRUE(top == 1000 + Rounds || top == 2000 + Rounds || top == 3000 + Rounds) << "RunTop " << top;
+        EXPECT_EQ(ini.ReadInteger(L"Glintora", L"Width", -1), 540 + Rounds);
+        // Nothing left behind beside the file: no temporary file, no error.
+        EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::wstring>{L"shared.kovrin"});
+    }
+}
+
+} // namespace
