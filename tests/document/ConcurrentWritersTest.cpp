@@ -55,7 +55,7 @@ void RunAtOnce(const std::wstring& file, const std::vector<Writer>& writers, int
         const DWORD code = children[i].WaitExit(60000);
         const std::string error = test::ReadBytes(file + L".error" + std::to_wstring(writers[i].id));
         EXPECT_EQ(code, 0u) << "writer " << writers[i].id << " (" << test::WideToUtf8(writers[i].mode)
-                            << ") did not end well within 60 s: "
+                            << ") ended with " << code << " (259: still running after 60 s): "
                             << test::WideToUtf8(std::wstring(reinterpret_cast<const wchar_t*>(error.data()),
                                                              error.size() / sizeof(wchar_t)));
     }
