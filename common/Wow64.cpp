@@ -3,6 +3,7 @@
 #include "classlib/Application.h"
 #include "classlib/Form.h"
 #include "classlib/Handles.h"
+#include "common/QuenbyFiles.h"
 #include "common/QuenbyFolders.h"
 
 #include <shellapi.h>
@@ -14,6 +15,7 @@ namespace Wow64 {
 
 bool IsWow64 = false;
 PVOID Wow64OldValue = nullptr;
+int RedirectionDepth = 0;
 DisableRedirectionFunc Wow64DisableFunc = nullptr;
 EnableRedirectionFunc Wow64EnableFunc = nullptr;
 RevertRedirectionFunc Wow64RevertFunc = nullptr;
@@ -43,26 +45,6 @@ Func As(FARPROC proc)
 {
     return reinterpret_cast<Func>(reinterpret_cast<void*>(proc));
 }
-
-// Redirection off for the lifetime of one operation, back on at its end.
-class RedirectionOff {
-public:
-    RedirectionOff() { DisableWow64Redirection(); }
-    ~RedirectionOff() { RevertWow64Redirection(); }
-    RedirectionOff(const RedirectionOff&) = delete;
-    RedirectionOff& operator=(const RedirectionOff&) = delete;
-};
-
-class ErrorModeScope {
-public:
-    explicit ErrorModeScope(UINT mode) : previous_(SetErrorMode(mode)) {}
-    ~ErrorModeScope() { SetErrorMode(previous_); }
-    ErrorModeScope(const ErrorModeScope&) = delete;
-    ErrorModeScope& operator=(const ErrorModeScope&) = delete;
-
-private:
-    UINT previous_;
-};
 
 DWORD Attributes(const std::wstring& path) { return GetFileAttributesW(path.c_str()); }
 
@@ -119,28 +101,20 @@ void InitWow64Redirection()
 
 void DisableWow64Redirection()
 {
-    if (IsWow64 && Wow64DisableFunc)
+    if (RedirectionDepth++ == 0 && IsWow64 && Wow64DisableFunc)
         Wow64DisableFunc(&Wow64OldValue);
 }
 
 void RevertWow64Redirection()
 {
-    if (IsWow64 && Wow64RevertFunc)
+    if (RedirectionDepth == 0)
+        return;
+    if (--RedirectionDepth == 0 && IsWow64 && Wow64RevertFunc)
         Wow64RevertFunc(Wow64OldValue);
 }
 
-bool Wow64IsDriveReady(wchar_t C)
-{
-    if (C >= L'a' && C <= L'z')
-        C = static_cast<wchar_t>(C - L'a' + L'A');
-    if (C < L'A' || C > L'Z')
-        return C == L'\\';
-    // An empty floppy or card drive must fail quietly, not ask for a disk.
-    ErrorModeScope quiet(SEM_FAILCRITICALERRORS);
-    const wchar_t root[] = {C, L':', L'\\', L'\0'};
-    ULARGE_INTEGER total{};
-    return GetDiskFreeSpaceExW(root, nullptr, &total, nullptr) != FALSE;
-}
+// The same test as Quenby's: one place decides what a ready drive is.
+bool Wow64IsDriveReady(wchar_t C) { return Quenby::IsDriveReady(C); }
 
 bool Wow64IsPathDriveReady(const std::wstring& Path) { return !Path.empty() && Wow64IsDriveReady(Path[0]); }
 

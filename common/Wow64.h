@@ -14,11 +14,19 @@ namespace Wow64 {
 // The process runs under WOW64 (set by CheckWow64Process).
 extern bool IsWow64;
 // What the system's disable call stores and the revert call takes back. One
-// for the whole process: switch-off brackets do not nest.
+// for the whole process (user-interface thread only), kept by the outermost
+// bracket.
 extern PVOID Wow64OldValue;
+// How many switch-off brackets are open. A bracket can open inside another
+// one (the runner's start spans the end wait, whose message processing tests
+// the next entry's file with a bracket of its own); only the outermost disable
+// and revert reach the system, so the inner one can neither overwrite the
+// saved state nor switch redirection back on under the outer one.
+extern int RedirectionDepth;
 
-// The system's entry points. They are looked up at run time (most systems of
-// the suite's age lack some of them); tests replace them with fakes.
+// The system's entry points. They are looked up at run time, so a system
+// without them leaves the switch inactive instead of refusing to start the
+// program; tests replace them with fakes.
 using IsWow64ProcessFunc = BOOL(WINAPI*)(HANDLE process, PBOOL wow64);
 using DisableRedirectionFunc = BOOL(WINAPI*)(PVOID* oldValue);
 using EnableRedirectionFunc = BOOLEAN(WINAPI*)(BOOLEAN enable);
@@ -40,18 +48,30 @@ bool CheckWow64Process();
 // CheckWow64Process, then, under WOW64 only, the look-up of the three
 // redirection functions of the system folder's Kernel32.dll.
 void InitWow64Redirection();
-// Switches redirection off for the calling thread (under WOW64 only).
+// Switches redirection off for the calling thread (under WOW64 only); inside
+// an open bracket it only counts.
 void DisableWow64Redirection();
-// Restores the state saved by the last DisableWow64Redirection.
+// Closes the innermost bracket; the outermost restores the state that its
+// disable saved. Without an open bracket it does nothing.
 void RevertWow64Redirection();
+
+// Redirection off from construction to destruction, so it comes back on also
+// when the work in between raises.
+class RedirectionOff {
+public:
+    RedirectionOff() { DisableWow64Redirection(); }
+    ~RedirectionOff() { RevertWow64Redirection(); }
+    RedirectionOff(const RedirectionOff&) = delete;
+    RedirectionOff& operator=(const RedirectionOff&) = delete;
+};
 
 // This unit's own drive-ready tests: the same answers as Quenby's IsDriveReady
 // and IsPathDriveReady, never a system box for an empty drive.
 bool Wow64IsDriveReady(wchar_t C);
 bool Wow64IsPathDriveReady(const std::wstring& Path);
 
-// Each of the following runs with redirection switched off and back on
-// afterwards; callers must not call them inside a bracket of their own.
+// Each of the following runs in a bracket of its own: redirection off, and
+// back to what it was afterwards (still off inside a caller's bracket).
 // Icon handles returned belong to the caller.
 
 // The icon of that index of an executable, library or icon file; Index -1

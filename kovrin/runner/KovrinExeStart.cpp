@@ -17,19 +17,6 @@ namespace KovrinExe {
 
 using namespace classlib;
 
-namespace {
-
-// Redirection is off between construction and destruction, so it is switched
-// back on also when the start raises.
-struct RedirectionOff {
-    RedirectionOff() { Wow64::DisableWow64Redirection(); }
-    ~RedirectionOff() { Wow64::RevertWow64Redirection(); }
-    RedirectionOff(const RedirectionOff&) = delete;
-    RedirectionOff& operator=(const RedirectionOff&) = delete;
-};
-
-} // namespace
-
 void TKovrinExeForm::ExecEntry(int pos)
 {
     const ME::BatchEntry& entry = ME::Document.Entry(pos);
@@ -72,7 +59,8 @@ void TKovrinExeForm::ExecEntry(int pos)
     if (plan.Startable) {
         try {
             if (entry.Window) {
-                RedirectionOff redirectionOff;
+                // Back on also when the start raises.
+                Wow64::RedirectionOff redirectionOff;
                 AppExecute::ExecuteProgram(plan.CmdLine, plan.Dir, plan.ShowCmd, plan.CreationFlags,
                                            plan.PlaceMode, plan.X, plan.Y, plan.W, plan.H, entry.EndWait);
             } else if (Wow64::Wow64ExecuteFileMain(entry.Command, options, plan.Dir, plan.ShowCmd) <= 32) {

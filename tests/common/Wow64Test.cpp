@@ -1,5 +1,6 @@
 #include "common/Wow64.h"
 
+#include "common/AppExecute.h"
 #include "common/QuenbyFolders.h"
 #include "support/TestSupport.h"
 
@@ -8,6 +9,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -26,6 +29,16 @@ struct FakeKernel {
     std::vector<PVOID*> disableTargets;      // where each disable stored its value
     std::vector<PVOID> revertedValues;       // what each revert was given
     UINT_PTR nextToken = 0x1000;
+    // The system's real state: redirection is on or off per thread, disable
+    // hands out a token for the state it found, revert goes back to the state
+    // behind the token it is given.
+    std::map<DWORD, bool> redirectionOff;    // by thread id; absent = on
+    std::map<PVOID, bool> savedState;        // token -> "was off"
+    bool OffHere() const
+    {
+        auto it = redirectionOff.find(GetCurrentThreadId());
+        return it != redirectionOff.end() && it->second;
+    }
 };
 FakeKernel* g_fake = nullptr;
 
@@ -39,6 +52,8 @@ BOOL WINAPI FakeDisable(PVOID* oldValue)
     g_fake->calls.push_back("disable");
     g_fake->disableTargets.push_back(oldValue);
     *oldValue = reinterpret_cast<PVOID>(g_fake->nextToken += 0x10);
+    g_fake->savedState[*oldValue] = g_fake->OffHere();
+    g_fake->redirectionOff[GetCurrentThreadId()] = true;
     return TRUE;
 }
 BOOLEAN WINAPI FakeEnable(BOOLEAN)
@@ -50,6 +65,10 @@ BOOL WINAPI FakeRevert(PVOID oldValue)
 {
     g_fake->calls.push_back("revert");
     g_fake->revertedValues.push_back(oldValue);
+    auto saved = g_fake->savedState.find(oldValue);
+    if (saved == g_fake->savedState.end())
+        return FALSE;   // a value no disable handed out
+    g_fake->redirectionOff[GetCurrentThreadId()] = saved->second;
     return TRUE;
 }
 
@@ -89,10 +108,11 @@ class Wow64Switch : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saved_ = {Wow64::IsWow64, Wow64::Wow64OldValue, Wow64::Wow64DisableFunc, Wow64::Wow64EnableFunc,
-                  Wow64::Wow64RevertFunc, Wow64::LookUpProc, Wow64::QueryWindowsVersion};
+        saved_ = {Wow64::IsWow64,         Wow64::Wow64OldValue, Wow64::RedirectionDepth,   Wow64::Wow64DisableFunc,
+                  Wow64::Wow64EnableFunc, Wow64::Wow64RevertFunc, Wow64::LookUpProc, Wow64::QueryWindowsVersion};
         Wow64::IsWow64 = false;
         Wow64::Wow64OldValue = nullptr;
+        Wow64::RedirectionDepth = 0;
         Wow64::Wow64DisableFunc = nullptr;
         Wow64::Wow64EnableFunc = nullptr;
         Wow64::Wow64RevertFunc = nullptr;
@@ -104,6 +124,7 @@ protected:
     {
         Wow64::IsWow64 = saved_.isWow64;
         Wow64::Wow64OldValue = saved_.oldValue;
+        Wow64::RedirectionDepth = saved_.depth;
         Wow64::Wow64DisableFunc = saved_.disable;
         Wow64::Wow64EnableFunc = saved_.enable;
         Wow64::Wow64RevertFunc = saved_.revert;
@@ -118,6 +139,7 @@ private:
     struct {
         bool isWow64;
         PVOID oldValue;
+        int depth;
         Wow64::DisableRedirectionFunc disable;
         Wow64::EnableRedirectionFunc enable;
         Wow64::RevertRedirectionFunc revert;
@@ -155,16 +177,92 @@ TEST_F(Wow64Switch, InitUnderWow64LooksUpTheThreeFunctionsAndPairsDisableWithRev
     EXPECT_EQ(fake_.revertedValues[0], Wow64::Wow64OldValue) << "revert must hand back what disable stored";
 }
 
-TEST_F(Wow64Switch, ASecondDisableReplacesTheOneSavedValue)
+TEST_F(Wow64Switch, NestedBracketsReachTheSystemOnlyAtTheOutermostLevel)
 {
     Wow64::InitWow64Redirection();
+    {
+        Wow64::RedirectionOff outer;
+        EXPECT_TRUE(fake_.OffHere());
+        {
+            Wow64::RedirectionOff inner;
+            EXPECT_TRUE(fake_.OffHere());
+            EXPECT_TRUE(Wow64::Wow64FileExists(test::BinPath(L"probe.exe")));   // a third level
+        }
+        EXPECT_TRUE(fake_.OffHere()) << "an inner bracket switched redirection back on under the outer one";
+    }
+    EXPECT_FALSE(fake_.OffHere()) << "the outer revert did not bring redirection back";
+    EXPECT_EQ(fake_.calls, (std::vector<std::string>{"disable", "revert"}));
+    EXPECT_EQ(Wow64::RedirectionDepth, 0);
+
+    // A second round starts from the restored state, as the first did.
+    fake_.calls.clear();
     Wow64::DisableWow64Redirection();
-    PVOID first = Wow64::Wow64OldValue;
     Wow64::DisableWow64Redirection();
-    PVOID second = Wow64::Wow64OldValue;
-    ASSERT_NE(first, second);
     Wow64::RevertWow64Redirection();
-    EXPECT_EQ(fake_.revertedValues, std::vector<PVOID>{second});
+    EXPECT_TRUE(fake_.OffHere());
+    Wow64::RevertWow64Redirection();
+    EXPECT_FALSE(fake_.OffHere());
+    EXPECT_EQ(fake_.calls, (std::vector<std::string>{"disable", "revert"}));
+}
+
+TEST_F(Wow64Switch, ARevertWithoutAnOpenBracketLeavesTheSystemAlone)
+{
+    Wow64::InitWow64Redirection();
+    Wow64::RevertWow64Redirection();
+    EXPECT_TRUE(fake_.calls.empty());
+    // ... and does not eat the next bracket's revert.
+    Wow64::DisableWow64Redirection();
+    Wow64::RevertWow64Redirection();
+    EXPECT_EQ(fake_.calls, (std::vector<std::string>{"disable", "revert"}));
+    EXPECT_FALSE(fake_.OffHere());
+}
+
+TEST_F(Wow64Switch, ABracketThatRaisesStillRestores)
+{
+    Wow64::InitWow64Redirection();
+    try {
+        Wow64::RedirectionOff off;
+        throw std::runtime_error("start failed");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_FALSE(fake_.OffHere());
+    EXPECT_EQ(Wow64::RedirectionDepth, 0);
+}
+
+// The runner's case: its bracket spans a program's end wait, and a handler
+// that runs inside the wait tests the next entry's file in a bracket of its own.
+int g_ticks = 0;
+bool g_offDuringInnerTest = false;
+bool g_offAfterInnerTest = false;
+void CALLBACK TestFileDuringTheWait(HWND, UINT, UINT_PTR, DWORD)
+{
+    if (++g_ticks != 2)
+        return;
+    g_offDuringInnerTest = g_fake->OffHere();
+    Wow64::Wow64FileExists(test::BinPath(L"probe.exe"));
+    g_offAfterInnerTest = g_fake->OffHere();
+}
+
+TEST_F(Wow64Switch, AFileTestInsideTheEndWaitLeavesTheOuterBracketIntact)
+{
+    Wow64::InitWow64Redirection();
+    test::TempDir dir;
+    g_ticks = 0;
+    g_offDuringInnerTest = g_offAfterInnerTest = false;
+    UINT_PTR timer = SetTimer(nullptr, 0, 30, TestFileDuringTheWait);
+    ASSERT_NE(timer, 0u);
+    {
+        Wow64::RedirectionOff off;
+        AppExecute::ExecuteProgram(test::Quote(test::BinPath(L"probe.exe")) + L" /window /stay:400", dir.Path(),
+                                   SW_SHOWDEFAULT, NORMAL_PRIORITY_CLASS, 0, 0, 0, 0, 0, true);
+        KillTimer(nullptr, timer);
+        ASSERT_GE(g_ticks, 2) << "no timer tick arrived during the end wait";
+        EXPECT_TRUE(g_offDuringInnerTest);
+        EXPECT_TRUE(g_offAfterInnerTest) << "the handler's bracket switched redirection back on";
+        EXPECT_TRUE(fake_.OffHere());
+    }
+    EXPECT_FALSE(fake_.OffHere()) << "redirection stayed off after the runner's bracket";
+    EXPECT_EQ(fake_.calls, (std::vector<std::string>{"disable", "revert"}));
 }
 
 TEST_F(Wow64Switch, WithoutWow64NothingIsLookedUpAndTheSwitchStaysInactive)
@@ -234,6 +332,7 @@ TEST_F(Wow64Switch, EveryOperationRunsInsideExactlyOneBracket)
         fake_.calls.clear();
         run();
         EXPECT_EQ(fake_.calls, (std::vector<std::string>{"disable", "revert"})) << name;
+        EXPECT_FALSE(fake_.OffHere()) << name;
     }
     EXPECT_EQ(std::count(fake_.calls.begin(), fake_.calls.end(), "enable"), 0);
 }
