@@ -167,12 +167,20 @@ void FixUpShowAndPlacement(int showCmd, int placeMode, int x, int y, int width, 
     }
 }
 
-// Polls the process while the caller's messages keep flowing, so its handlers
-// (the one that sets ExecAbort among them) run during the wait.
+// Waits for the process while the caller's messages keep flowing, so its
+// handlers (the one that sets ExecAbort among them) run during the wait. The
+// thread sleeps in the system until the process ends or a message arrives,
+// instead of polling: a runner waiting for a long program costs no processor
+// time. Ends when the process has ended, when the wait on its handle fails,
+// or once a handler has set ExecAbort.
 void WaitForEnd(HANDLE process)
 {
-    while (WaitForSingleObject(process, 0) == WAIT_TIMEOUT && !ExecAbort) {
-        Sleep(1);
+    while (!ExecAbort) {
+        // MWMO_INPUTAVAILABLE: also wake for messages that were already in the
+        // queue but left there by a handler's own look at it.
+        const DWORD woken = MsgWaitForMultipleObjectsEx(1, &process, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        if (woken != WAIT_OBJECT_0 + 1)
+            return;   // the process ended, or the wait failed
         classlib::App().ProcessMessages();
     }
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -380,6 +381,103 @@ TEST_F(AppExecuteTest, EndWaitStopsWhenAHandlerSetsTheAbortFlag)
     EXPECT_LE(TimerTicks, 6) << "the wait went on after the abort";
     auto run = StartedRun(report);
     EXPECT_FALSE(run.Ended()) << "the wait returned only because the probe ended";
+    stay.Set();
+    EndedRun(report);
+}
+
+// Processor time (user and kernel) the calling thread has used, in ms.
+double ThreadCpuMs()
+{
+    FILETIME created, ended, kernel, user;
+    GetThreadTimes(GetCurrentThread(), &created, &ended, &kernel, &user);
+    auto ms = [](FILETIME t) {
+        return static_cast<double>((static_cast<ULONGLONG>(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 1e4;
+    };
+    return ms(kernel) + ms(user);
+}
+
+// Noted at the first tick inside the wait, so the start's own cost is left out.
+struct WaitSample {
+    int ticks = 0;
+    double cpuMs = 0;
+    ULONGLONG at = 0;
+} Sample;
+void CALLBACK NoteFirstTick(HWND, UINT, UINT_PTR, DWORD)
+{
+    if (++Sample.ticks == 1) {
+        Sample.cpuMs = ThreadCpuMs();
+        Sample.at = GetTickCount64();
+    }
+}
+
+TEST_F(AppExecuteTest, EndWaitSleepsWhileTheProgramRunsAndStillHandlesMessages)
+{
+    Sample = {};
+    UINT_PTR timer = SetTimer(nullptr, 0, 100, NoteFirstTick);
+    ASSERT_NE(timer, 0u);
+    AppExecute::ExecuteProgram(ProbeCommand(report, L"/window /stay:1500"), dir.Path(), SW_SHOWDEFAULT,
+                               NORMAL_PRIORITY_CLASS, 0, 0, 0, 0, 0, true);
+    const double cpuMs = ThreadCpuMs() - Sample.cpuMs;
+    const ULONGLONG wallMs = GetTickCount64() - Sample.at;
+    KillTimer(nullptr, timer);
+    ASSERT_GE(Sample.ticks, 5) << "the timer's messages did not keep flowing during the wait";
+    ASSERT_GE(wallMs, 800u);
+    // A polling wait costs several per cent of a core; a blocking one next to
+    // nothing (the clock of thread times ticks in 10 to 16 ms steps).
+    EXPECT_LT(cpuMs, 0.03 * static_cast<double>(wallMs))
+        << cpuMs << " ms of processor time in " << wallMs << " ms of waiting";
+    EXPECT_TRUE(EndedRun(report).Ended());
+}
+
+// A window of the waiting thread whose handler sets the abort flag, as the
+// runner's close request does.
+LRESULT CALLBACK AbortingWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_APP)
+        ExecAbort = true;
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+std::atomic<int> WaitTicks{0};
+void CALLBACK CountWaitTick(HWND, UINT, UINT_PTR, DWORD) { ++WaitTicks; }
+
+TEST_F(AppExecuteTest, EndWaitWakesForAMessageFromAnotherThread)
+{
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = AbortingWindowProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"AppExecuteTestAborter";
+    RegisterClassW(&wc);
+    HWND window = CreateWindowW(wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+    ASSERT_NE(window, nullptr);
+
+    StayEvent stay;
+    Watchdog watchdog(stay, ProbeDeadlineMs);
+    // Timer ticks are handled only inside the end wait (the waits for the
+    // program's input idle handle none): the poster posts after the second.
+    WaitTicks = 0;
+    UINT_PTR timer = SetTimer(nullptr, 0, 50, CountWaitTick);
+    ASSERT_NE(timer, 0u);
+    std::atomic<ULONGLONG> postedAt{0};
+    std::thread poster([&] {
+        const ULONGLONG deadline = GetTickCount64() + ProbeDeadlineMs;
+        while (WaitTicks < 2 && GetTickCount64() < deadline)
+            Sleep(5);
+        if (WaitTicks < 2)
+            return;
+        postedAt = GetTickCount64();
+        PostMessageW(window, WM_APP, 0, 0);
+    });
+    AppExecute::ExecuteProgram(ProbeCommand(report, L"/window " + stay.Arg()), dir.Path(), SW_SHOWDEFAULT,
+                               NORMAL_PRIORITY_CLASS, 0, 0, 0, 0, 0, true);
+    const ULONGLONG returnedAt = GetTickCount64();
+    KillTimer(nullptr, timer);
+    poster.join();
+    DestroyWindow(window);
+    ASSERT_NE(postedAt.load(), 0u) << "no timer tick arrived during the end wait within the deadline";
+    EXPECT_TRUE(ExecAbort);
+    EXPECT_FALSE(StartedRun(report).Ended()) << "the wait returned only because the probe ended";
+    EXPECT_LE(returnedAt - postedAt.load(), 250u) << "the wait did not wake for the posted message";
     stay.Set();
     EndedRun(report);
 }
