@@ -8,7 +8,9 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <exception>
 #include <unordered_map>
+#include <utility>
 
 namespace classlib {
 
@@ -29,6 +31,20 @@ std::unordered_map<HWND, Control*>& Windows()
 // asks its parent for the item height before CreateWindowExW returns.
 Control* creatingChild = nullptr;
 UINT_PTR creatingId = 0;
+
+// What stopped the registration of a window of ours in WM_NCCREATE: kept until
+// CreateWindowExW has returned, then raised in the creating code. Nothing may
+// leave a window procedure (the 32-bit build's unwinder cannot pass through the
+// system's frames), and the creator is the one that must learn of it.
+std::exception_ptr creationFailure;
+
+// After a failed CreateWindowExW: the registration's own failure, else ours.
+[[noreturn]] void ThrowCreationFailure()
+{
+    if (std::exception_ptr failure = std::exchange(creationFailure, nullptr))
+        std::rethrow_exception(failure);
+    throw Exception(L"ウィンドウを作成できません。");
+}
 
 UINT_PTR NextControlId()
 {
@@ -111,9 +127,20 @@ Control::~Control()
     for (HWND inner : std::vector<HWND>(innerWindows_))   // Forget shortens the list
         Forget(inner);
     if (handle_) {
+        // The derived parts of this object, and of the form it sits on, may be
+        // gone by now (a form's controls are destroyed before the form itself):
+        // the window's own messages no longer reach this object, and its
+        // parents give the notifications of its going the default handling.
         HWND hwnd = handle_;
+        Forget(hwnd);
+        std::vector<Control*> ancestors;
+        for (Control* p = parent_; p; p = p->parent_)
+            ancestors.push_back(p);
+        for (Control* p : ancestors)
+            ++p->quiet_;
         DestroyWindow(hwnd);
-        Forget(hwnd);   // in case the window was already gone
+        for (Control* p : ancestors)
+            --p->quiet_;
     }
 }
 
@@ -154,8 +181,14 @@ LRESULT CALLBACK Control::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
     if (msg == WM_NCCREATE) {
         auto* cs = reinterpret_cast<CREATESTRUCTW*>(lParam);
         auto* self = static_cast<Control*>(cs->lpCreateParams);
+        try {
+            self->Register(hwnd);
+        } catch (...) {
+            // FALSE ends the creation; the creator raises what stopped it.
+            creationFailure = std::current_exception();
+            return FALSE;
+        }
         self->handle_ = hwnd;
-        self->Register(hwnd);
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
     }
     Control* self = FromHandle(hwnd);
@@ -178,7 +211,9 @@ LRESULT Control::Dispatch(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         BusyScope busy(busy_);
         Message m{hwnd, msg, wParam, lParam};
         try {
-            if (windowProcedure_) {
+            if (quiet_ > 0) {
+                result = DefaultHandler(m);
+            } else if (windowProcedure_) {
                 WindowProcedure procedure = windowProcedure_;   // a hook may let go meanwhile
                 result = procedure(m);
             } else {
@@ -427,7 +462,7 @@ void Control::CreateChild(Control& parent, const ControlSpec& init, const Create
                                parent.handle_, reinterpret_cast<HMENU>(id), GetModuleHandleW(nullptr), this);
     }
     if (!hwnd)
-        throw Exception(L"ウィンドウを作成できません。");
+        ThrowCreationFailure();
     ApplyFont();
     PlaceWindow(init.left, init.top, init.width, init.height);
     if (align_ != Align::None)
@@ -443,7 +478,7 @@ void Control::CreateTopLevel(const std::wstring& caption, DWORD style, DWORD exS
                                 style | WS_CLIPCHILDREN, bounds.left, bounds.top, bounds.right - bounds.left,
                                 bounds.bottom - bounds.top, owner, nullptr, GetModuleHandleW(nullptr), this);
     if (!hwnd)
-        throw Exception(L"ウィンドウを作成できません。");
+        ThrowCreationFailure();
     ApplyFont();
 }
 

@@ -16,6 +16,8 @@
 // - The layer never destroys a window while one of its messages is on the
 //   stack: closing hides a form; windows go away with their C++ objects, and
 //   Application::DeleteLater defers a deletion until the object is idle.
+//   While a window goes away with its object, neither it nor its parents run
+//   a handler (the members those handlers use may be gone already).
 // - Setting a text, check state or index from code raises the same change or
 //   click event as the user's change, once, and only when the value changes.
 #pragma once
@@ -192,6 +194,9 @@ protected:
     // dialog keys; setting the key to 0 consumes it.
     virtual void KeyDown(WORD& /*key*/, ShiftState /*shift*/) {}
     virtual void KeyPress(wchar_t& /*key*/) {}
+    // From now on the window gets the default handling only (see quiet_);
+    // for a destructor whose derived parts are gone.
+    void Quieten() { ++quiet_; }
     friend class Application;
 
 private:
@@ -230,6 +235,11 @@ private:
     PopupMenu* popupMenu_ = nullptr;
     WindowProcedure windowProcedure_;
     std::vector<std::pair<const void*, std::function<void()>>> freeNotifications_;
+    // While above 0 the window gets the default handling only: no handler, no
+    // hook and no override runs. Set while the window itself or a child goes
+    // away, when the derived parts of the objects involved may already be
+    // destroyed.
+    int quiet_ = 0;
 };
 
 } // namespace classlib

@@ -8,6 +8,7 @@
 #include "classlib/Menu.h"
 
 #include <algorithm>
+#include <exception>
 
 namespace classlib {
 
@@ -73,18 +74,29 @@ RECT WindowRectForClient(HWND hwnd, DWORD style, DWORD exStyle, int width, int h
 struct DisabledWindows {
     HWND except;
     std::vector<HWND> windows;
+    std::exception_ptr failure;
 
+    // A system callback: nothing may escape it (the 32-bit build's unwinder
+    // cannot pass through the system's frames). A failed push_back stops the
+    // enumeration and is raised again once the system has returned.
     static BOOL CALLBACK Collect(HWND hwnd, LPARAM lp)
     {
         auto* self = reinterpret_cast<DisabledWindows*>(lp);
-        if (hwnd != self->except && IsWindowVisible(hwnd) && IsWindowEnabled(hwnd))
-            self->windows.push_back(hwnd);
-        return TRUE;
+        try {
+            if (hwnd != self->except && IsWindowVisible(hwnd) && IsWindowEnabled(hwnd))
+                self->windows.push_back(hwnd);
+            return TRUE;
+        } catch (...) {
+            self->failure = std::current_exception();
+            return FALSE;
+        }
     }
 
     explicit DisabledWindows(HWND modal) : except(modal)
     {
         EnumThreadWindows(GetCurrentThreadId(), Collect, reinterpret_cast<LPARAM>(this));
+        if (failure)
+            std::rethrow_exception(failure);
         for (HWND hwnd : windows)
             EnableWindow(hwnd, FALSE);
     }
@@ -148,7 +160,11 @@ Form::Form(const FormSpec& init) : position_(init.position)
 Form::~Form()
 {
     App().FormDestroyed(*this);
-    OnDestroy = nullptr;   // the derived form's members are gone by now
+    // The derived form's members are gone by now: a form that was not
+    // destroyed before raises no OnDestroy, and its window goes with the
+    // default handling only.
+    OnDestroy = nullptr;
+    Quieten();
     Destroy();
 }
 

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -356,6 +357,85 @@ TEST(Form, ShowingAVisibleFormModallyIsRefused)
     DialogForm form;
     form.Show();
     EXPECT_THROW(form.ShowModal(), Exception);
+    form.Hide();
+}
+
+// A form whose handlers all note when they run after its own destructor has
+// begun, that is when the members they use may be gone. It never calls
+// Destroy() itself.
+int LateCalls = 0;
+bool TearingDown = false;
+void NoteCall()
+{
+    if (TearingDown)
+        ++LateCalls;
+}
+
+class CarelessForm : public Form {
+public:
+    CarelessForm() : Form({.caption = L"破棄テスト", .clientWidth = 300, .clientHeight = 100})
+    {
+        Edit1.Create(*this, {.left = 10, .top = 10, .width = 200, .height = 21});
+        Button1.Create(*this, {.left = 10, .top = 50, .width = 90, .height = 25, .text = L"OK"});
+        // The handlers of a real form would use its members here.
+        OnMessage = [](Message&) { NoteCall(); return false; };
+        Edit1.OnMessage = [](Message&) { NoteCall(); return false; };
+        Button1.OnMessage = [](Message&) { NoteCall(); return false; };
+        OnResize = [] { NoteCall(); };
+        OnActivate = [] { NoteCall(); };
+        OnDestroy = [] { NoteCall(); };
+        DoCreate();
+    }
+    ~CarelessForm() override { TearingDown = true; }
+    Edit Edit1;
+    Button Button1;
+
+protected:
+    LRESULT WndProc(Message& m) override
+    {
+        NoteCall();
+        return Form::WndProc(m);
+    }
+};
+
+TEST(Form, DestroyingAFormWithoutDestroyFirstRunsNoHandlerOfItsGoneParts)
+{
+    LateCalls = 0;
+    TearingDown = false;
+    HWND form = nullptr, edit = nullptr, button = nullptr;
+    {
+        CarelessForm f;
+        f.Show();
+        SetFocus(f.Edit1.Handle());
+        ASSERT_EQ(GetFocus(), f.Edit1.Handle());
+        test::PumpFor(50);
+        form = f.Handle();
+        edit = f.Edit1.Handle();
+        button = f.Button1.Handle();
+    }
+    TearingDown = false;
+    EXPECT_EQ(LateCalls, 0) << "handlers ran while the form's members were being destroyed";
+    EXPECT_FALSE(IsWindow(form));
+    EXPECT_FALSE(IsWindow(edit));
+    EXPECT_FALSE(IsWindow(button));
+}
+
+TEST(Form, AControlDestroyedWhileItsFormLivesLeavesTheFormWorking)
+{
+    DialogForm form;
+    form.Show();
+    auto extra = std::make_unique<Edit>();
+    extra->Create(form, {.left = 220, .top = 10, .width = 90, .height = 21});
+    SetFocus(extra->Handle());
+    HWND gone = extra->Handle();
+    extra.reset();
+    EXPECT_FALSE(IsWindow(gone));
+    EXPECT_EQ(Control::FromHandle(gone), nullptr);
+    // The form still handles what it is sent.
+    int resized = 0;
+    form.OnResize = [&] { ++resized; };
+    form.SetClientSize(330, 130);
+    EXPECT_GE(resized, 1);
     form.Hide();
 }
 
