@@ -3,6 +3,8 @@ set(CMAKE_CXX_STANDARD 20)
 set(CMAKE_CXX_STANDARD_REQUIRED ON)
 set(CMAKE_CXX_EXTENSIONS OFF)
 
+# Windows 7 is the release floor: the programs import functions that older
+# systems lack (K32GetModuleFileNameExW, CompareStringOrdinal, GetTickCount64).
 add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX
                         _WIN32_WINNT=0x0601 WINVER=0x0601 _WIN32_IE=0x0800)
 # Win32 records are zero-filled with `{sizeof rec}`; that is idiom, not a slip.

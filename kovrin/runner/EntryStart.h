@@ -23,7 +23,8 @@ struct EntryStartPlan {
 // a trailing backslash (a drive's root keeps its backslash).
 std::wstring EntryWorkFolder(const std::wstring& work, const std::wstring& command);
 
-// The priority class of an entry's Priority value; normal before Windows 2000.
+// The priority class of an entry's Priority value; normal before Windows 2000
+// (a branch kept for the record: the programs need Windows 7 or later).
 DWORD EntryPriorityClass(int priority, bool win2000OrLater);
 
 // Everything the start needs from an entry, given the options to use.

@@ -135,7 +135,7 @@ TEST(QuenbyFolders, VersionTestsAgreeWithTheSystem)
     v.dwOSVersionInfoSize = sizeof v;
     ASSERT_TRUE(GetVersionExW(&v));
     EXPECT_EQ(Quenby::IsVistaOrLater(), v.dwMajorVersion >= 6);
-    // Every system that runs this 64-bit or the 32-bit build is Windows 2000 or later.
+    // Both builds need Windows 7 or later, so the Windows 2000 test always holds.
     EXPECT_TRUE(Quenby::IsWin2000OrLater());
 }
 
