@@ -2,11 +2,7 @@
 
 namespace classlib {
 
-GroupSpeedButton::~GroupSpeedButton()
-{
-    if (images_)
-        ImageList_Destroy(images_);
-}
+GroupSpeedButton::~GroupSpeedButton() = default;
 
 void GroupSpeedButton::Create(Control& parent, const ControlSpec& init)
 {
@@ -34,18 +30,18 @@ void GroupSpeedButton::SetDown(bool down)
 void GroupSpeedButton::SetGlyph(HINSTANCE module, int id, int count)
 {
     BITMAP info{};
-    HBITMAP probe = static_cast<HBITMAP>(LoadImageW(module, MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, 0));
-    if (!probe || count < 1)
-        return;
-    GetObjectW(probe, sizeof info, &info);
-    DeleteObject(probe);
+    {
+        // Loaded only to learn the strip's width.
+        BitmapHandle strip(static_cast<HBITMAP>(LoadImageW(module, MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, 0)));
+        if (!strip || count < 1)
+            return;
+        GetObjectW(strip.Get(), sizeof info, &info);
+    }
     HIMAGELIST images = ImageList_LoadImageW(module, MAKEINTRESOURCEW(id), info.bmWidth / count, 0,
                                              RGB(255, 0, 255), IMAGE_BITMAP, LR_CREATEDIBSECTION);
     if (!images)
         return;
-    if (images_)
-        ImageList_Destroy(images_);
-    images_ = images;
+    images_ = std::make_unique<ImageList>(images);
     imageCount_ = count;
     Invalidate();
 }
@@ -85,10 +81,9 @@ void GroupSpeedButton::Paint(const DRAWITEMSTRUCT& item)
     int image = disabled ? 1 : pressed ? 2 : down_ ? 3 : 0;
     if (image >= imageCount_)
         image = 0;
-    int cx = 0, cy = 0;
-    ImageList_GetIconSize(images_, &cx, &cy);
+    const int cx = images_->Width(), cy = images_->Height();
     int shift = (down_ || pressed) ? 1 : 0;
-    ImageList_Draw(images_, image, item.hDC, r.left + (r.right - r.left - cx) / 2 + shift,
+    ImageList_Draw(images_->Handle(), image, item.hDC, r.left + (r.right - r.left - cx) / 2 + shift,
                    r.top + (r.bottom - r.top - cy) / 2 + shift, ILD_TRANSPARENT);
 }
 

@@ -6,8 +6,11 @@
 #pragma once
 
 #include "classlib/Button.h"
+#include "classlib/ImageList.h"
 
 #include <commctrl.h>
+
+#include <memory>
 
 namespace classlib {
 
@@ -38,7 +41,7 @@ private:
     int group_ = 0;
     bool allowAllUp_ = false;
     bool down_ = false;
-    HIMAGELIST images_ = nullptr;
+    std::unique_ptr<ImageList> images_;
     int imageCount_ = 0;
 };
 

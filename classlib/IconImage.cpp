@@ -2,12 +2,6 @@
 
 namespace classlib {
 
-IconImage::~IconImage()
-{
-    if (icon_)
-        DestroyIcon(icon_);
-}
-
 void IconImage::Create(Control& parent, const ControlSpec& init)
 {
     CreateChild(parent, init, {});
@@ -15,9 +9,7 @@ void IconImage::Create(Control& parent, const ControlSpec& init)
 
 void IconImage::SetIcon(HICON icon)
 {
-    if (icon_)
-        DestroyIcon(icon_);
-    icon_ = icon ? CopyIcon(icon) : nullptr;
+    icon_.Reset(icon ? CopyIcon(icon) : nullptr);
     Invalidate();
 }
 
@@ -30,7 +22,7 @@ LRESULT IconImage::WndProc(Message& m)
         GetClientRect(m.hwnd, &r);
         FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
         if (icon_)
-            DrawIconEx(dc, 0, 0, icon_, r.right, r.bottom, 0, nullptr, DI_NORMAL);
+            DrawIconEx(dc, 0, 0, icon_.Get(), r.right, r.bottom, 0, nullptr, DI_NORMAL);
         EndPaint(m.hwnd, &ps);
         return 0;
     }

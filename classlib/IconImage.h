@@ -2,23 +2,23 @@
 #pragma once
 
 #include "classlib/Control.h"
+#include "classlib/Handles.h"
 
 namespace classlib {
 
 class IconImage : public Control {
 public:
     IconImage() = default;
-    ~IconImage() override;
     void Create(Control& parent, const ControlSpec& init);
     // Shows a copy of the icon (nullptr: nothing); the caller keeps its own.
     void SetIcon(HICON icon);
-    HICON Icon() const { return icon_; }
+    HICON Icon() const { return icon_.Get(); }
 
 protected:
     LRESULT WndProc(Message& m) override;
 
 private:
-    HICON icon_ = nullptr;
+    IconHandle icon_;
 };
 
 } // namespace classlib

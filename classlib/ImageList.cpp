@@ -11,6 +11,13 @@ ImageList::ImageList(int width, int height)
         throw Exception(L"イメージリストを作成できません。");
 }
 
+ImageList::ImageList(HIMAGELIST adopted) : handle_(adopted), width_(0), height_(0)
+{
+    if (!handle_)
+        throw Exception(L"イメージリストを作成できません。");
+    ImageList_GetIconSize(handle_, &width_, &height_);
+}
+
 ImageList::~ImageList()
 {
     ImageList_Destroy(handle_);

@@ -10,6 +10,9 @@ namespace classlib {
 class ImageList {
 public:
     ImageList(int width, int height);
+    // Takes over a list made elsewhere (loaded from a resource); it is
+    // destroyed with this owner. The picture size is the list's own.
+    explicit ImageList(HIMAGELIST adopted);
     ~ImageList();
     ImageList(const ImageList&) = delete;
     ImageList& operator=(const ImageList&) = delete;

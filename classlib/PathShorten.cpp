@@ -1,5 +1,7 @@
 #include "classlib/PathShorten.h"
 
+#include "classlib/TextMeasure.h"
+
 #include <vector>
 
 namespace classlib {
@@ -81,40 +83,12 @@ std::wstring MinimizeName(const std::wstring& path, const TextWidthFn& width, in
     return parts.name;
 }
 
-std::wstring MinimizeName(const std::wstring& path, HDC dc, int maxWidth)
-{
-    return MinimizeName(path, [dc](const std::wstring& text) {
-        SIZE size{};
-        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-        return static_cast<int>(size.cx);
-    }, maxWidth);
-}
-
 std::wstring MinimizeNameForWindow(const std::wstring& path, HWND window, int maxWidth)
 {
-    // The window's device context with the window's font selected, both given
-    // back on every way out.
-    struct WindowDc {
-        HWND window;
-        HDC dc;
-        HGDIOBJ oldFont = nullptr;
-        explicit WindowDc(HWND w) : window(w), dc(GetDC(w))
-        {
-            HFONT font = reinterpret_cast<HFONT>(SendMessageW(w, WM_GETFONT, 0, 0));
-            if (dc && font)
-                oldFont = SelectObject(dc, font);
-        }
-        ~WindowDc()
-        {
-            if (oldFont)
-                SelectObject(dc, oldFont);
-            if (dc)
-                ReleaseDC(window, dc);
-        }
-    } windowDc(window);
-    if (!windowDc.dc)
+    TextMeasure measure(window);
+    if (!measure.Ready())
         return path;
-    return MinimizeName(path, windowDc.dc, maxWidth);
+    return MinimizeName(path, [&measure](const std::wstring& text) { return measure.Width(text); }, maxWidth);
 }
 
 } // namespace classlib

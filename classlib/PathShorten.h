@@ -15,8 +15,6 @@ namespace classlib {
 using TextWidthFn = std::function<int(const std::wstring&)>;
 
 std::wstring MinimizeName(const std::wstring& path, const TextWidthFn& width, int maxWidth);
-// The same, measured with the font selected into dc.
-std::wstring MinimizeName(const std::wstring& path, HDC dc, int maxWidth);
 // The same, measured with the font of a window (a list box, a status bar).
 std::wstring MinimizeNameForWindow(const std::wstring& path, HWND window, int maxWidth);
 

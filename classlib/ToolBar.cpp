@@ -2,6 +2,7 @@
 
 #include "classlib/Form.h"
 #include "classlib/PopupMenu.h"
+#include "classlib/TextMeasure.h"
 
 #include <commctrl.h>
 
@@ -206,8 +207,7 @@ bool ToolBar::Reflect(Message& m)
 
 int ToolBar::WidestCaption() const
 {
-    HDC dc = GetDC(Handle());
-    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(Handle(), WM_GETFONT, 0, 0)));
+    TextMeasure measure(Handle());
     int widest = 0;
     for (const auto& b : buttons_) {
         std::wstring shown;
@@ -217,12 +217,8 @@ int ToolBar::WidestCaption() const
                 ++i;
             shown.push_back(b->caption_[i]);
         }
-        SIZE size{};
-        GetTextExtentPoint32W(dc, shown.c_str(), static_cast<int>(shown.size()), &size);
-        widest = std::max<int>(widest, size.cx);
+        widest = std::max(widest, measure.Width(shown));
     }
-    SelectObject(dc, old);
-    ReleaseDC(Handle(), dc);
     return widest;
 }
 

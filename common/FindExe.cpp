@@ -2,6 +2,7 @@
 
 #include "classlib/Application.h"
 #include "common/QuenbyExeName.h"
+#include "common/QuenbyFiles.h"
 
 #include <algorithm>
 
@@ -10,15 +11,6 @@ namespace FindExe {
 bool FindExeFullPath = false;
 
 namespace {
-
-// Only "a" to "z" change: the names are compared as the list stores them.
-std::wstring AsciiUpper(std::wstring s)
-{
-    for (auto& c : s)
-        if (c >= L'a' && c <= L'z')
-            c = static_cast<wchar_t>(c - L'a' + L'A');
-    return s;
-}
 
 std::wstring FileNamePart(const std::wstring& path)
 {
@@ -46,7 +38,7 @@ BOOL CALLBACK EnumExeWindowsProc(HWND Wnd, LPARAM Param)
         std::wstring program = Quenby::GetWindowExeName(Wnd);
         if (!FindExeFullPath)
             program = FileNamePart(program);
-        program = AsciiUpper(program);
+        program = Quenby::UpperCase(program);
         if (!Holds(list, program))
             list.push_back(program);
         return TRUE;
@@ -60,7 +52,7 @@ bool IsExeRunning(const std::wstring& Name)
 {
     ExeNameList RunningExeList;
     EnumWindows(EnumExeWindowsProc, reinterpret_cast<LPARAM>(&RunningExeList));
-    return Holds(RunningExeList, AsciiUpper(Name));
+    return Holds(RunningExeList, Quenby::UpperCase(Name));
 }
 
 } // namespace FindExe

@@ -28,11 +28,6 @@ private:
     UINT previous_;
 };
 
-wchar_t AsciiUpper(wchar_t c)
-{
-    return (c >= L'a' && c <= L'z') ? static_cast<wchar_t>(c - L'a' + L'A') : c;
-}
-
 // The part of a path after its last "\" or ":".
 std::wstring FileNamePart(const std::wstring& path)
 {
@@ -122,9 +117,21 @@ std::wstring VersionValue(const std::vector<std::wstring>& lines, const std::wst
 
 } // namespace
 
+wchar_t UpperCase(wchar_t C)
+{
+    return (C >= L'a' && C <= L'z') ? static_cast<wchar_t>(C - L'a' + L'A') : C;
+}
+
+std::wstring UpperCase(std::wstring S)
+{
+    for (wchar_t& c : S)
+        c = UpperCase(c);
+    return S;
+}
+
 bool IsDriveReady(wchar_t C)
 {
-    C = AsciiUpper(C);
+    C = UpperCase(C);
     if (C < L'A' || C > L'Z')
         return C == L'\\';
     const wchar_t root[] = {C, L':', L'\\', L'\0'};

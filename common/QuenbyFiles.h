@@ -22,6 +22,11 @@ bool DirectoryExistsEx(const std::wstring& Path);
 // The path's drive is ready and it names an existing file (not a folder).
 bool FileExistsEx(const std::wstring& Path);
 
+// "a" to "z" made upper-case, every other character left as it is: names are
+// compared this way whatever the user's locale.
+wchar_t UpperCase(wchar_t C);
+std::wstring UpperCase(std::wstring S);
+
 // 1-based position of the last occurrence of the one-character text Sub in S;
 // 0 when there is none or Sub is not exactly one character.
 int LastPos(const std::wstring& Sub, const std::wstring& S);

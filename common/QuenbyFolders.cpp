@@ -1,5 +1,7 @@
 #include "common/QuenbyFolders.h"
 
+#include "classlib/Registry.h"
+
 #include <shellapi.h>
 #include <shlobj.h>
 
@@ -30,43 +32,11 @@ constexpr std::array<int, 6> SpecialFolderIds = {
     CSIDL_COMMON_APPDATA, CSIDL_MYPICTURES, CSIDL_COMMON_DOCUMENTS,
 };
 
-class RegistryKey {
-public:
-    RegistryKey(HKEY root, const wchar_t* path)
-    {
-        if (RegOpenKeyExW(root, path, 0, KEY_ALL_ACCESS, &key_) != ERROR_SUCCESS)
-            key_ = nullptr;
-    }
-    ~RegistryKey()
-    {
-        if (key_)
-            RegCloseKey(key_);
-    }
-    RegistryKey(const RegistryKey&) = delete;
-    RegistryKey& operator=(const RegistryKey&) = delete;
-    bool Opened() const { return key_ != nullptr; }
-
-    // A string value; the empty text when it is missing or holds no text.
-    std::wstring ReadString(const wchar_t* name) const
-    {
-        DWORD type = 0, bytes = 0;
-        if (RegQueryValueExW(key_, name, nullptr, &type, nullptr, &bytes) != ERROR_SUCCESS ||
-            (type != REG_SZ && type != REG_EXPAND_SZ) || bytes == 0)
-            return {};
-        std::vector<wchar_t> buffer(bytes / sizeof(wchar_t) + 1, L'\0');
-        if (RegQueryValueExW(key_, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()), &bytes) !=
-            ERROR_SUCCESS)
-            return {};
-        return buffer.data();
-    }
-
-private:
-    HKEY key_ = nullptr;
-};
-
 std::wstring ReadShellFolder(HKEY root, const wchar_t* valueName)
 {
-    RegistryKey key(root, ShellFoldersKey);
+    // All rights: the common folders are given only to a user who may write
+    // there.
+    classlib::RegistryKey key(root, ShellFoldersKey, KEY_ALL_ACCESS);
     if (!key.Opened())
         return {};
     return key.ReadString(valueName) + L"\\";

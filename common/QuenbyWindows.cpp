@@ -1,5 +1,7 @@
 #include "common/QuenbyWindows.h"
 
+#include "classlib/TextMeasure.h"
+
 #include <algorithm>
 #include <string>
 
@@ -9,40 +11,6 @@ namespace {
 
 // Where the system parks minimised top-level windows.
 constexpr LONG MinimisedParking = -32000;
-
-// A window's device context with a font selected for measuring, released on
-// every path.
-class MeasuringDC {
-public:
-    MeasuringDC(HWND wnd, HFONT font) : wnd_(wnd), dc_(GetDC(wnd))
-    {
-        if (dc_ && font)
-            oldFont_ = static_cast<HFONT>(SelectObject(dc_, font));
-    }
-    ~MeasuringDC()
-    {
-        if (!dc_)
-            return;
-        if (oldFont_)
-            SelectObject(dc_, oldFont_);
-        ReleaseDC(wnd_, dc_);
-    }
-    MeasuringDC(const MeasuringDC&) = delete;
-    MeasuringDC& operator=(const MeasuringDC&) = delete;
-
-    int TextWidth(const std::wstring& text) const
-    {
-        SIZE size{};
-        if (!dc_ || !GetTextExtentPoint32W(dc_, text.c_str(), static_cast<int>(text.size()), &size))
-            return 0;
-        return size.cx;
-    }
-
-private:
-    HWND wnd_;
-    HDC dc_;
-    HFONT oldFont_ = nullptr;
-};
 
 std::wstring ListBoxItemText(HWND listBox, int index)
 {
@@ -120,10 +88,10 @@ void SetListBoxExtent(HWND ListBox)
 {
     int widest = 0;
     {
-        MeasuringDC dc(ListBox, reinterpret_cast<HFONT>(SendMessageW(ListBox, WM_GETFONT, 0, 0)));
+        classlib::TextMeasure measure(ListBox);
         LRESULT count = SendMessageW(ListBox, LB_GETCOUNT, 0, 0);
         for (int i = 0; i < count; ++i)
-            widest = std::max(widest, dc.TextWidth(ListBoxItemText(ListBox, i)));
+            widest = std::max(widest, measure.Width(ListBoxItemText(ListBox, i)));
     }
     SendMessageW(ListBox, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(widest) * 2, 0);
 }
@@ -132,7 +100,7 @@ bool ForceForegroundWindow(HWND Wnd)
 {
     if (GetForegroundWindow() == Wnd)
         return true;
-    // The build runs on Windows 2000 and later only, where the foreground lock
+    // The programs need Windows 7 or later, where the foreground lock always
     // exists: try the shared input first, then the lock time-out.
     if (!ForegroundByAttachedInput(Wnd))
         ForegroundWithoutLock(Wnd);

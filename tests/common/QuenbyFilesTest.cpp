@@ -203,6 +203,23 @@ TEST(QuenbyFilesDrive, IsDriveReadyByCharacter)
         EXPECT_EQ(IsDriveReady(c.c), c.expected) << "character " << static_cast<int>(c.c);
 }
 
+TEST(QuenbyFilesText, UpperCaseChangesOnlyAsciiLetters)
+{
+    // Names are compared independently of the user's locale: accented, full-
+    // width and Japanese characters stay as they are.
+    const std::pair<std::wstring, std::wstring> cases[] = {
+        {L"probe.exe", L"PROBE.EXE"},
+        {L"C:\Tools\a-z_09`{", L"C:\TOOLS\A-Z_09`{"},
+        {L"\u00e4\u00df\uff41\u3042\u0131", L"\u00e4\u00df\uff41\u3042\u0131"},
+        {L"", L""},
+    };
+    for (const auto& [in, out] : cases) {
+        EXPECT_EQ(UpperCase(in), out) << test::WideToUtf8(in);
+        for (size_t i = 0; i < in.size(); ++i)
+            EXPECT_EQ(UpperCase(in[i]), out[i]);
+    }
+}
+
 TEST(QuenbyFilesDrive, MissingDriveAnswersAtOnceAndRestoresErrorMode)
 {
     const wchar_t missing = MissingDriveLetter();
