@@ -209,7 +209,7 @@ TEST(QuenbyFilesText, UpperCaseChangesOnlyAsciiLetters)
     // width and Japanese characters stay as they are.
     const std::pair<std::wstring, std::wstring> cases[] = {
         {L"probe.exe", L"PROBE.EXE"},
-        {L"C:\Tools\a-z_09`{", L"C:\TOOLS\A-Z_09`{"},
+        {L"C:\\Tools\\a-z_09`{", L"C:\\TOOLS\\A-Z_09`{"},
         {L"\u00e4\u00df\uff41\u3042\u0131", L"\u00e4\u00df\uff41\u3042\u0131"},
         {L"", L""},
     };
