@@ -45,32 +45,35 @@ TEST(SaveDialog, TypedNameGetsTheDefaultExtension)
     EXPECT_TRUE(SamePath(d.FileName, dir / L"新しい.kovrin")) << test::WideToUtf8(d.FileName);
 }
 
+struct QuestionSearch {
+    HWND dialog;
+    const std::wstring* title;
+    HWND found = nullptr;
+};
+
+// A system callback: declared CALLBACK, as the 32-bit build needs.
+BOOL CALLBACK FindQuestion(HWND hwnd, LPARAM lp)
+{
+    auto* s = reinterpret_cast<QuestionSearch*>(lp);
+    wchar_t cls[16]{};
+    GetClassNameW(hwnd, cls, 16);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hwnd, &pid);
+    if (hwnd != s->dialog && pid == GetCurrentProcessId() && IsWindowVisible(hwnd) &&
+        std::wstring(cls) == L"#32770" && test::WindowText(hwnd) == *s->title) {
+        s->found = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 // A second box with the dialog's caption, other than the dialog itself.
 HWND WaitForQuestion(HWND dialog, const std::wstring& title, DWORD timeoutMs)
 {
-    struct Search {
-        HWND dialog;
-        const std::wstring* title;
-        HWND found = nullptr;
-    };
     const DWORD start = GetTickCount();
     while (GetTickCount() - start < timeoutMs) {
-        Search search{dialog, &title};
-        EnumWindows(
-            [](HWND hwnd, LPARAM lp) -> BOOL {
-                auto* s = reinterpret_cast<Search*>(lp);
-                wchar_t cls[16]{};
-                GetClassNameW(hwnd, cls, 16);
-                DWORD pid = 0;
-                GetWindowThreadProcessId(hwnd, &pid);
-                if (hwnd != s->dialog && pid == GetCurrentProcessId() && IsWindowVisible(hwnd) &&
-                    std::wstring(cls) == L"#32770" && test::WindowText(hwnd) == *s->title) {
-                    s->found = hwnd;
-                    return FALSE;
-                }
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&search));
+        QuestionSearch search{dialog, &title};
+        EnumWindows(FindQuestion, reinterpret_cast<LPARAM>(&search));
         if (search.found)
             return search.found;
         Sleep(10);   // another thread's windows: nothing to wait on
