@@ -13,6 +13,33 @@
 
 namespace {
 
+// Window searches: system callbacks, declared CALLBACK as the 32-bit build needs.
+struct RunnerSearch {
+    DWORD pid;
+    HWND found;
+};
+BOOL CALLBACK FindVisibleRunner(HWND w, LPARAM p)
+{
+    auto& s = *reinterpret_cast<RunnerSearch*>(p);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(w, &owner);
+    RECT r{};
+    if (owner == s.pid && IsWindowVisible(w) && test::WindowText(w) == L"Kovrin" && GetWindowRect(w, &r) &&
+        r.right - r.left > 100) {
+        s.found = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+BOOL CALLBACK FindStartAnswer(HWND w, LPARAM p)
+{
+    if (test::WindowText(w) != L"起動する [Enter]")
+        return TRUE;
+    *reinterpret_cast<HWND*>(p) = w;
+    return FALSE;
+}
+
+
 using namespace runnertest;
 
 // A named event that a probe started with "/event:" waits for; set and
@@ -55,19 +82,8 @@ protected:
     // application's own window shares the caption but has no size), or null.
     static HWND VisibleRunner(DWORD pid)
     {
-        struct Search { DWORD pid; HWND found; } search{pid, nullptr};
-        EnumWindows([](HWND w, LPARAM p) -> BOOL {
-            auto& s = *reinterpret_cast<Search*>(p);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(w, &owner);
-            RECT r{};
-            if (owner == s.pid && IsWindowVisible(w) && test::WindowText(w) == L"Kovrin" && GetWindowRect(w, &r) &&
-                r.right - r.left > 100) {
-                s.found = w;
-                return FALSE;
-            }
-            return TRUE;
-        }, reinterpret_cast<LPARAM>(&search));
+        RunnerSearch search{pid, nullptr};
+        EnumWindows(FindVisibleRunner, reinterpret_cast<LPARAM>(&search));
         return search.found;
     }
     static HWND WaitForRunner(DWORD pid, DWORD timeoutMs)
@@ -364,12 +380,7 @@ TEST_F(KovrinProcess, AHiddenRunnerShowsItsWindowWhenItHaltsOrAsks)
                 EXPECT_TRUE(test::ReadProbeReport(report).empty()) << "the question started the entry by itself";
                 // The user clicks the start answer on the window that came up.
                 HWND start = nullptr;
-                EnumChildWindows(runner, [](HWND w, LPARAM p) -> BOOL {
-                    if (test::WindowText(w) != L"起動する [Enter]")
-                        return TRUE;
-                    *reinterpret_cast<HWND*>(p) = w;
-                    return FALSE;
-                }, reinterpret_cast<LPARAM>(&start));
+                EnumChildWindows(runner, FindStartAnswer, reinterpret_cast<LPARAM>(&start));
                 ASSERT_TRUE(start && test::WindowText(start) == L"起動する [Enter]") << "no start answer button";
                 ASSERT_TRUE(test::PumpUntil([&] { return IsWindowEnabled(start) != FALSE; }, 3000))
                     << "the start answer is not offered";
