@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <vector>
 
 namespace test {
 
@@ -394,6 +395,72 @@ size_t BoxAnswerer::Count() const
 {
     std::lock_guard lock(mutex_);
     return texts_.size();
+}
+
+void PressKey(WORD vk)
+{
+    INPUT keys[2] = {};
+    for (INPUT& key : keys) {
+        key.type = INPUT_KEYBOARD;
+        key.ki.wVk = vk;
+        key.ki.wScan = static_cast<WORD>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
+    }
+    keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, keys, sizeof(INPUT));
+}
+
+namespace {
+
+// The mouse at the centre of a window, then the given button changes, if any.
+void MouseAt(HWND window, std::initializer_list<DWORD> buttons)
+{
+    RECT r{};
+    GetWindowRect(window, &r);
+    const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+    const int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
+    std::vector<INPUT> inputs(1 + buttons.size());
+    auto flag = buttons.begin();
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        INPUT& in = inputs[i];
+        in.type = INPUT_MOUSE;
+        in.mi.dx = static_cast<LONG>((x * 65536LL + cx / 2) / cx);
+        in.mi.dy = static_cast<LONG>((y * 65536LL + cy / 2) / cy);
+        in.mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE | (i == 0 ? 0 : *flag++);
+    }
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+} // namespace
+
+void ClickAt(HWND window) { MouseAt(window, {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP}); }
+
+void MoveMouseTo(HWND window) { MouseAt(window, {}); }
+
+ProgramInFront::ProgramInFront()
+{
+    const std::wstring caption = L"front-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                                 std::to_wstring(GetTickCount64());
+    child_ = Child::Start(Quote(BinPath(L"probe.exe")) + L" /window /caption:" + caption +
+                          L" /stay:120000 /report:" + Quote(temp_ / L"front.txt"));
+    window_ = WaitForWindow(L"", caption, child_.Pid(), 10000);
+    EXPECT_NE(window_, nullptr) << "the other program's window did not appear within 10 s";
+    EXPECT_TRUE(BringToFront()) << "the other program did not come to the foreground within 5 s";
+}
+
+ProgramInFront::~ProgramInFront()
+{
+    if (window_)
+        PostMessageW(window_, WM_CLOSE, 0, 0);
+    child_.WaitExit(5000);
+}
+
+bool ProgramInFront::BringToFront()
+{
+    if (!window_)
+        return false;
+    SetForegroundWindow(window_);
+    // This thread hears of losing the activation through its own messages.
+    return PumpUntil([&] { return GetForegroundWindow() == window_ && GetActiveWindow() == nullptr; }, 5000);
 }
 
 void BoxAnswerer::Run()

@@ -125,4 +125,32 @@ HWND WaitForWindow(const std::wstring& className, const std::wstring& caption,
                    DWORD processId, DWORD timeoutMs);
 std::wstring WindowText(HWND hwnd);
 
+// Presses and releases a key as the keyboard does: the system hands it to the
+// focused window of the foreground window, or, when nothing there has the
+// focus, to the active window as a system key. Pump to let it arrive.
+void PressKey(WORD vk);
+// Moves the mouse to the centre of a window and clicks the left button there,
+// as the user does; the window must be in front where it is clicked.
+void ClickAt(HWND window);
+// Moves the mouse to the centre of a window (a hover), without clicking.
+void MoveMouseTo(HWND window);
+
+// Another program's window in front of ours (the probe with a window), for
+// boxes and questions that come while the user works elsewhere. Its window
+// closes, and the program ends, with this object.
+class ProgramInFront {
+public:
+    ProgramInFront();
+    ~ProgramInFront();
+    ProgramInFront(const ProgramInFront&) = delete;
+    ProgramInFront& operator=(const ProgramInFront&) = delete;
+    HWND Window() const { return window_; }
+    // Brings the window to the foreground; false when it did not get there in time.
+    bool BringToFront();
+private:
+    TempDir temp_;
+    Child child_;
+    HWND window_ = nullptr;
+};
+
 } // namespace test
