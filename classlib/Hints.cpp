@@ -2,6 +2,9 @@
 
 #include <commctrl.h>
 
+#include <cwchar>
+#include <iterator>
+
 namespace classlib {
 
 Hints::~Hints()
@@ -21,9 +24,28 @@ void Hints::Create(Control& form)
         SendMessageW(tips_, TTM_SETMAXTIPWIDTH, 0, 600);
 }
 
+namespace {
+
+// A static control is transparent to the mouse unless it asks for
+// notifications: without this the tip never sees the mouse over a label.
+void LetStaticSeeTheMouse(HWND window)
+{
+    wchar_t cls[16] = {};
+    GetClassNameW(window, cls, static_cast<int>(std::size(cls)));
+    if (_wcsicmp(cls, L"Static") != 0)
+        return;
+    LONG style = GetWindowLongW(window, GWL_STYLE);
+    if (!(style & SS_NOTIFY))
+        SetWindowLongW(window, GWL_STYLE, style | SS_NOTIFY);
+}
+
+} // namespace
+
 void Hints::SetHint(Control& control, const std::wstring& text)
 {
     HWND window = control.Handle();
+    if (window && !text.empty())
+        LetStaticSeeTheMouse(window);
     bool known = texts_.count(window) != 0;
     texts_[window] = text;
     if (!tips_ || !window)
