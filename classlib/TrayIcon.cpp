@@ -1,55 +1,64 @@
 #include "classlib/TrayIcon.h"
 
 #include "classlib/Application.h"
+#include "classlib/Control.h"
 
 #include <commctrl.h>
 #include <shellapi.h>
 
 #include <exception>
+#include <iterator>
 
 namespace classlib {
 
 namespace {
 
-const wchar_t* const kWindowClass = L"classlib.TrayIconWindow";
 const UINT_PTR kSubclassId = 0x7261;  // marks our subclass of the main window
 
-void RegisterWindowClass()
-{
-    static bool registered = false;
-    if (registered)
-        return;
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = DefWindowProcW;  // replaced per window in the constructor
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = kWindowClass;
-    registered = RegisterClassExW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
-}
+BOOL DefaultShellNotify(DWORD action, NOTIFYICONDATAW* data) { return Shell_NotifyIconW(action, data); }
 
 } // namespace
 
+BOOL (*TrayIcon::ShellNotify)(DWORD action, NOTIFYICONDATAW* data) = DefaultShellNotify;
+
+// A hidden top-level window of the layer: it receives the tray's callbacks
+// and the shell's "TaskbarCreated" broadcast, and its messages pass through
+// the layer's window procedure like every other window's.
+class TrayIcon::Window : public Control {
+public:
+    explicit Window(TrayIcon& owner) : owner_(owner)
+    {
+        CreateTopLevel(L"", WS_POPUP, WS_EX_TOOLWINDOW, nullptr, RECT{0, 0, 0, 0});
+    }
+
+protected:
+    LRESULT WndProc(Message& m) override
+    {
+        if (m.msg == CallbackMessage || m.msg == owner_.taskbarCreated_) {
+            owner_.HandleMessage(m.msg, m.lParam);
+            return 0;
+        }
+        return Control::WndProc(m);
+    }
+
+private:
+    TrayIcon& owner_;
+};
+
 TrayIcon::TrayIcon()
 {
-    RegisterWindowClass();
-    // A message-only window receives the tray's callbacks; it is never shown.
-    window_ = CreateWindowExW(0, kWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                              GetModuleHandleW(nullptr), nullptr);
-    if (window_) {
-        SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-        SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TrayIcon::WindowProc));
-    }
     // Explorer restarts announce themselves with this message: the icon is then re-added.
     taskbarCreated_ = RegisterWindowMessageW(L"TaskbarCreated");
+    window_ = std::make_unique<Window>(*this);
 }
+
+HWND TrayIcon::Handle() const { return window_ ? window_->Handle() : nullptr; }
 
 TrayIcon::~TrayIcon()
 {
     if (inTray_)
         Notify(NIM_DELETE);
     Unhook();
-    if (window_)
-        DestroyWindow(window_);
 }
 
 void TrayIcon::SetMainWindow(HWND window)
@@ -110,14 +119,14 @@ bool TrayIcon::Notify(DWORD action)
 {
     NOTIFYICONDATAW data{};
     data.cbSize = sizeof data;
-    data.hWnd = window_;
+    data.hWnd = Handle();
     data.uID = 1;
     data.uFlags = NIF_MESSAGE | NIF_TIP | (icon_ ? NIF_ICON : 0);
     data.uCallbackMessage = CallbackMessage;
     data.hIcon = icon_;
     // The tip holds at most 127 characters and its terminating NUL.
     hint_.copy(data.szTip, std::size(data.szTip) - 1);
-    return Shell_NotifyIconW(action, &data) != FALSE;
+    return ShellNotify(action, &data) != FALSE;
 }
 
 void TrayIcon::ShowMainForm()
@@ -151,23 +160,12 @@ void TrayIcon::HandleCallback(LPARAM lParam)
     }
 }
 
-LRESULT CALLBACK TrayIcon::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+void TrayIcon::HandleMessage(UINT msg, LPARAM lParam)
 {
-    try {
-        auto* self = reinterpret_cast<TrayIcon*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-        if (self && msg == CallbackMessage) {
-            self->HandleCallback(lParam);
-            return 0;
-        }
-        if (self && msg == self->taskbarCreated_ && self->inTray_) {
-            self->inTray_ = self->Notify(NIM_ADD);
-            return 0;
-        }
-    } catch (...) {
-        App().HandleException(std::current_exception());
-        return 0;
-    }
-    return DefWindowProcW(hwnd, msg, wParam, lParam);
+    if (msg == CallbackMessage)
+        HandleCallback(lParam);
+    else if (msg == taskbarCreated_ && inTray_)
+        inTray_ = Notify(NIM_ADD);   // the new tray knows nothing of the icon
 }
 
 LRESULT CALLBACK TrayIcon::MainWindowSubclass(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,

@@ -6,8 +6,10 @@
 #pragma once
 
 #include <windows.h>
+#include <shellapi.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace classlib {
@@ -53,10 +55,19 @@ public:
     // The message the tray sends to the component's window; public so a test
     // can post a click as the shell would.
     static constexpr UINT CallbackMessage = WM_APP + 0x4B1;
-    HWND Handle() const { return window_; }
+    // The component's hidden top-level window (it hears the shell's
+    // broadcasts, which a message-only window never gets).
+    HWND Handle() const;
+
+    // The shell call that adds, changes and removes the icon; a test may
+    // put a recorder in its place.
+    static BOOL (*ShellNotify)(DWORD action, NOTIFYICONDATAW* data);
 
 private:
-    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    class Window;
+    friend class Window;
+    // The shell's broadcasts and the tray's callbacks, from the window.
+    void HandleMessage(UINT msg, LPARAM lParam);
     static LRESULT CALLBACK MainWindowSubclass(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
                                                UINT_PTR id, DWORD_PTR data);
     void HandleCallback(LPARAM lParam);
@@ -64,7 +75,7 @@ private:
     bool Notify(DWORD action);
     void Unhook();
 
-    HWND window_ = nullptr;
+    std::unique_ptr<Window> window_;
     HWND main_ = nullptr;
     HICON icon_ = nullptr;
     std::wstring hint_;

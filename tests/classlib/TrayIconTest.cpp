@@ -1,11 +1,17 @@
-// The tray icon: minimising its main window into the tray and back, and the
-// icon's presence in the tray as the switches say.
+// The tray icon: minimising its main window into the tray and back, the
+// icon's presence in the tray as the switches say, its return after the
+// shell starts again, and its window's messages behind the layer's barrier.
+#include "classlib/Application.h"
+#include "classlib/Exception.h"
 #include "classlib/Form.h"
 #include "classlib/TrayIcon.h"
 
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 using namespace classlib;
 
@@ -52,6 +58,84 @@ TEST(TrayIcon, MinimisingHidesTheWindowIntoTheTrayOnlyWhenAsked)
             << "the window did not come back from the tray";
         EXPECT_FALSE(tray.InTray());
     }
+}
+
+// Puts a recorder in place of the shell's tray call for one test.
+class ShellRecorder {
+public:
+    ShellRecorder()
+    {
+        calls().clear();
+        previous_ = TrayIcon::ShellNotify;
+        TrayIcon::ShellNotify = [](DWORD action, NOTIFYICONDATAW* data) -> BOOL {
+            calls().push_back({action, data->hWnd});
+            return TRUE;
+        };
+    }
+    ~ShellRecorder() { TrayIcon::ShellNotify = previous_; }
+    struct Call {
+        DWORD action;
+        HWND window;
+    };
+    static std::vector<Call>& calls()
+    {
+        static std::vector<Call> list;
+        return list;
+    }
+
+private:
+    BOOL (*previous_)(DWORD, NOTIFYICONDATAW*);
+};
+
+TEST(TrayIcon, TheIconComesBackWhenTheShellStartsAgain)
+{
+    ShellRecorder shell;
+    TrayIcon tray;
+    tray.SetIcon(LoadIconW(nullptr, IDI_APPLICATION));
+    // A hidden top-level window: only such windows hear the shell's broadcasts.
+    ASSERT_NE(tray.Handle(), nullptr);
+    EXPECT_EQ(GetAncestor(tray.Handle(), GA_PARENT), GetDesktopWindow());
+    EXPECT_FALSE(IsWindowVisible(tray.Handle()));
+
+    const UINT taskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
+    struct Step {
+        const char* name;
+        bool iconVisible;
+        size_t addsAfterBroadcast;
+    } steps[] = {{"icon in the tray", true, 1}, {"icon taken out", false, 0}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        tray.SetIconVisible(step.iconVisible);
+        ShellRecorder::calls().clear();
+        PostMessageW(HWND_BROADCAST, taskbarCreated, 0, 0);
+        test::PumpUntil([&] { return HIWORD(GetQueueStatus(QS_POSTMESSAGE)) == 0; }, 2000);
+        size_t adds = 0;
+        for (const auto& call : ShellRecorder::calls()) {
+            EXPECT_EQ(call.window, tray.Handle());
+            adds += call.action == NIM_ADD;
+        }
+        EXPECT_EQ(adds, step.addsAfterBroadcast);
+        EXPECT_EQ(tray.InTray(), step.iconVisible);
+    }
+}
+
+TEST(TrayIcon, AHandlerExceptionReachesTheApplicationAndTheIconGoesOn)
+{
+    ShellRecorder shell;
+    TrayIcon tray;
+    tray.SetIconVisible(true);
+    std::vector<std::wstring> errors;
+    App().OnException = [&](const std::exception& e) { errors.push_back(ExceptionMessage(e)); };
+    int clicks = 0;
+    tray.OnMouseDown = [&](TrayMouseButton, int, int) {
+        if (++clicks == 1)
+            throw Exception(L"トレイの例外");
+    };
+    for (int i = 0; i < 2; ++i)
+        SendMessageW(tray.Handle(), TrayIcon::CallbackMessage, 1, WM_LBUTTONDOWN);
+    App().OnException = nullptr;
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(errors, std::vector<std::wstring>{L"トレイの例外"});
 }
 
 } // namespace
