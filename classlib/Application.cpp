@@ -13,12 +13,63 @@ namespace classlib {
 
 namespace {
 
-// The application's zero-sized top-level window.
+// The window of ours that should have the activation instead of the
+// application window: the main form, or the modal window that disabled it.
+HWND ActivationTarget()
+{
+    Form* main = App().MainForm();
+    if (!main || !main->Handle() || !IsWindowVisible(main->Handle()) || IsIconic(main->Handle()))
+        return nullptr;
+    HWND target = main->Handle();
+    if (!IsWindowEnabled(target)) {
+        HWND popup = GetLastActivePopup(target);
+        target = popup && IsWindowVisible(popup) && IsWindowEnabled(popup) ? popup : nullptr;
+    }
+    return target;
+}
+
+// The application's zero-sized top-level window. Programs talk to it as to
+// the application as a whole: minimising or restoring it minimises or
+// restores the main form, and it hands any activation or focus it is given
+// on to the main form, where the keyboard is expected.
 class ApplicationWindow : public Control {
 public:
     explicit ApplicationWindow(const std::wstring& title)
     {
         CreateTopLevel(title, WS_POPUP, WS_EX_TOOLWINDOW, nullptr, RECT{0, 0, 0, 0});
+    }
+
+protected:
+    LRESULT WndProc(Message& m) override
+    {
+        switch (m.msg) {
+        case WM_SYSCOMMAND:
+            switch (m.wParam & 0xFFF0) {
+            case SC_MINIMIZE:
+                App().Minimize();
+                return 0;
+            case SC_RESTORE:
+                App().Restore();
+                if (HWND target = ActivationTarget())
+                    SetForegroundWindow(target);
+                return 0;
+            default:
+                break;
+            }
+            break;
+        case WM_SETFOCUS:
+            // Activated (its default handling then gives it the focus) or
+            // given the focus directly: the main form takes over, and its
+            // activation puts the focus on its active control.
+            if (HWND target = ActivationTarget()) {
+                SetActiveWindow(target);
+                return 0;
+            }
+            break;
+        default:
+            break;
+        }
+        return Control::WndProc(m);
     }
 };
 
@@ -94,8 +145,31 @@ void Application::SetMainForm(Form& form)
     }
 }
 
+HWND Application::BoxOwner()
+{
+    HWND active = GetActiveWindow();
+    if (active && (!window_ || active != window_->Handle()))
+        return active;
+    auto usable = [](const Form* form) { return form && form->Handle() && IsWindowVisible(form->Handle()); };
+    if (!modalForms_.empty() && usable(modalForms_.back()))
+        return modalForms_.back()->Handle();
+    if (usable(activeForm_) && IsWindowEnabled(activeForm_->Handle()))
+        return activeForm_->Handle();
+    if (mainForm_ && mainForm_->Handle())
+        return mainForm_->Handle();
+    return Handle();
+}
+
+void Application::ModalStarted(Form& form) { modalForms_.push_back(&form); }
+
+void Application::ModalEnded(Form& form)
+{
+    modalForms_.erase(std::remove(modalForms_.begin(), modalForms_.end(), &form), modalForms_.end());
+}
+
 void Application::FormDestroyed(Form& form)
 {
+    ModalEnded(form);
     if (mainForm_ == &form)
         mainForm_ = nullptr;
     if (activeForm_ == &form)

@@ -73,7 +73,7 @@ public:
     // The default error box: the message (with a final "." added), the
     // application's title as caption, an error icon and one OK button.
     void ShowException(const std::exception& e);
-    // A plain message box owned by the active window; an empty caption means
+    // A plain message box owned by BoxOwner(); an empty caption means
     // the application's title. Returns the pressed button's id.
     int MessageBox(const std::wstring& text, const std::wstring& caption, UINT flags);
 
@@ -84,8 +84,16 @@ public:
     // Deletes an object once none of its windows' messages is on the stack.
     void DeleteLater(std::unique_ptr<Control> object);
 
+    // The owner of a message box or the input box: this program's active
+    // window, else the modal form being shown, the form last active, the main
+    // form. The box disables its owner, so the program cannot be used behind
+    // it even while another program has the foreground.
+    HWND BoxOwner();
+
     // Called by the forms.
     HWND OwnerForNewForm();
+    void ModalStarted(Form& form);
+    void ModalEnded(Form& form);
     void FormDestroyed(Form& form);
     void FormActivated(Form& form);
     void FormHidden(Form& form);
@@ -99,6 +107,7 @@ private:
     std::unique_ptr<Control> window_;
     Form* mainForm_ = nullptr;
     Form* activeForm_ = nullptr;
+    std::vector<Form*> modalForms_;   // innermost last
     bool active_ = false;
     bool terminated_ = false;
     bool comInitialized_ = false;

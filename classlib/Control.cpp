@@ -629,6 +629,8 @@ void Control::SetVisible(bool visible)
 {
     if (!handle_ || Visible() == visible)
         return;
+    if (!visible)
+        PassFocusOn();
     ShowWindow(handle_, visible ? SW_SHOWNA : SW_HIDE);
     if (align_ != Align::None && parent_)
         parent_->Realign();
@@ -638,8 +640,23 @@ bool Control::Enabled() const { return handle_ && IsWindowEnabled(handle_); }
 
 void Control::SetEnabled(bool enabled)
 {
-    if (handle_)
-        EnableWindow(handle_, enabled);
+    if (!handle_)
+        return;
+    if (!enabled)
+        PassFocusOn();
+    EnableWindow(handle_, enabled);
+}
+
+void Control::PassFocusOn()
+{
+    // The system drops the focus of a window that is disabled or hidden, and
+    // keys then reach the form only as system keys (no OnKeyPress at all).
+    // The focus moves on first, to the next control or the form itself.
+    HWND focus = GetFocus();
+    if (!focus || (focus != handle_ && !IsChild(handle_, focus)))
+        return;
+    if (Form* form = ParentForm(); form && form != this)
+        form->FocusPast(*this);
 }
 
 bool Control::Focused() const

@@ -216,6 +216,8 @@ private:
     void InheritFont(const Font& font);
     HBRUSH BackgroundBrush();
     bool TreeBusy() const;
+    // Moves the focus out of this control before it is disabled or hidden.
+    void PassFocusOn();
     std::vector<Control*> SiblingsInTabOrder() const;
 
     HWND handle_ = nullptr;

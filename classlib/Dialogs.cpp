@@ -112,7 +112,7 @@ int ShowBox(const std::wstring& text, const std::wstring& caption, UINT flags, b
     ButtonTextHook hook;
     bool outer = showAccelChars;
     showAccelChars = accelChars;
-    int result = MessageBoxW(GetActiveWindow(), text.c_str(), caption.c_str(), flags);
+    int result = MessageBoxW(App().BoxOwner(), text.c_str(), caption.c_str(), flags);
     showAccelChars = outer;
     return result;
 }

@@ -23,13 +23,14 @@ constexpr MsgDlgButtons mbYesNoCancel = mbYes | mbNo | mbCancel;
 // The caption of a kind of box; Custom boxes carry the application's title.
 std::wstring MessageDlgCaption(MsgDlgType type);
 
-// A modal box owned by the active window. `extraFlags` adds MB_ flags such as
+// A modal box owned by Application::BoxOwner() (this program's active window,
+// else its modal or main form), which it disables while it is open. `extraFlags` adds MB_ flags such as
 // MB_DEFBUTTON2 or MB_SYSTEMMODAL. The first button is the default. The text
 // is shown with accelerator processing: "&&" reads as "&" (texts that carry
 // paths double their ampersands first).
 int MessageDlg(const std::wstring& text, MsgDlgType type, MsgDlgButtons buttons, UINT extraFlags = 0);
 
-// MessageBoxW with the suite's button texts, owned by the active window; the
+// MessageBoxW with the suite's button texts, owned as MessageDlg's boxes; the
 // text is shown exactly as it is.
 int ShowMessageBox(const std::wstring& text, const std::wstring& caption, UINT flags);
 

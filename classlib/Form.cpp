@@ -117,15 +117,17 @@ void RemovePendingChar(HWND window)
     PeekMessageW(&msg, window, WM_CHAR, WM_CHAR, PM_REMOVE | PM_NOYIELD);
 }
 
-void CollectFocusable(const Control& parent, std::vector<Control*>& out)
+// The controls that can take the focus, in tab order; `mark` is listed at its
+// place as well, whatever its state.
+void CollectFocusable(const Control& parent, std::vector<Control*>& out, const Control* mark = nullptr)
 {
     std::vector<Control*> children = parent.Controls();
     std::stable_sort(children.begin(), children.end(),
                      [](const Control* a, const Control* b) { return a->TabOrder() < b->TabOrder(); });
     for (Control* c : children) {
-        if (c->TabStop() && c->CanFocus())
+        if ((c->TabStop() && c->CanFocus()) || c == mark)
             out.push_back(c);
-        CollectFocusable(*c, out);
+        CollectFocusable(*c, out, mark);
     }
 }
 
@@ -352,6 +354,12 @@ int Form::ShowModal()
     modalResult_ = mrNone;
     modal_ = true;
     {
+        // Boxes shown while the form is open belong to it.
+        struct ModalScope {
+            Form& form;
+            explicit ModalScope(Form& f) : form(f) { App().ModalStarted(form); }
+            ~ModalScope() { App().ModalEnded(form); }
+        } modalScope(*this);
         DisabledWindows others(Handle());
         try {
             Show();
@@ -431,6 +439,25 @@ void Form::SelectNext(bool forward)
         next = forward ? (i + 1) % n : (i + n - 1) % n;
     }
     focusable[next]->SetFocus();
+}
+
+void Form::FocusPast(Control& leaving)
+{
+    auto inside = [&](const Control* c) {
+        return c == &leaving || IsChild(leaving.Handle(), c->Handle());
+    };
+    // The search starts at the leaving control's place in the tab order.
+    std::vector<Control*> focusable;
+    CollectFocusable(*this, focusable, &leaving);
+    auto start = std::find(focusable.begin(), focusable.end(), &leaving);
+    std::rotate(focusable.begin(), start == focusable.end() ? focusable.begin() : start, focusable.end());
+    for (Control* c : focusable) {
+        if (!inside(c)) {
+            c->SetFocus();
+            return;
+        }
+    }
+    ::SetFocus(Handle());
 }
 
 Button* Form::FindButton(bool cancel) const

@@ -95,6 +95,9 @@ public:
     void SetActiveControl(Control* control);
     // Moves the focus to the next (or previous) control in tab order.
     void SelectNext(bool forward);
+    // Gives the focus to the next control in tab order outside `leaving`
+    // (which is about to be disabled or hidden), or to the form itself.
+    void FocusPast(Control& leaving);
 
     // The form sees OnKeyDown and OnKeyPress before the focused control.
     bool KeyPreview = false;

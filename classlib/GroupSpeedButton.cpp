@@ -1,5 +1,7 @@
 #include "classlib/GroupSpeedButton.h"
 
+#include "classlib/Form.h"
+
 namespace classlib {
 
 GroupSpeedButton::~GroupSpeedButton() = default;
@@ -56,6 +58,62 @@ void GroupSpeedButton::Click()
     }
     if (OnClick)
         OnClick();
+}
+
+bool GroupSpeedButton::CursorInside(LPARAM lParam) const
+{
+    RECT r;
+    GetClientRect(Handle(), &r);
+    POINT pt{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    return PtInRect(&r, pt) != FALSE;
+}
+
+LRESULT GroupSpeedButton::WndProc(Message& m)
+{
+    // The system's button takes the focus on the mouse's press; the press and
+    // the release are followed here instead, so the focus stays where it is.
+    switch (m.msg) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        tracking_ = true;
+        SetCapture(m.hwnd);
+        SendMessageW(m.hwnd, BM_SETSTATE, TRUE, 0);
+        return 0;
+    case WM_MOUSEMOVE:
+        if (tracking_)
+            SendMessageW(m.hwnd, BM_SETSTATE, CursorInside(m.lParam), 0);
+        return 0;
+    case WM_LBUTTONUP: {
+        if (!tracking_)
+            return 0;
+        tracking_ = false;
+        bool inside = CursorInside(m.lParam);
+        SendMessageW(m.hwnd, BM_SETSTATE, FALSE, 0);
+        if (GetCapture() == m.hwnd)
+            ReleaseCapture();
+        if (inside && IsWindowEnabled(m.hwnd))
+            Click();
+        return 0;
+    }
+    case WM_CAPTURECHANGED:
+    case WM_CANCELMODE:
+        if (tracking_) {
+            tracking_ = false;
+            SendMessageW(m.hwnd, BM_SETSTATE, FALSE, 0);
+        }
+        break;
+    case WM_SETFOCUS:
+        // Focus given from code (or by the system) goes back where it came from.
+        if (auto previous = reinterpret_cast<HWND>(m.wParam);
+            previous && IsWindow(previous) && GetAncestor(previous, GA_ROOT) == GetAncestor(m.hwnd, GA_ROOT))
+            ::SetFocus(previous);
+        else if (Form* form = ParentForm())
+            ::SetFocus(form->Handle());
+        return 0;
+    default:
+        break;
+    }
+    return Button::WndProc(m);
 }
 
 bool GroupSpeedButton::Reflect(Message& m)

@@ -2,7 +2,9 @@
 // buttons of one parent with the same group number behave like radio buttons
 // (one goes down, the others come up); with AllowAllUp a click on the down
 // button brings it up. The picture holds up to four images side by side: up,
-// disabled, being pressed, staying down.
+// disabled, being pressed, staying down. Like a tool bar's button it never
+// takes the keyboard focus: a click leaves the focus where it was, so Enter,
+// Esc and the space bar keep their meaning for the form.
 #pragma once
 
 #include "classlib/Button.h"
@@ -35,9 +37,12 @@ public:
 
 protected:
     bool Reflect(Message& m) override;
+    LRESULT WndProc(Message& m) override;
 
 private:
     void Paint(const DRAWITEMSTRUCT& item);
+    bool CursorInside(LPARAM lParam) const;
+    bool tracking_ = false;   // the left button went down on us and is still held
     int group_ = 0;
     bool allowAllUp_ = false;
     bool down_ = false;

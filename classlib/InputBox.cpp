@@ -134,7 +134,7 @@ std::wstring InputBox(const std::wstring& caption, const std::wstring& prompt, c
     t.AddItem(IDCANCEL, 0x0080, WS_TABSTOP | BS_PUSHBUTTON, 183, 56, 50, 14, L"キャンセル");
 
     BoxData data{&defaultValue, {}};
-    const INT_PTR result = DialogBoxIndirectParamW(GetModuleHandleW(nullptr), t.Get(), GetActiveWindow(), BoxProc,
+    const INT_PTR result = DialogBoxIndirectParamW(GetModuleHandleW(nullptr), t.Get(), App().BoxOwner(), BoxProc,
                                                    reinterpret_cast<LPARAM>(&data));
     return result == IDOK ? data.edited : defaultValue;
 }

@@ -1,9 +1,14 @@
 // The watch on the batch file: every rewrite by another writer brings one
 // reload question; No keeps the list, Yes rebuilds it in place; a vanished
-// or unreadable file brings no growing stack of boxes.
+// or unreadable file brings no growing stack of boxes; the question holds the
+// window also while another program is in front.
 #include "GlintoraFixture.h"
 
 #include "classlib/MemIniFile.h"
+
+#include <chrono>
+#include <future>
+#include <optional>
 
 namespace glintora_test {
 namespace {
@@ -137,6 +142,34 @@ TEST_F(GlintoraTest, ReadFailureAtStartKeepsTheStoredStateAndOffersTheFileOnceRe
     f.Close();
     EXPECT_FALSE(f.Visible());
     EXPECT_EQ(test::ReadBytes(path), bytes) << "the stored window state was overwritten";
+}
+
+TEST_F(GlintoraTest, TheReloadQuestionHoldsTheWindowWhileAnotherProgramIsInFront)
+{
+    const auto path = WriteBatch({ProbeEntry(L"one")});
+    auto& f = Open(path);
+    classlib::App().SetMainForm(f);
+    test::ProgramInFront front;
+    struct Seen { HWND owner = nullptr; bool windowEnabled = true; };
+    // Glintora's usual case: the file changes while the user works elsewhere.
+    auto seen = std::async(std::launch::async, [&] {
+        Seen s;
+        HWND box = test::WaitForWindow(L"#32770", L"Glintora", GetCurrentProcessId(), 5000);
+        if (!box)
+            return std::optional<Seen>();
+        s.owner = GetWindow(box, GW_OWNER);
+        s.windowEnabled = IsWindowEnabled(f.Handle()) != FALSE;
+        PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED), 0);
+        return std::optional<Seen>(s);
+    });
+    RewriteKey(path, L"RUN", L"RunTop", L"5");
+    ASSERT_TRUE(test::PumpUntil([&] { return seen.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+                                7000));
+    const auto s = seen.get();
+    ASSERT_TRUE(s.has_value()) << "no reload question";
+    EXPECT_EQ(s->owner, f.Handle());
+    EXPECT_FALSE(s->windowEnabled) << "Glintora's window could be used behind its question";
+    EXPECT_TRUE(f.Enabled());
 }
 
 } // namespace

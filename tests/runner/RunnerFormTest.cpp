@@ -1,5 +1,6 @@
 // The runner window in this process: the start question, the countdown,
-// pause, resume, skip and the keys, failed starts and passed-over entries.
+// pause, resume, skip and the keys, failed starts and passed-over entries,
+// the keyboard after mouse clicks and minimised waits, and the hints.
 #include "RunnerFiles.h"
 
 #include "classlib/Application.h"
@@ -19,7 +20,9 @@
 
 #include <cwctype>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -455,6 +458,52 @@ TEST_F(RunnerForm, WindowOpensWhereTheFileSaysAndClosingWritesItsPlace)
         ME::ReadRunnerPosition(stored);
         EXPECT_EQ(stored.RunOptions.RunTop, r.top);
         EXPECT_EQ(stored.RunOptions.RunLeft, r.left);
+// The runner as the user's active window, its keys typed on the keyboard.
+void BringToFront(TKovrinExeForm& form)
+{
+    SetForegroundWindow(form.Handle());
+    ASSERT_TRUE(test::PumpUntil([&] { return GetForegroundWindow() == form.Handle(); }, 5000))
+        << "the runner did not come to the foreground";
+}
+
+// Every message posted so far (the runner posts its own restores) is handled.
+bool Settled() { return HIWORD(GetQueueStatus(QS_POSTMESSAGE)) == 0; }
+
+TEST_F(RunnerForm, AClickOnPauseLeavesEnterAndSpaceToTheRunner)
+{
+    Open({}, {ProbeEntry(report, L"asked", {{L"StartWait", L"1"}}), ProbeEntry(report, L"after")});
+    ASSERT_TRUE(Asking());
+    BringToFront(*form);
+    test::ClickAt(form->BtnPause.Handle());
+    ASSERT_TRUE(test::PumpUntil([&] { return form->BtnPause.Down(); }, 5000)) << "the click on pause did not arrive";
+    EXPECT_FALSE(form->BtnPause.Focused()) << "the speed button took the focus";
+
+    // Enter answers the question (the pause stays), space resumes the run once.
+    test::PressKey(VK_RETURN);
+    ASSERT_TRUE(test::WaitProbeRuns(report, 1, 5000)) << "Enter did not start the asking entry";
+    EXPECT_TRUE(form->BtnPause.Down()) << "Enter toggled the pause";
+    EXPECT_EQ(form->CurrentEntry(), 2);
+    test::PressKey(VK_SPACE);
+    ASSERT_TRUE(test::PumpUntil([&] { return Closed(); }, 5000)) << "space did not resume the run";
+    EXPECT_EQ(Runs(), 2u);
+}
+
+TEST_F(RunnerForm, ClickingAnAnswerLeavesTheKeysWithTheRunner)
+{
+    struct Case { const char* button; bool starts; } cases[] = {{"BTOk", true}, {"BTCancel", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        DeleteFileW(report.c_str());
+        Open({{L"Speed", L"60000"}}, {ProbeEntry(report, L"asked", {{L"StartWait", L"1"}}), ProbeEntry(report, L"b")});
+        ASSERT_TRUE(Asking());
+        BringToFront(*form);
+        classlib::BitBtn& answer = std::string(c.button) == "BTOk" ? form->BTOk : form->BTCancel;
+        test::ClickAt(answer.Handle());
+        ASSERT_TRUE(test::PumpUntil([&] { return form->CurrentEntry() == 2; }, 5000)) << "the click did not answer";
+        EXPECT_NE(GetFocus(), nullptr) << "the disabled answer button left no focus";
+        test::PressKey('P');
+        EXPECT_TRUE(test::PumpUntil([&] { return form->BtnPause.Down(); }, 5000)) << "P did not reach the runner";
+        EXPECT_EQ(Runs(), c.starts ? 1u : 0u);
         form.reset();
     }
 }
@@ -608,6 +657,88 @@ TEST_F(RunnerForm, ListLinesShowTheLongFormOfEachProgramPath)
         EXPECT_EQ(form->ListBox.Item(static_cast<int>(i)),
                   classlib::MinimizeNameForWindow(Quenby::ExpandLongPathName(commands[i]) + L" /o",
                                                   form->ListBox.Handle(), width));
+TEST_F(RunnerForm, AfterAMinimisedEndWaitTheKeysReachTheRunner)
+{
+    // The runner's main form as in the program, with its own task-bar button.
+    struct TaskBarButton {
+        TaskBarButton() { classlib::App().MainFormOnTaskBar = true; }
+        ~TaskBarButton() { classlib::App().MainFormOnTaskBar = false; }
+    } taskBarButton;
+    Open({{L"WaitMin", L"1"}, {L"Pause", L"1"}},
+         {ProbeEntry(report, L"waited", {{L"EndWait", L"1"}}, L"/stay:300"),
+          ProbeEntry(report, L"asked", {{L"StartWait", L"1"}})});
+    classlib::App().SetMainForm(*form);
+    BringToFront(*form);
+    form->BtnPlay.Click();
+    ASSERT_TRUE(test::PumpUntil([&] { return form->CurrentEntry() == 2 && Asking() && Settled(); }, 10000))
+        << "the second entry did not come to its question";
+    EXPECT_FALSE(IsIconic(form->Handle())) << "the runner stayed minimised";
+    EXPECT_FALSE(IsIconic(classlib::App().Handle())) << "the application window minimised itself";
+    EXPECT_EQ(GetActiveWindow(), form->Handle()) << "the runner is not the active window";
+    test::PressKey(VK_RETURN);
+    EXPECT_TRUE(test::PumpUntil([&] { return Closed(); }, 5000)) << "Enter did not answer the question";
+    EXPECT_EQ(Runs(), 2u);
+    form.reset();
+}
+
+// The tip window that shows the runner's hints.
+HWND HintWindow(HWND form)
+{
+    struct Search { HWND owner; HWND found; } search{form, nullptr};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND hwnd, LPARAM lp) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(lp);
+            wchar_t cls[32] = {};
+            GetClassNameW(hwnd, cls, 32);
+            if (std::wstring(cls) == TOOLTIPS_CLASSW && GetWindow(hwnd, GW_OWNER) == s->owner) {
+                s->found = hwnd;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+std::wstring CurrentTipText(HWND tips)
+{
+    wchar_t text[512] = {};
+    TTTOOLINFOW info{};
+    info.cbSize = sizeof info;
+    info.lpszText = text;
+    if (!SendMessageW(tips, TTM_GETCURRENTTOOLW, 0, reinterpret_cast<LPARAM>(&info)))
+        return {};
+    return text;
+}
+
+TEST_F(RunnerForm, EveryHintShowsWhileTheMouseRestsOnItsControl)
+{
+    Open({{L"Pause", L"1"}}, {ProbeEntry(report, L"asked", {{L"StartWait", L"1"}})});
+    ASSERT_TRUE(Asking());
+    BringToFront(*form);
+    const std::wstring program = ME::Document.Entry(1).Command;
+    struct Hint { classlib::Control* control; std::wstring text; } hints[] = {
+        {&form->Image1, program},
+        {&form->TxtExe, program},
+        {&form->BtnPause, L"一時停止 [P]"},
+        {&form->BtnPlay, L"再開 [S]"},
+        {&form->BtnSkip, L"スキップ [Q]"},
+        {&form->TxtTime, L"起動確認タイムアウト"},
+        {&form->BTOk, L"起動する [Enter]"},
+    };
+    HWND tips = HintWindow(form->Handle());
+    ASSERT_NE(tips, nullptr);
+    EXPECT_EQ(SendMessageW(tips, TTM_GETTOOLCOUNT, 0, 0), static_cast<LRESULT>(std::size(hints)))
+        << "BTCancel and the panels show no hint";
+    for (const auto& hint : hints) {
+        SCOPED_TRACE(test::WideToUtf8(hint.text));
+        // Away from every control first, so the tip starts afresh.
+        test::MoveMouseTo(form->ListBox.Handle());
+        test::PumpUntil([&] { return !IsWindowVisible(tips); }, 3000);
+        test::MoveMouseTo(hint.control->Handle());
+        EXPECT_TRUE(test::PumpUntil([&] { return IsWindowVisible(tips) && CurrentTipText(tips) == hint.text; }, 5000))
+            << "the hint did not show within 5 s of the hover";
     }
 }
 
