@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <sstream>
 #include <vector>
 
@@ -411,30 +412,60 @@ void PressKey(WORD vk)
 
 namespace {
 
-// The mouse at the centre of a window, then the given button changes, if any.
-void MouseAt(HWND window, std::initializer_list<DWORD> buttons)
+// Sends one mouse input at a screen point.
+void SendMouse(POINT at, DWORD buttonFlags)
+{
+    const int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
+    INPUT in{};
+    in.type = INPUT_MOUSE;
+    in.mi.dx = static_cast<LONG>((at.x * 65536LL + cx / 2) / cx);
+    in.mi.dy = static_cast<LONG>((at.y * 65536LL + cy / 2) / cy);
+    in.mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE | buttonFlags;
+    SendInput(1, &in, sizeof(INPUT));
+}
+
+// Moves the mouse to the centre of a window and waits (processing messages)
+// until the system has it there, moving it again while the display's own
+// pointer position still comes in between.
+void MouseTo(HWND window)
 {
     RECT r{};
     GetWindowRect(window, &r);
-    const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
-    const int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
-    std::vector<INPUT> inputs(1 + buttons.size());
-    auto flag = buttons.begin();
-    for (size_t i = 0; i < inputs.size(); ++i) {
-        INPUT& in = inputs[i];
-        in.type = INPUT_MOUSE;
-        in.mi.dx = static_cast<LONG>((x * 65536LL + cx / 2) / cx);
-        in.mi.dy = static_cast<LONG>((y * 65536LL + cy / 2) / cy);
-        in.mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE | (i == 0 ? 0 : *flag++);
+    const POINT target{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    auto arrived = [&] {
+        POINT now{};
+        GetCursorPos(&now);
+        // The scaling of absolute mouse input may land a pixel off.
+        return std::abs(now.x - target.x) <= 2 && std::abs(now.y - target.y) <= 2 && WindowFromPoint(now) == window;
+    };
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        SendMouse(target, 0);
+        if (!PumpUntil(arrived, 300))
+            continue;
+        PumpFor(50);   // a late pointer report from the display would move it back
+        if (arrived())
+            return;
     }
-    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    POINT now{};
+    GetCursorPos(&now);
+    wchar_t cls[64] = {};
+    GetClassNameW(WindowFromPoint(target), cls, 64);
+    ADD_FAILURE() << "the mouse did not get over the window within 3 s: aimed at " << target.x << "," << target.y
+                  << ", it is at " << now.x << "," << now.y << " over a window of class " << WideToUtf8(cls);
 }
 
 } // namespace
 
-void ClickAt(HWND window) { MouseAt(window, {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP}); }
+void ClickAt(HWND window)
+{
+    MouseTo(window);
+    POINT at{};
+    GetCursorPos(&at);
+    SendMouse(at, MOUSEEVENTF_LEFTDOWN);
+    SendMouse(at, MOUSEEVENTF_LEFTUP);
+}
 
-void MoveMouseTo(HWND window) { MouseAt(window, {}); }
+void MoveMouseTo(HWND window) { MouseTo(window); }
 
 ProgramInFront::ProgramInFront()
 {
