@@ -458,52 +458,6 @@ TEST_F(RunnerForm, WindowOpensWhereTheFileSaysAndClosingWritesItsPlace)
         ME::ReadRunnerPosition(stored);
         EXPECT_EQ(stored.RunOptions.RunTop, r.top);
         EXPECT_EQ(stored.RunOptions.RunLeft, r.left);
-// The runner as the user's active window, its keys typed on the keyboard.
-void BringToFront(TKovrinExeForm& form)
-{
-    SetForegroundWindow(form.Handle());
-    ASSERT_TRUE(test::PumpUntil([&] { return GetForegroundWindow() == form.Handle(); }, 5000))
-        << "the runner did not come to the foreground";
-}
-
-// Every message posted so far (the runner posts its own restores) is handled.
-bool Settled() { return HIWORD(GetQueueStatus(QS_POSTMESSAGE)) == 0; }
-
-TEST_F(RunnerForm, AClickOnPauseLeavesEnterAndSpaceToTheRunner)
-{
-    Open({}, {ProbeEntry(report, L"asked", {{L"StartWait", L"1"}}), ProbeEntry(report, L"after")});
-    ASSERT_TRUE(Asking());
-    BringToFront(*form);
-    test::ClickAt(form->BtnPause.Handle());
-    ASSERT_TRUE(test::PumpUntil([&] { return form->BtnPause.Down(); }, 5000)) << "the click on pause did not arrive";
-    EXPECT_FALSE(form->BtnPause.Focused()) << "the speed button took the focus";
-
-    // Enter answers the question (the pause stays), space resumes the run once.
-    test::PressKey(VK_RETURN);
-    ASSERT_TRUE(test::WaitProbeRuns(report, 1, 5000)) << "Enter did not start the asking entry";
-    EXPECT_TRUE(form->BtnPause.Down()) << "Enter toggled the pause";
-    EXPECT_EQ(form->CurrentEntry(), 2);
-    test::PressKey(VK_SPACE);
-    ASSERT_TRUE(test::PumpUntil([&] { return Closed(); }, 5000)) << "space did not resume the run";
-    EXPECT_EQ(Runs(), 2u);
-}
-
-TEST_F(RunnerForm, ClickingAnAnswerLeavesTheKeysWithTheRunner)
-{
-    struct Case { const char* button; bool starts; } cases[] = {{"BTOk", true}, {"BTCancel", false}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.button);
-        DeleteFileW(report.c_str());
-        Open({{L"Speed", L"60000"}}, {ProbeEntry(report, L"asked", {{L"StartWait", L"1"}}), ProbeEntry(report, L"b")});
-        ASSERT_TRUE(Asking());
-        BringToFront(*form);
-        classlib::BitBtn& answer = std::string(c.button) == "BTOk" ? form->BTOk : form->BTCancel;
-        test::ClickAt(answer.Handle());
-        ASSERT_TRUE(test::PumpUntil([&] { return form->CurrentEntry() == 2; }, 5000)) << "the click did not answer";
-        EXPECT_NE(GetFocus(), nullptr) << "the disabled answer button left no focus";
-        test::PressKey('P');
-        EXPECT_TRUE(test::PumpUntil([&] { return form->BtnPause.Down(); }, 5000)) << "P did not reach the runner";
-        EXPECT_EQ(Runs(), c.starts ? 1u : 0u);
         form.reset();
     }
 }
@@ -657,6 +611,59 @@ TEST_F(RunnerForm, ListLinesShowTheLongFormOfEachProgramPath)
         EXPECT_EQ(form->ListBox.Item(static_cast<int>(i)),
                   classlib::MinimizeNameForWindow(Quenby::ExpandLongPathName(commands[i]) + L" /o",
                                                   form->ListBox.Handle(), width));
+    }
+}
+
+// The runner as the user's active window, its keys typed on the keyboard.
+void BringToFront(TKovrinExeForm& form)
+{
+    SetForegroundWindow(form.Handle());
+    ASSERT_TRUE(test::PumpUntil([&] { return GetForegroundWindow() == form.Handle(); }, 5000))
+        << "the runner did not come to the foreground";
+}
+
+// Every message posted so far (the runner posts its own restores) is handled.
+bool Settled() { return HIWORD(GetQueueStatus(QS_POSTMESSAGE)) == 0; }
+
+TEST_F(RunnerForm, AClickOnPauseLeavesEnterAndSpaceToTheRunner)
+{
+    Open({}, {ProbeEntry(report, L"asked", {{L"StartWait", L"1"}}), ProbeEntry(report, L"after")});
+    ASSERT_TRUE(Asking());
+    BringToFront(*form);
+    test::ClickAt(form->BtnPause.Handle());
+    ASSERT_TRUE(test::PumpUntil([&] { return form->BtnPause.Down(); }, 5000)) << "the click on pause did not arrive";
+    EXPECT_FALSE(form->BtnPause.Focused()) << "the speed button took the focus";
+
+    // Enter answers the question (the pause stays), space resumes the run once.
+    test::PressKey(VK_RETURN);
+    ASSERT_TRUE(test::WaitProbeRuns(report, 1, 5000)) << "Enter did not start the asking entry";
+    EXPECT_TRUE(form->BtnPause.Down()) << "Enter toggled the pause";
+    EXPECT_EQ(form->CurrentEntry(), 2);
+    test::PressKey(VK_SPACE);
+    ASSERT_TRUE(test::PumpUntil([&] { return Closed(); }, 5000)) << "space did not resume the run";
+    EXPECT_EQ(Runs(), 2u);
+}
+
+TEST_F(RunnerForm, ClickingAnAnswerLeavesTheKeysWithTheRunner)
+{
+    struct Case { const char* button; bool starts; } cases[] = {{"BTOk", true}, {"BTCancel", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        DeleteFileW(report.c_str());
+        Open({{L"Speed", L"60000"}}, {ProbeEntry(report, L"asked", {{L"StartWait", L"1"}}), ProbeEntry(report, L"b")});
+        ASSERT_TRUE(Asking());
+        BringToFront(*form);
+        classlib::BitBtn& answer = std::string(c.button) == "BTOk" ? form->BTOk : form->BTCancel;
+        test::ClickAt(answer.Handle());
+        ASSERT_TRUE(test::PumpUntil([&] { return form->CurrentEntry() == 2; }, 5000)) << "the click did not answer";
+        EXPECT_NE(GetFocus(), nullptr) << "the disabled answer button left no focus";
+        test::PressKey('P');
+        EXPECT_TRUE(test::PumpUntil([&] { return form->BtnPause.Down(); }, 5000)) << "P did not reach the runner";
+        EXPECT_EQ(Runs(), c.starts ? 1u : 0u);
+        form.reset();
+    }
+}
+
 TEST_F(RunnerForm, AfterAMinimisedEndWaitTheKeysReachTheRunner)
 {
     // The runner's main form as in the program, with its own task-bar button.
