@@ -50,7 +50,7 @@ void RunRunner(const std::wstring& batchFileName)
 
 } // namespace
 
-int RunKovrin(const std::wstring& commandLine)
+int RunKovrin(const std::wstring& commandLine, const EditorRunner& runEditor)
 {
     if (!Quenby::CreateAppDataFolder(L"Kovrin", false))
         return 0;
@@ -69,9 +69,9 @@ int RunKovrin(const std::wstring& commandLine)
         break;
     case Role::Editor:
     case Role::EditorOnFile:
-        // The batch editor is not part of this program yet: the editor roles
-        // end at once, like a role without a window.
         ME::Document.BatchFileName = choice.BatchFileName;
+        if (runEditor)
+            runEditor();
         break;
     case Role::None:
         break;

@@ -1,0 +1,120 @@
+#include "kovrin/editor/KovrinConfigPictures.h"
+
+#include "classlib/Graphics.h"
+#include "classlib/Handles.h"
+
+#include <vector>
+
+namespace KovrinConfig {
+
+using namespace classlib;
+
+namespace {
+
+// A filled outline in a 16 x 16 grid.
+struct Shape {
+    std::vector<POINT> points;
+    COLORREF fill;
+    COLORREF line;
+};
+
+using Picture = std::vector<Shape>;
+
+constexpr COLORREF Key = RGB(255, 0, 255);   // the transparent parts
+constexpr COLORREF Ink = RGB(40, 40, 40);
+constexpr COLORREF Paper = RGB(255, 255, 255);
+
+std::vector<Picture> Pictures()
+{
+    const COLORREF folder = RGB(240, 200, 80), disk = RGB(60, 100, 200), green = RGB(40, 160, 60);
+    const COLORREF red = RGB(210, 50, 40), blue = RGB(50, 110, 210), pencil = RGB(230, 150, 40);
+    Shape page{{{3, 1}, {10, 1}, {13, 4}, {13, 14}, {3, 14}}, Paper, Ink};
+    return {
+        {page, {{{10, 1}, {10, 4}, {13, 4}}, Paper, Ink}},
+        {{{{1, 3}, {6, 3}, {7, 5}, {14, 5}, {14, 13}, {1, 13}}, folder, Ink},
+         {{{3, 7}, {15, 7}, {13, 13}, {1, 13}}, folder, Ink}},
+        {{{{1, 1}, {13, 1}, {15, 3}, {15, 15}, {1, 15}}, disk, Ink},
+         {{{4, 1}, {12, 1}, {12, 6}, {4, 6}}, Paper, Ink},
+         {{{4, 10}, {12, 10}, {12, 15}, {4, 15}}, RGB(200, 200, 200), Ink}},
+        {{{{6, 1}, {10, 1}, {10, 6}, {15, 6}, {15, 10}, {10, 10}, {10, 15}, {6, 15}, {6, 10}, {1, 10}, {1, 6}, {6, 6}},
+          green, Ink}},
+        {page, {{{5, 13}, {6, 10}, {13, 3}, {15, 5}, {8, 12}}, pencil, Ink}},
+        {{{{1, 1}, {9, 1}, {9, 11}, {1, 11}}, Paper, Ink}, {{{6, 5}, {14, 5}, {14, 15}, {6, 15}}, Paper, Ink}},
+        {{{{1, 3}, {3, 1}, {8, 6}, {13, 1}, {15, 3}, {10, 8}, {15, 13}, {13, 15}, {8, 10}, {3, 15}, {1, 13}, {6, 8}},
+          red, Ink}},
+        {{{{8, 1}, {15, 8}, {11, 8}, {11, 15}, {5, 15}, {5, 8}, {1, 8}}, blue, Ink}},
+        {{{{5, 1}, {11, 1}, {11, 8}, {15, 8}, {8, 15}, {1, 8}, {5, 8}}, blue, Ink}},
+        {{{{2, 1}, {12, 1}, {12, 15}, {2, 15}}, RGB(150, 100, 60), Ink},
+         {{{8, 5}, {15, 8}, {8, 11}}, red, Ink}},
+        {{{{3, 1}, {15, 8}, {3, 15}}, green, Ink}},
+    };
+}
+
+// Draws the picture at the image list's size and makes an icon of it: the
+// key colour becomes transparent.
+HICON MakeIcon(const Picture& picture, int width, int height)
+{
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    BitmapHandle colour(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!colour)
+        return nullptr;
+    {
+        struct ScreenDc {
+            HDC dc = CreateCompatibleDC(nullptr);
+            ~ScreenDc() { DeleteDC(dc); }
+        } mem;
+        HGDIOBJ oldBitmap = SelectObject(mem.dc, colour.Get());
+        RECT all{0, 0, width, height};
+        BrushHandle back(CreateSolidBrush(Key));
+        FillRect(mem.dc, &all, back.Get());
+        for (const Shape& shape : picture) {
+            std::vector<POINT> scaled;
+            for (POINT p : shape.points)
+                scaled.push_back({p.x * width / 16, p.y * height / 16});
+            BrushHandle brush(CreateSolidBrush(shape.fill));
+            GdiObject<HPEN> pen(CreatePen(PS_SOLID, 1, shape.line));
+            HGDIOBJ oldBrush = SelectObject(mem.dc, brush.Get());
+            HGDIOBJ oldPen = SelectObject(mem.dc, pen.Get());
+            Polygon(mem.dc, scaled.data(), static_cast<int>(scaled.size()));
+            SelectObject(mem.dc, oldPen);
+            SelectObject(mem.dc, oldBrush);
+        }
+        GdiFlush();
+        SelectObject(mem.dc, oldBitmap);
+    }
+    // The mask: 1 where the key colour shows, and those pixels black.
+    const int stride = ((width + 15) / 16) * 2;
+    std::vector<BYTE> maskBits(static_cast<size_t>(stride * height), 0);
+    auto* pixels = static_cast<DWORD*>(bits);
+    const DWORD key = (GetRValue(Key) << 16) | (GetGValue(Key) << 8) | GetBValue(Key);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            DWORD& p = pixels[y * width + x];
+            if ((p & 0xFFFFFF) == key) {
+                p = 0;
+                maskBits[static_cast<size_t>(y * stride + x / 8)] |= static_cast<BYTE>(0x80 >> (x % 8));
+            }
+        }
+    BitmapHandle mask(CreateBitmap(width, height, 1, 1, maskBits.data()));
+    ICONINFO icon{TRUE, 0, 0, mask.Get(), colour.Get()};
+    return CreateIconIndirect(&icon);
+}
+
+} // namespace
+
+void AddToolPictures(ImageList& images)
+{
+    for (const Picture& picture : Pictures()) {
+        IconHandle icon(MakeIcon(picture, images.Width(), images.Height()));
+        images.AddIcon(icon.Get());
+    }
+}
+
+} // namespace KovrinConfig

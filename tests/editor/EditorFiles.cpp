@@ -1,0 +1,67 @@
+#include "EditorFiles.h"
+
+#include "common/Quenby.h"
+
+namespace editortest {
+
+ME::BatchEntry ProbeEntry(const std::wstring& title)
+{
+    ME::BatchEntry e;
+    e.Enabled = true;
+    e.Title = title;
+    e.Command = test::BinPath(L"probe.exe");
+    e.Option = L"/tag " + title;
+    e.Work = test::BinDir();
+    e.WaitTime = 1;
+    e.WaitExec = true;
+    e.WExec = true;
+    return e;
+}
+
+ME::BatchEntry MissingEntry(const std::wstring& title, const std::wstring& folder)
+{
+    ME::BatchEntry e = ProbeEntry(title);
+    e.Command = folder + L"missing-" + title + L".exe";
+    e.Enabled = false;
+    return e;
+}
+
+void EditorForm::SetUp()
+{
+    std::wstring base = temp / L"appdata";
+    CreateDirectoryW(base.c_str(), nullptr);
+    Quenby::AppDataBaseFolder = [base](int) { return base; };
+    ASSERT_TRUE(Quenby::CreateAppDataFolder(L"Kovrin", false));
+    ME::SettingsIniPath = Quenby::AppDataFolder + L"Kovrin.ini";
+    ME::Document = ME::BatchDocument{};
+}
+
+void EditorForm::TearDown()
+{
+    form.reset();
+    ME::Document = ME::BatchDocument{};
+}
+
+void EditorForm::Show(const std::vector<ME::BatchEntry>& entries, const ME::RunOptions& run)
+{
+    form.reset();
+    ME::Document = ME::BatchDocument{};
+    form = std::make_unique<KovrinConfig::TKovrinConfigForm>();
+    form->Show();
+    for (const ME::BatchEntry& e : entries)
+        ME::Document.Entry(++ME::Document.EntryCount) = e;
+    ME::Document.RunOptions = run;
+    form->RefreshList();
+    form->UpdateCommands();
+    test::PumpFor(20);
+}
+
+std::vector<std::wstring> EditorForm::RowTitles() const
+{
+    std::vector<std::wstring> titles;
+    for (int r = 0; r < form->ExeList.Count(); ++r)
+        titles.push_back(form->ExeList.ItemCaption(r));
+    return titles;
+}
+
+} // namespace editortest

@@ -1,0 +1,38 @@
+// Shared by the editor's tests: documents with entries whose programs exist
+// (the probe) or are missing, and the editor window in this process with its
+// settings and application data in a temporary folder.
+#pragma once
+
+#include "kovrin/document/ME.h"
+#include "kovrin/editor/KovrinConfig.h"
+
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace editortest {
+
+// An entry whose program exists (the probe), with every field set apart from
+// the defaults so that a field lost on the way shows.
+ME::BatchEntry ProbeEntry(const std::wstring& title);
+// An entry whose program file does not exist.
+ME::BatchEntry MissingEntry(const std::wstring& title, const std::wstring& folder);
+
+class EditorForm : public testing::Test {
+protected:
+    test::TempDir temp;
+    std::unique_ptr<KovrinConfig::TKovrinConfigForm> form;
+
+    void SetUp() override;
+    void TearDown() override;
+    // The document becomes the given entries (unnamed), and the window shows it.
+    void Show(const std::vector<ME::BatchEntry>& entries, const ME::RunOptions& run = {});
+    // Rows as the list shows them: their titles.
+    std::vector<std::wstring> RowTitles() const;
+};
+
+} // namespace editortest
