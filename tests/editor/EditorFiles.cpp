@@ -2,6 +2,10 @@
 
 #include "common/Quenby.h"
 
+#include <commctrl.h>
+
+#include <cstring>
+
 namespace editortest {
 
 ME::BatchEntry ProbeEntry(const std::wstring& title)
@@ -62,6 +66,40 @@ std::vector<std::wstring> EditorForm::RowTitles() const
     for (int r = 0; r < form->ExeList.Count(); ++r)
         titles.push_back(form->ExeList.ItemCaption(r));
     return titles;
+}
+
+} // namespace editortest
+
+namespace editortest {
+
+CtrlHeld::CtrlHeld()
+{
+    GetKeyboardState(saved_);
+    BYTE state[256];
+    memcpy(state, saved_, sizeof state);
+    state[VK_CONTROL] = 0x80;
+    state[VK_LCONTROL] = 0x80;
+    SetKeyboardState(state);
+}
+
+CtrlHeld::~CtrlHeld()
+{
+    SetKeyboardState(saved_);
+}
+
+void KeyToFocus(WORD key)
+{
+    HWND focus = GetFocus();
+    SendMessageW(focus, WM_KEYDOWN, key, 0);
+    SendMessageW(focus, WM_KEYUP, key, 0);
+}
+
+void SelectRowOf(HWND list, int r)
+{
+    LVITEMW item{};
+    item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    item.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(r), reinterpret_cast<LPARAM>(&item));
 }
 
 } // namespace editortest

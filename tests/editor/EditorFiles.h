@@ -36,3 +36,25 @@ protected:
 };
 
 } // namespace editortest
+
+namespace editortest {
+
+// Holds Ctrl down in this thread's key state while it lives.
+class CtrlHeld {
+public:
+    CtrlHeld();
+    ~CtrlHeld();
+    CtrlHeld(const CtrlHeld&) = delete;
+    CtrlHeld& operator=(const CtrlHeld&) = delete;
+
+private:
+    BYTE saved_[256];
+};
+
+// A key pressed and released in the window that has the focus.
+void KeyToFocus(WORD key);
+
+// Selects row r of a list view as a click does, by the list's own message.
+void SelectRowOf(HWND list, int r);
+
+} // namespace editortest
