@@ -154,7 +154,7 @@ TEST_F(EditorCommands, DeleteAsksAndOnYesMovesTheLaterEntriesUpAndEmptiesTheLast
         test::BoxAnswerer box(L"確認", answer);
         ListKey(VK_DELETE);
         ASSERT_EQ(box.Count(), 1u) << "the confirmation box did not show";
-        EXPECT_EQ(box.Texts()[0], L"A&&Bを\r\n削除してもよろしいですか？");
+        EXPECT_EQ(box.Texts()[0], L"A&&,Bを\r\n削除してもよろしいですか？") << "the title as every message shows one";
         if (answer == IDNO) {
             EXPECT_EQ(DocEntries(), entries);
             EXPECT_FALSE(form->FModify);
@@ -273,7 +273,7 @@ TEST_F(EditorCommands, EditStoresTheDialogsValuesAndEnablesTheEntryAndEnterWitho
     EXPECT_EQ(ME::Document.Entry(2), edited);
     EXPECT_TRUE(form->ExeList.Checked(1));
     EXPECT_EQ(form->ExeList.SelectedIndex(), 1);
-    EXPECT_EQ(form->ExeList.ItemText(1, 2), L"/new");
+    EXPECT_EQ(form->ExeList.ItemText(1, 2), L"/new [起動時にオプションを入力する]");
     EXPECT_TRUE(form->FModify);
 }
 

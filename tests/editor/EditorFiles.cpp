@@ -1,5 +1,6 @@
 #include "EditorFiles.h"
 
+#include "classlib/Exception.h"
 #include "common/Quenby.h"
 
 #include <commctrl.h>
@@ -50,8 +51,12 @@ void EditorForm::Show(const std::vector<ME::BatchEntry>& entries, const ME::RunO
 {
     form.reset();
     ME::Document = ME::BatchDocument{};
-    form = std::make_unique<KovrinConfig::TKovrinConfigForm>();
-    form->Show();
+    try {
+        form = std::make_unique<KovrinConfig::TKovrinConfigForm>();
+        form->Show();
+    } catch (const classlib::Exception& e) {
+        FAIL() << "the editor window could not be made: " << test::WideToUtf8(e.Message());
+    }
     for (const ME::BatchEntry& e : entries)
         ME::Document.Entry(++ME::Document.EntryCount) = e;
     ME::Document.RunOptions = run;

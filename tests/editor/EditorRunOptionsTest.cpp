@@ -82,8 +82,9 @@ TEST_F(EditorRunOptions, HideIsAllowedOnlyWhenNoEnabledEntryAsksAndNoOptionNeeds
             EXPECT_EQ(ME::Document.RunOptions.Hide, !locked);
             EXPECT_EQ(form->FModify, askingEnabled) << "only the cleared box marks the document changed";
             ExpectLockedGroup(locked);
-            if (lock.option)
+            if (lock.option) {
                 EXPECT_TRUE(ME::Document.RunOptions.*lock.option) << "showing changes no other option";
+            }
         }
     }
 }
