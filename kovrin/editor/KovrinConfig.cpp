@@ -9,6 +9,7 @@
 #include "common/QuenbyFolders.h"
 #include "common/Wow64.h"
 #include "kovrin/editor/EntryBuffer.h"
+#include "kovrin/editor/KovrinAddWiz.h"
 #include "kovrin/editor/KovrinConfigPictures.h"
 #include "kovrin/runner/RunnerResources.h"
 
@@ -375,8 +376,9 @@ int TKovrinConfigForm::ShowAddWizard(bool ShowAbort)
 {
     if (RunAddWizard)
         return RunAddWizard(ShowAbort);
-    // Without the entry dialog in this program nothing is accepted.
-    return mrCancel;
+    KovrinAddWiz::TKovrinAddWizForm form;
+    form.BTAbort.SetVisible(ShowAbort);
+    return form.ShowModal();
 }
 
 void TKovrinConfigForm::StoreEntry(int n)
