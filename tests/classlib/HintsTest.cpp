@@ -32,21 +32,24 @@ public:
     Hints Tips;
 };
 
+BOOL CALLBACK FindShownTip(HWND hwnd, LPARAM lp)
+{
+    wchar_t cls[32] = {};
+    GetClassNameW(hwnd, cls, 32);
+    if (std::wstring(cls) == TOOLTIPS_CLASSW && IsWindowVisible(hwnd)) {
+        *reinterpret_cast<HWND*>(lp) = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 // The tip window of this thread that is showing now, if any.
 HWND ShownTip()
 {
     HWND found = nullptr;
     EnumThreadWindows(
         GetCurrentThreadId(),
-        [](HWND hwnd, LPARAM lp) -> BOOL {
-            wchar_t cls[32] = {};
-            GetClassNameW(hwnd, cls, 32);
-            if (std::wstring(cls) == TOOLTIPS_CLASSW && IsWindowVisible(hwnd)) {
-                *reinterpret_cast<HWND*>(lp) = hwnd;
-                return FALSE;
-            }
-            return TRUE;
-        },
+        FindShownTip,
         reinterpret_cast<LPARAM>(&found));
     return found;
 }

@@ -48,21 +48,24 @@ inline void TypeChars(const std::wstring& text)
 // A mouse click on a button of ours, as the system delivers it.
 inline void Click(classlib::Control& button) { SendMessageW(button.Handle(), BM_CLICK, 0, 0); }
 
+inline BOOL CALLBACK FindOpenBox(HWND w, LPARAM p)
+{
+    wchar_t cls[16]{};
+    GetClassNameW(w, cls, 16);
+    if (std::wstring(cls) == L"#32770" && IsWindowVisible(w)) {
+        *reinterpret_cast<bool*>(p) = true;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 // Whether a message box of this thread is open.
 inline bool BoxOpen()
 {
     bool open = false;
     EnumThreadWindows(
         GetCurrentThreadId(),
-        [](HWND w, LPARAM p) -> BOOL {
-            wchar_t cls[16]{};
-            GetClassNameW(w, cls, 16);
-            if (std::wstring(cls) == L"#32770" && IsWindowVisible(w)) {
-                *reinterpret_cast<bool*>(p) = true;
-                return FALSE;
-            }
-            return TRUE;
-        },
+        FindOpenBox,
         reinterpret_cast<LPARAM>(&open));
     return open;
 }

@@ -88,14 +88,17 @@ void ClickAt(HWND window)
     SendInput(2, input, sizeof(INPUT));
 }
 
+BOOL CALLBACK CollectVisibleWindow(HWND w, LPARAM p)
+{
+    if (IsWindowVisible(w))
+        reinterpret_cast<std::set<HWND>*>(p)->insert(w);
+    return TRUE;
+}
+
 std::set<HWND> VisibleTopLevelWindows()
 {
     std::set<HWND> windows;
-    EnumWindows([](HWND w, LPARAM p) {
-        if (IsWindowVisible(w))
-            reinterpret_cast<std::set<HWND>*>(p)->insert(w);
-        return TRUE;
-    }, reinterpret_cast<LPARAM>(&windows));
+    EnumWindows(CollectVisibleWindow, reinterpret_cast<LPARAM>(&windows));
     return windows;
 }
 

@@ -688,22 +688,27 @@ TEST_F(RunnerForm, AfterAMinimisedEndWaitTheKeysReachTheRunner)
     form.reset();
 }
 
+struct HintSearch { HWND owner; HWND found; };
+
+BOOL CALLBACK FindHintWindow(HWND hwnd, LPARAM lp)
+{
+    auto* s = reinterpret_cast<HintSearch*>(lp);
+    wchar_t cls[32] = {};
+    GetClassNameW(hwnd, cls, 32);
+    if (std::wstring(cls) == TOOLTIPS_CLASSW && GetWindow(hwnd, GW_OWNER) == s->owner) {
+        s->found = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 // The tip window that shows the runner's hints.
 HWND HintWindow(HWND form)
 {
-    struct Search { HWND owner; HWND found; } search{form, nullptr};
+    HintSearch search{form, nullptr};
     EnumThreadWindows(
         GetCurrentThreadId(),
-        [](HWND hwnd, LPARAM lp) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(lp);
-            wchar_t cls[32] = {};
-            GetClassNameW(hwnd, cls, 32);
-            if (std::wstring(cls) == TOOLTIPS_CLASSW && GetWindow(hwnd, GW_OWNER) == s->owner) {
-                s->found = hwnd;
-                return FALSE;
-            }
-            return TRUE;
-        },
+        FindHintWindow,
         reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
