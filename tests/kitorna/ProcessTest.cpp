@@ -186,10 +186,15 @@ TEST_F(KitornaProcess, AfterRegistrationOpeningABatchFileRunsItInKovrin)
     EXPECT_EQ(WaitExit(process, 20000), 0u) << "the runner did not end after its last entry";
     CloseHandle(process);
 
-    // The edit verb reaches Kovrin too (its editor role ends at once for now).
+    // The edit verb opens Kovrin's editor, which runs nothing and closes when asked.
     process = ShellStart(L"編集", batch);
     ASSERT_NE(process, nullptr) << "the shell started nothing for the edit verb";
     EXPECT_EQ(ImagePath(process), test::BinDir() + L"kovrin.exe");
+    HWND editor = test::WaitForWindow(L"", L"", GetProcessId(process), 20000);
+    if (!editor)
+        TerminateProcess(process, 1);
+    ASSERT_NE(editor, nullptr) << "no editor window for the edit verb";
+    PostMessageW(editor, WM_CLOSE, 0, 0);
     EXPECT_EQ(WaitExit(process, 20000), 0u);
     CloseHandle(process);
     EXPECT_EQ(test::ReadProbeReport(report_).size(), 1u) << "the edit verb ran the batch file";
