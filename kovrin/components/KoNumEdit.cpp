@@ -20,16 +20,16 @@ TKoNumEdit::~TKoNumEdit() = default;
 void TKoNumEdit::Create(classlib::Control& parent, const classlib::ControlSpec& init)
 {
     NowInit = true;
-    classlib::ControlSpec spec = init;
-    if (spec.width == 0)
-        spec.width = 121;
-    if (spec.height == 0)
-        spec.height = 20;
-    spec.text.clear();   // the raw text is ours, set below
+    classlib::ControlSpec shape = init;
+    if (shape.width == 0)
+        shape.width = 121;
+    if (shape.height == 0)
+        shape.height = 20;
+    shape.text.clear();   // the raw text is ours, set below
     // The layer's own window class: its messages reach us without the
     // per-message look-ups a subclassed system class costs.
     DWORD exStyle = FBorderStyle == bsSingle ? WS_EX_CLIENTEDGE : 0;
-    CreateChild(parent, spec, {.style = WS_TABSTOP, .exStyle = exStyle});
+    CreateChild(parent, shape, {.style = WS_TABSTOP, .exStyle = exStyle});
     // What a new parent gives the control: its font for measuring, the
     // height of the text, and the window colour.
     TakeFontMetrics();
