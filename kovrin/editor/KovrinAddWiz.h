@@ -133,6 +133,14 @@ public:
     void BtnReadmeClick();
     void BtnHelpClick();
 
+    // ---- the sibling-tool bar and its menus (KovrinAddWizTools.cpp) ----
+
+    // ---- the icon picker and shortcuts as programs ----
+
+    // ---- input channels: messages, clipboard, dropped files ----
+
+    // ---- trial start and window-rectangle capture ----
+
     // The dialog may close (a valid OK, Cancel or Abort).
     bool Ok() const { return FOk; }
 
@@ -145,6 +153,10 @@ private:
     bool FOk = false;
     int MModalResult = 0;
     bool FIconFormShow = false;
+
+    // (sibling-tool bar state)
+
+    // (input channel and capture state)
 };
 
 // The dialog the editor shows; nothing in the dialog reads it.
