@@ -35,6 +35,7 @@
 #include "classlib/ToolBar.h"
 #include "classlib/UpDown.h"
 #include "kovrin/components/KoNumEdit.h"
+#include "kovrin/components/MakeShortCut.h"
 #include "kovrin/document/ME.h"
 
 #include <windows.h>
@@ -119,6 +120,8 @@ public:
     classlib::OpenDialog ODialog;
     classlib::SaveDialog SDialog;
     classlib::Hints Hints;
+    // Startup shortcuts and the targets of dropped shortcuts.
+    MakeShortCut::TMakeShortCut MakeShortCut;
 
     classlib::MainMenu MainMenu;
     classlib::MenuItem MNFile, MNNew, MNOpen, MNSave, MNSaveAs, N2, MNInp, N3, MNHist, N5, MNKovrin, N6, MNExit;

@@ -17,7 +17,11 @@ void TKovrinConfigForm::TBSaveClick() {}
 void TKovrinConfigForm::MNSaveAsClick() {}
 void TKovrinConfigForm::TBRunClick() {}
 void TKovrinConfigForm::TBExitClick() { Close(); }
-void TKovrinConfigForm::FormCloseQuery(bool& canClose) { canClose = true; }
+void TKovrinConfigForm::FormCloseQuery(bool& canClose)
+{
+    WriteSettings();
+    canClose = true;
+}
 void TKovrinConfigForm::MNInpClick() {}
 void TKovrinConfigForm::DropDst1FileDrop(const std::vector<std::wstring>&, int, int) {}
 void TKovrinConfigForm::PPMRUClick(int) {}
