@@ -1,24 +1,13 @@
 #include "classlib/Button.h"
 
+#include "classlib/Caption.h"
 #include "classlib/Form.h"
-
-#include <cwctype>
 
 namespace classlib {
 
 bool ButtonControl::HasMnemonic(wchar_t key) const
 {
-    std::wstring text = Text();
-    for (size_t i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] != L'&')
-            continue;
-        if (text[i + 1] == L'&') {
-            ++i;
-            continue;
-        }
-        return std::towupper(text[i + 1]) == std::towupper(key);
-    }
-    return false;
+    return CaptionHasMnemonic(Text(), key);
 }
 
 bool ButtonControl::Reflect(Message& m)

@@ -589,4 +589,12 @@ LRESULT Form::WndProc(Message& m)
     return Control::WndProc(m);
 }
 
+bool SwallowHelpRequest(Message& m)
+{
+    if (m.msg != WM_HELP)
+        return false;
+    m.result = TRUE;
+    return true;
+}
+
 } // namespace classlib

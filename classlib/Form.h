@@ -136,4 +136,8 @@ private:
     MainMenu* menu_ = nullptr;
 };
 
+// A message handler for a window that does nothing on F1: it takes the help
+// request so that it goes no further, and passes every other message on.
+bool SwallowHelpRequest(Message& m);
+
 } // namespace classlib

@@ -1,25 +1,10 @@
 #include "classlib/GroupBox.h"
 
+#include "classlib/Caption.h"
+
 #include <algorithm>
-#include <cwctype>
 
 namespace classlib {
-
-namespace {
-
-// The caption as drawn: "&" marks the next letter, "&&" is one "&".
-std::wstring ShownCaption(const std::wstring& caption)
-{
-    std::wstring shown;
-    for (size_t i = 0; i < caption.size(); ++i) {
-        if (caption[i] == L'&' && i + 1 < caption.size())
-            ++i;
-        shown.push_back(caption[i]);
-    }
-    return shown;
-}
-
-} // namespace
 
 void GroupBox::Create(Control& parent, const ControlSpec& init)
 {
@@ -35,17 +20,7 @@ void GroupBox::SetText(const std::wstring& text)
 
 bool GroupBox::HasMnemonic(wchar_t key) const
 {
-    const std::wstring text = Text();
-    for (size_t i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] != L'&')
-            continue;
-        if (text[i + 1] == L'&') {
-            ++i;
-            continue;
-        }
-        return std::towupper(text[i + 1]) == std::towupper(key);
-    }
-    return false;
+    return CaptionHasMnemonic(Text(), key);
 }
 
 bool GroupBox::FocusFirstChild()

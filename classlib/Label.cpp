@@ -1,6 +1,6 @@
 #include "classlib/Label.h"
 
-#include <cwctype>
+#include "classlib/Caption.h"
 
 namespace classlib {
 
@@ -30,17 +30,7 @@ void Label::SetSunken(bool sunken) { ChangeStyle(SS_SUNKEN, sunken ? SS_SUNKEN :
 
 bool Label::HasMnemonic(wchar_t key) const
 {
-    const std::wstring text = Text();
-    for (size_t i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] != L'&')
-            continue;
-        if (text[i + 1] == L'&') {
-            ++i;
-            continue;
-        }
-        return std::towupper(text[i + 1]) == std::towupper(key);
-    }
-    return false;
+    return CaptionHasMnemonic(Text(), key);
 }
 
 void Label::SetShowAccelChar(bool show) { ChangeStyle(SS_NOPREFIX, show ? 0 : SS_NOPREFIX); }

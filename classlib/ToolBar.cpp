@@ -1,5 +1,6 @@
 #include "classlib/ToolBar.h"
 
+#include "classlib/Caption.h"
 #include "classlib/Form.h"
 #include "classlib/PopupMenu.h"
 #include "classlib/TextMeasure.h"
@@ -210,14 +211,7 @@ int ToolBar::WidestCaption() const
     TextMeasure measure(Handle());
     int widest = 0;
     for (const auto& b : buttons_) {
-        std::wstring shown;
-        for (size_t i = 0; i < b->caption_.size(); ++i) {
-            // "&" marks the accelerator and is not drawn; "&&" is one "&".
-            if (b->caption_[i] == L'&' && i + 1 < b->caption_.size())
-                ++i;
-            shown.push_back(b->caption_[i]);
-        }
-        widest = std::max(widest, measure.Width(shown));
+        widest = std::max(widest, measure.Width(ShownCaption(b->caption_)));
     }
     return widest;
 }

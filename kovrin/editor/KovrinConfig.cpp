@@ -139,13 +139,7 @@ TKovrinConfigForm::TKovrinConfigForm()
     OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
     App().OnException = [this](const std::exception& e) { ApplicationEventsException(e); };
     // F1 does nothing: the help file opens from its menu item only.
-    OnMessage = [](Message& m) {
-        if (m.msg == WM_HELP) {
-            m.result = TRUE;
-            return true;
-        }
-        return false;
-    };
+    OnMessage = SwallowHelpRequest;
     KovrinConfigForm = this;
     DoCreate();
 }
@@ -387,6 +381,15 @@ void TKovrinConfigForm::StoreEntry(int n)
     ME::Document.Entry(n).Enabled = true;
 }
 
+void TKovrinConfigForm::AppendEntry()
+{
+    ME::Document.EntryCount += 1;
+    StoreEntry(ME::Document.EntryCount);
+    RefreshList();
+    SelectRow(ME::Document.EntryCount - 1);
+    FModify = true;
+}
+
 void TKovrinConfigForm::TBAddClick()
 {
     // The table never grows past its last slot, whoever calls.
@@ -394,11 +397,7 @@ void TKovrinConfigForm::TBAddClick()
         return;
     KovrinAddWiz::EntryBuffer = KovrinAddWiz::NewEntryValues();
     if (ShowAddWizard(false) == mrOk) {
-        ME::Document.EntryCount += 1;
-        StoreEntry(ME::Document.EntryCount);
-        RefreshList();
-        SelectRow(ME::Document.EntryCount - 1);
-        FModify = true;
+        AppendEntry();
     }
     UpdateCommands();
 }
@@ -426,11 +425,7 @@ void TKovrinConfigForm::TBCopyClick()
     KovrinAddWiz::EntryBuffer = KovrinAddWiz::FieldsOf(ME::Document.Entry(n));
     // The table never grows past its last slot, whoever calls.
     if (ShowAddWizard(false) == mrOk && ME::Document.EntryCount < ME::MaxBatchEntries) {
-        ME::Document.EntryCount += 1;
-        StoreEntry(ME::Document.EntryCount);
-        RefreshList();
-        SelectRow(ME::Document.EntryCount - 1);
-        FModify = true;
+        AppendEntry();
     }
     UpdateCommands();
 }

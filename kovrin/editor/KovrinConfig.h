@@ -164,6 +164,8 @@ public:
     int ShowAddWizard(bool ShowAbort);
     // Entry n (1 to 100) takes every field of the entry buffer and is enabled.
     void StoreEntry(int n);
+    // Appends the entry buffer as a new last entry and selects its row.
+    void AppendEntry();
     // Selects row r as a user's click does (the list raises its events).
     void SelectRow(int r);
 

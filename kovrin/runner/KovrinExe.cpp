@@ -130,13 +130,7 @@ TKovrinExeForm::TKovrinExeForm()
     App().OnDeactivate = [this] { ApplicationEventsDeactivate(); };
     TrayIcon.OnMouseDown = [this](TrayMouseButton button, int x, int y) { TrayIconMouseDown(button, x, y); };
     // Help requests (F1) are swallowed: the runner has no help.
-    OnMessage = [](Message& m) {
-        if (m.msg == WM_HELP) {
-            m.result = TRUE;
-            return true;
-        }
-        return false;
-    };
+    OnMessage = SwallowHelpRequest;
     KovrinExeForm = this;
     DoCreate();
 }
