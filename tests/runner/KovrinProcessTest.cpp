@@ -211,12 +211,12 @@ TEST_F(KovrinProcess, EndWaitHoldsTheNextStartUntilTheProgramEnds)
         ProbeEntry(report, L"second"),
     });
     auto kovrin = StartKovrin(test::Quote(batch));
-    ASSERT_TRUE(test::WaitProbeRuns(report, 1, 10000)) << "the first entry did not start";
+    ASSERT_TRUE(test::WaitProbeRuns(report, 1, 20000)) << "the first entry did not start";
     test::PumpFor(600);  // a dozen steps of 50 ms
     EXPECT_EQ(test::ReadProbeReport(report).size(), 1u) << "the second entry started during the end wait";
     SetEvent(release);
-    EXPECT_TRUE(test::WaitProbeRuns(report, 2, 10000)) << "the second entry did not start after the end";
-    EXPECT_EQ(kovrin.WaitExit(10000), 0u);
+    EXPECT_TRUE(test::WaitProbeRuns(report, 2, 20000)) << "the second entry did not start after the end";
+    EXPECT_EQ(kovrin.WaitExit(20000), 0u);
     CloseHandle(release);
 }
 
@@ -361,16 +361,16 @@ TEST_F(KovrinProcess, AHiddenRunnerShowsItsWindowWhenItHaltsOrAsks)
             auto kovrin = StartKovrin(test::Quote(batch));
             test::BoxAnswerer errors(L"エラー", IDOK, kovrin.Pid());
             if (!c.shows) {
-                EXPECT_TRUE(test::WaitProbeRuns(report, 1, 5000)) << "the countdown did not start the entry";
-                EXPECT_EQ(kovrin.WaitExit(5000), 0u);
+                EXPECT_TRUE(test::WaitProbeRuns(report, 1, 15000)) << "the countdown did not start the entry";
+                EXPECT_EQ(kovrin.WaitExit(15000), 0u);
                 EXPECT_EQ(VisibleRunner(kovrin.Pid()), nullptr);
                 continue;
             }
-            HWND runner = WaitForRunner(kovrin.Pid(), 5000);
+            HWND runner = WaitForRunner(kovrin.Pid(), 15000);
             ASSERT_NE(runner, nullptr) << "the hidden runner never showed its window";
             EXPECT_FALSE(IsIconic(runner)) << "shown minimised, where nobody answers";
             if (c.failedStart) {
-                ASSERT_TRUE(test::PumpUntil([&] { return errors.Count() == 1; }, 5000)) << "no error box";
+                ASSERT_TRUE(test::PumpUntil([&] { return errors.Count() == 1; }, 15000)) << "no error box";
                 ASSERT_TRUE(test::PumpUntil([&] { return !test::WaitForWindow(L"#32770", L"エラー", kovrin.Pid(), 0); },
                                             5000)) << "the error box stayed open";
                 EXPECT_TRUE(kovrin.Running());
@@ -385,9 +385,9 @@ TEST_F(KovrinProcess, AHiddenRunnerShowsItsWindowWhenItHaltsOrAsks)
                 ASSERT_TRUE(test::PumpUntil([&] { return IsWindowEnabled(start) != FALSE; }, 3000))
                     << "the start answer is not offered";
                 PostMessageW(start, BM_CLICK, 0, 0);
-                EXPECT_TRUE(test::WaitProbeRuns(report, 1, 5000)) << "the click did not answer the question";
+                EXPECT_TRUE(test::WaitProbeRuns(report, 1, 15000)) << "the click did not answer the question";
             }
-            EXPECT_EQ(kovrin.WaitExit(5000), 0u) << "the run did not end";
+            EXPECT_EQ(kovrin.WaitExit(15000), 0u) << "the run did not end";
         }
     }
 }

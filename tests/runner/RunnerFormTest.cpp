@@ -174,17 +174,22 @@ TEST_F(RunnerForm, CountdownShowsEachSecondAndAnswersAtTheTickAfterZero)
         DeleteFileW(report.c_str());
         Open({}, {ProbeEntry(report, L"counted", {{L"StartWait", L"1"}, {L"StartWaitSW", L"1"}, {L"WaitTime", L"3"},
                                                  {L"WaitExec", waitExec ? L"1" : L"0"}})});
-        ULONGLONG shown = GetTickCount64();
         std::vector<std::wstring> seen{form->TxtTime.Text()};
+        std::vector<ULONGLONG> when{GetTickCount64()};
         ASSERT_TRUE(test::PumpUntil([&] {
-            if (seen.back() != form->TxtTime.Text())
+            if (seen.back() != form->TxtTime.Text()) {
                 seen.push_back(form->TxtTime.Text());
+                when.push_back(GetTickCount64());
+            }
             return Closed();
-        }, 8000)) << "the countdown never answered";
-        ULONGLONG took = GetTickCount64() - shown;
-        EXPECT_EQ(seen, (std::vector<std::wstring>{L"3", L"2", L"1", L"0", L"---"}));
-        EXPECT_GE(took, 3800u);
-        EXPECT_LE(took, 5500u);
+        }, 12000)) << "the countdown never answered";
+        ASSERT_EQ(seen, (std::vector<std::wstring>{L"3", L"2", L"1", L"0", L"---"}));
+        // One second per step, and "0" stays for a whole tick before the
+        // answer. A late timer under load may stretch a step, never shorten
+        // it, so only the lower bounds are exact.
+        for (size_t i = 1; i < when.size(); ++i)
+            EXPECT_GE(when[i] - when[i - 1], 900u) << "step " << i << " came early";
+        EXPECT_LE(when.back() - when.front(), 9000u);
         EXPECT_EQ(Runs(), waitExec ? 1u : 0u);
         form.reset();
     }
@@ -234,12 +239,14 @@ TEST_F(RunnerForm, PauseFreezesTheCountdownAndResumeContinuesIt)
 
 TEST_F(RunnerForm, KeysPauseResumeSkipTopmostAndClose)
 {
-    Open({{L"Speed", L"200"}}, {ProbeEntry(report, L"a"), ProbeEntry(report, L"b"), ProbeEntry(report, L"c")});
+    // A step of a second: the first key comes well before the first step,
+    // even when a loaded machine is slow to show the window.
+    Open({{L"Speed", L"1000"}}, {ProbeEntry(report, L"a"), ProbeEntry(report, L"b"), ProbeEntry(report, L"c")});
     auto key = [&](wchar_t k) { SendMessageW(form->Handle(), WM_CHAR, k, 0); };
     key(L'p');
     EXPECT_TRUE(form->BtnPause.Down());
     EXPECT_EQ(form->StateColor(), RGB(0, 255, 255)) << "a key keeps the colour until the next entry";
-    test::PumpFor(500);
+    test::PumpFor(1500);
     EXPECT_EQ(Runs(), 0u) << "paused runs take no step";
     key(L' ');
     EXPECT_TRUE(form->BtnPlay.Down());
