@@ -33,6 +33,8 @@ bool Label::HasMnemonic(wchar_t key) const
     return CaptionHasMnemonic(Text(), key);
 }
 
+void Label::SetVerticalCentre(bool centre) { ChangeStyle(SS_CENTERIMAGE, centre ? SS_CENTERIMAGE : 0); }
+
 void Label::SetShowAccelChar(bool show) { ChangeStyle(SS_NOPREFIX, show ? 0 : SS_NOPREFIX); }
 
 void Label::SetText(const std::wstring& text)

@@ -19,6 +19,8 @@ public:
     void SetAlignment(Alignment alignment);
     void SetSunken(bool sunken);
     void SetShowAccelChar(bool show);
+    // One line of text in the middle of the label's height.
+    void SetVerticalCentre(bool centre);
     void SetText(const std::wstring& text) override;
 
     // The control that Alt and the caption's marked letter focus ("タイトル(&A)"

@@ -26,6 +26,12 @@ void TKovrinConfigForm::CreateRunOptions()
     for (const wchar_t* item : {L"指定無し", L"中央", L"左上", L"右上", L"左下", L"右下"})
         ComboBoxPos.AddItem(item);
     LabelSpeed.Create(RunOpt, {.left = 430, .top = 75, .width = 135, .height = 20, .text = L"実行速度[ms](&O)"});
+    // Alt and the marked letter lead to the field each label names.
+    for (Label* label : {&LabelPos, &LabelSpeed}) {
+        label->SetShowAccelChar(true);
+        label->SetVerticalCentre(true);
+    }
+    LabelPos.FocusControl = &ComboBoxPos;
     TXTSpeed.Create(RunOpt, {.left = 575, .top = 70, .width = 50, .height = 21});
     TXTSpeed.SetReadOnly(true);
     TXTSpeed.SetColor(clBtnFace);
@@ -37,6 +43,7 @@ void TKovrinConfigForm::CreateRunOptions()
     UDSpeed.Create(RunOpt, {.left = 625, .top = 70, .width = 35, .height = 21, .min = 0, .max = 9000,
                             .position = 300, .increment = 100, .wrap = true, .thousands = false});
     UDSpeed.SetBuddy(TXTSpeed.Handle());
+    LabelSpeed.FocusControl = &TXTSpeed;
     CHKPriHi.Create(RunOpt, {.left = 430, .top = 120, .width = 135, .height = 20, .text = L"優先度高(&P)"});
     CHKTray.Create(RunOpt,
                    {.left = 575, .top = 120, .width = 180, .height = 17, .text = L"最小化時はタスクトレイ(&Q)"});

@@ -231,4 +231,21 @@ TEST_F(EditorRunOptions, ShowingTheNextDocumentChangesNoneOfItsOptions)
     ExpectLockedGroup(false);
 }
 
+TEST_F(EditorRunOptions, TheLabelsShowTheirMarkedLetterAndAltLeadsToTheirField)
+{
+    Show({ProbeEntry(L"plain")});
+    struct Case { classlib::Label* label; wchar_t key; classlib::Control* field; } cases[] = {
+        {&form->LabelPos, L'n', &form->ComboBoxPos},
+        {&form->LabelSpeed, L'O', &form->TXTSpeed},
+    };
+    form->ExeList.SetFocus();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(test::WideToUtf8(c.label->Text()));
+        // Drawn with the letter underlined, not with a visible "&".
+        EXPECT_EQ(GetWindowLongW(c.label->Handle(), GWL_STYLE) & SS_NOPREFIX, 0);
+        SendMessageW(GetFocus(), WM_SYSCHAR, c.key, 1 << 29);
+        EXPECT_EQ(GetFocus(), c.field->Handle());
+    }
+}
+
 } // namespace
