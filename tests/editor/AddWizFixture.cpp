@@ -5,7 +5,7 @@ namespace addwiz_test {
 namespace {
 
 struct Script {
-    TKovrinAddWizForm* form = nullptr;
+    classlib::Form* form = nullptr;
     std::vector<Step> steps;
     size_t next = 0;
     bool running = false;
@@ -44,7 +44,7 @@ void CALLBACK Deadline(HWND, UINT, UINT_PTR id, DWORD)
 
 } // namespace
 
-int ShowDialog(TKovrinAddWizForm& form, std::vector<Step> steps)
+int ShowDialog(classlib::Form& form, std::vector<Step> steps)
 {
     script = Script{};
     script.form = &form;

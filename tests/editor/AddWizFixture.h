@@ -70,10 +70,11 @@ inline bool BoxOpen()
     return open;
 }
 
-// Shows the dialog modally and runs the steps in order inside its loop; the
-// last step is expected to close it. A dialog still open at the deadline is
-// cancelled and the test fails, naming the step it waited at.
-int ShowDialog(TKovrinAddWizForm& form, std::vector<Step> steps);
+// Shows the dialog (or another form of the editor) modally and runs the steps
+// in order inside its loop; the last step is expected to close it. A dialog
+// still open at the deadline is cancelled and the test fails, naming the
+// step it waited at.
+int ShowDialog(classlib::Form& form, std::vector<Step> steps);
 
 // The dialog's state restored around every test: a fresh EntryBuffer, no
 // import, the clipboard setting on, the real system answers.

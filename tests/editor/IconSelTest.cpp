@@ -1,0 +1,435 @@
+// The icon picker: the list it opens with, which files it takes as an icon
+// source (browsing and dropping), what OK and Cancel leave in EntryBuffer,
+// and that filling the list keeps no icon handle.
+#include "AddWizFixture.h"
+
+#include "common/QuenbyFiles.h"
+#include "kovrin/editor/IconSel.h"
+
+#include <commctrl.h>
+#include <shlobj.h>
+
+#include <future>
+
+using namespace addwiz_test;
+using namespace classlib;
+using IconSel::TIconSelForm;
+
+namespace {
+
+constexpr int FiveIcons = 5;
+const std::wstring NoIconsText = L"には\r\n利用できるアイコンがありません";
+
+std::wstring FiveIconsPath() { return test::BinPath(L"five_icons.exe"); }
+
+// A 32 x 32 icon file of one colour, as an icon editor writes it.
+std::string IconFileBytes()
+{
+    const int size = 32;
+    std::string pixels;
+    for (int i = 0; i < size * size; ++i)
+        pixels += std::string("\x40\x80\xC0\xFF", 4);
+    const std::string mask(static_cast<size_t>(4 * size), '\0');
+    BITMAPINFOHEADER info{};
+    info.biSize = sizeof info;
+    info.biWidth = size;
+    info.biHeight = size * 2;
+    info.biPlanes = 1;
+    info.biBitCount = 32;
+    const std::string image = std::string(reinterpret_cast<const char*>(&info), sizeof info) + pixels + mask;
+    const WORD header[3] = {0, 1, 1};
+#pragma pack(push, 1)
+    struct {
+        BYTE width, height, colours, reserved;
+        WORD planes, bits;
+        DWORD bytes, offset;
+    } entry{size, size, 0, 0, 1, 32, static_cast<DWORD>(image.size()), 6 + 16};
+#pragma pack(pop)
+    return std::string(reinterpret_cast<const char*>(header), sizeof header) +
+           std::string(reinterpret_cast<const char*>(&entry), sizeof entry) + image;
+}
+
+// A drop as the shell hands it to a window: the names after a DROPFILES header.
+HDROP MakeDrop(const std::vector<std::wstring>& files)
+{
+    size_t chars = 1;
+    for (const std::wstring& f : files)
+        chars += f.size() + 1;
+    HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + chars * sizeof(wchar_t));
+    auto* header = static_cast<DROPFILES*>(GlobalLock(memory));
+    header->pFiles = sizeof(DROPFILES);
+    header->pt = POINT{40, 40};
+    header->fWide = TRUE;
+    auto* names = reinterpret_cast<wchar_t*>(reinterpret_cast<BYTE*>(header) + sizeof(DROPFILES));
+    for (const std::wstring& f : files) {
+        std::copy(f.begin(), f.end(), names);
+        names += f.size() + 1;
+    }
+    GlobalUnlock(memory);
+    return static_cast<HDROP>(memory);
+}
+
+void Drop(TIconSelForm& picker, const std::vector<std::wstring>& files)
+{
+    SendMessageW(picker.Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop(files)), 0);
+}
+
+std::vector<std::wstring> Captions(const ListView& list)
+{
+    std::vector<std::wstring> captions;
+    for (int i = 0; i < list.Count(); ++i)
+        captions.push_back(list.ItemCaption(i));
+    return captions;
+}
+
+std::vector<std::wstring> Numbers(int count)
+{
+    std::vector<std::wstring> numbers;
+    for (int i = 0; i < count; ++i)
+        numbers.push_back(std::to_wstring(i));
+    return numbers;
+}
+
+std::wstring StatusFor(const std::wstring& file, int index)
+{
+    return Quenby::ExpandLongPathName(file) + L"," + std::to_wstring(index);
+}
+
+class IconSelTest : public AddWizTest {
+protected:
+    void SetUp() override
+    {
+        AddWizTest::SetUp();
+        IconSel::IconSelFile.clear();
+        IconSel::IconSelIndex = 0;
+    }
+    // Opens the picker as the entry dialog does, without a modal loop, so a
+    // test can look at it and act on it between pumps.
+    static void Open(TIconSelForm& picker, const std::wstring& file, int index)
+    {
+        IconSel::IconSelFile = file;
+        IconSel::IconSelIndex = index;
+        picker.Show();
+        test::PumpFor(20);
+    }
+    test::TempDir temp_;
+};
+
+TEST_F(IconSelTest, OpensWithTheIncomingIconSelectedOrNoneWhenItIsNotThere)
+{
+    struct Case {
+        const char* name;
+        std::wstring file;
+        int index;
+        int items;
+        int selected;   // -1: none
+    };
+    const Case cases[] = {
+        {"index 3 of five", FiveIconsPath(), 3, FiveIcons, 3},
+        {"the first icon", FiveIconsPath(), 0, FiveIcons, 0},
+        {"an index the file no longer has", FiveIconsPath(), 5, FiveIcons, -1},
+        {"a huge index", FiveIconsPath(), 0x7FFFFFFF, FiveIcons, -1},
+        {"a negative index", FiveIconsPath(), -3, FiveIcons, -1},
+        {"a missing file", L"C:\\gone\\icons.dll", 0, 0, -1},
+        {"no file at all", L"", 0, 0, -1},
+        {"a file of another kind", test::BinPath(L"test_editor.exe") + L".txt", 0, 0, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::BoxAnswerer boxes(L"エラー", IDOK, GetCurrentProcessId());
+        TIconSelForm picker;
+        Open(picker, c.file, c.index);
+        EXPECT_EQ(Captions(picker.ListView), Numbers(c.items));
+        EXPECT_EQ(picker.ImageList.Count(), c.items) << "one picture per item";
+        EXPECT_EQ(picker.ListView.SelectedIndex(), c.selected);
+        EXPECT_EQ(picker.BTNOk.Enabled(), c.selected >= 0);
+        EXPECT_EQ(picker.StatusBar.SimpleText(), c.selected >= 0 ? StatusFor(c.file, c.selected) : L"");
+        EXPECT_EQ(IconSel::IconSelIndex, c.index) << "nothing chosen yet";
+        EXPECT_EQ(boxes.Count(), 0u) << "an unusable stored icon is no error";
+        if (c.items > 0) {
+            EXPECT_EQ(picker.ActiveControl(), &picker.ListView);
+            EXPECT_EQ(picker.ListView.ItemImage(4), 4);
+        }
+    }
+}
+
+// Which files serve as an icon source, tried by dropping them on the picker
+// that lists the five icons with icon 2 chosen.
+TEST_F(IconSelTest, OnlyProgramsLibrariesAndIconFilesWithIconsAreTaken)
+{
+    const std::wstring ico = temp_ / L"one.ico";
+    ASSERT_TRUE(test::WriteBytes(ico, IconFileBytes()));
+    const std::wstring capitals = temp_ / L"FIVE.EXE";
+    ASSERT_TRUE(CopyFileW(FiveIconsPath().c_str(), capitals.c_str(), FALSE));
+    const std::wstring fakeProgram = temp_ / L"not a program.exe";
+    ASSERT_TRUE(test::WriteBytes(fakeProgram, "MZ but nothing else"));
+    const std::wstring text = temp_ / L"R&D notes.txt";
+    ASSERT_TRUE(test::WriteBytes(text, "text"));
+    const std::wstring iconsAsText = temp_ / L"icons.txt";
+    ASSERT_TRUE(CopyFileW(FiveIconsPath().c_str(), iconsAsText.c_str(), FALSE));
+    struct Case {
+        const char* name;
+        std::wstring file;
+        int icons;   // 0: refused with the box
+    };
+    const Case cases[] = {
+        {"a program with icons", FiveIconsPath(), 5},
+        {"an extension in capitals", capitals, 5},
+        {"an icon file", ico, 1},
+        {"a program without icons", test::BinPath(L"version_no_description.exe"), 0},
+        {"a missing program", temp_ / L"gone.exe", 0},
+        {"a file that only claims to be a program", fakeProgram, 0},
+        {"a text file", text, 0},
+        {"icons under another extension", iconsAsText, 0},
+        {"no extension", temp_ / L"icons", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::BoxAnswerer boxes(L"エラー", IDOK, GetCurrentProcessId());
+        TIconSelForm picker;
+        Open(picker, FiveIconsPath(), 2);
+        Drop(picker, {c.file});
+        if (c.icons > 0) {
+            EXPECT_EQ(boxes.Count(), 0u);
+            EXPECT_EQ(IconSel::IconSelFile, c.file);
+            EXPECT_EQ(Captions(picker.ListView), Numbers(c.icons));
+            EXPECT_EQ(picker.ListView.SelectedIndex(), 0) << "a new file starts at its first icon";
+            EXPECT_EQ(IconSel::IconSelIndex, 0);
+            EXPECT_EQ(picker.StatusBar.SimpleText(), StatusFor(c.file, 0));
+        } else {
+            ASSERT_EQ(boxes.Count(), 1u);
+            EXPECT_EQ(boxes.Texts()[0], Quenby::DoubleAmpersands(c.file) + NoIconsText);
+            EXPECT_EQ(IconSel::IconSelFile, FiveIconsPath()) << "the old list stays";
+            EXPECT_EQ(IconSel::IconSelIndex, 2);
+            EXPECT_EQ(Captions(picker.ListView), Numbers(FiveIcons));
+            EXPECT_EQ(picker.ListView.SelectedIndex(), 2);
+            EXPECT_EQ(picker.StatusBar.SimpleText(), StatusFor(FiveIconsPath(), 2));
+        }
+    }
+}
+
+TEST_F(IconSelTest, OnlyTheFirstOfSeveralDroppedFilesCounts)
+{
+    const std::wstring ico = temp_ / L"one.ico";
+    ASSERT_TRUE(test::WriteBytes(ico, IconFileBytes()));
+    const std::wstring text = temp_ / L"readme.txt";
+    ASSERT_TRUE(test::WriteBytes(text, "text"));
+    {
+        test::BoxAnswerer boxes(L"エラー", IDOK, GetCurrentProcessId());
+        TIconSelForm picker;
+        Open(picker, FiveIconsPath(), 4);
+        Drop(picker, {ico, FiveIconsPath(), text});
+        EXPECT_EQ(IconSel::IconSelFile, ico);
+        EXPECT_EQ(Captions(picker.ListView), Numbers(1));
+        EXPECT_EQ(boxes.Count(), 0u) << "the text file after it is not looked at";
+    }
+    {
+        test::BoxAnswerer boxes(L"エラー", IDOK, GetCurrentProcessId());
+        TIconSelForm picker;
+        Open(picker, FiveIconsPath(), 4);
+        Drop(picker, {text, ico, FiveIconsPath()});
+        EXPECT_EQ(boxes.Count(), 1u) << "the first file decides, and it has no icons";
+        EXPECT_EQ(IconSel::IconSelFile, FiveIconsPath());
+        EXPECT_EQ(picker.ListView.SelectedIndex(), 4);
+    }
+}
+
+TEST_F(IconSelTest, ClickingBesideTheIconsDeselectsAndKeepsTheStatus)
+{
+    TIconSelForm picker;
+    Open(picker, FiveIconsPath(), 1);
+    ASSERT_TRUE(picker.BTNOk.Enabled());
+    RECT client{};
+    GetClientRect(picker.ListView.Handle(), &client);
+    const LPARAM empty = MAKELPARAM(client.right - 5, client.bottom - 5);
+    SendMessageW(picker.ListView.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, empty);
+    SendMessageW(picker.ListView.Handle(), WM_LBUTTONUP, 0, empty);
+    test::PumpFor(20);
+    EXPECT_EQ(picker.ListView.SelectedIndex(), -1);
+    EXPECT_FALSE(picker.BTNOk.Enabled());
+    EXPECT_EQ(picker.StatusBar.SimpleText(), StatusFor(FiveIconsPath(), 1));
+    EXPECT_EQ(IconSel::IconSelIndex, 1);
+}
+
+// Keys move the selection in the focused list; Enter chooses, Esc leaves.
+TEST_F(IconSelTest, OkWritesTheChosenIconAndCancelWritesNothing)
+{
+    struct Case {
+        const char* name;
+        WORD closeKey;
+        int result;
+        std::wstring iconFile;
+        int iconIndex;
+    };
+    const Case cases[] = {
+        {"Enter", VK_RETURN, mrOk, FiveIconsPath(), 2},
+        {"Esc", VK_ESCAPE, mrCancel, L"C:\\stored\\icons.dll", 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EntryBuffer.IconFile = L"C:\\stored\\icons.dll";
+        EntryBuffer.IconIndex = 7;
+        EntryBuffer.Title = L"タイトル";
+        IconSel::IconSelFile = FiveIconsPath();
+        IconSel::IconSelIndex = 3;
+        TIconSelForm picker;
+        const int result = ShowDialog(
+            picker, {{[&] { return picker.ListView.Count() == FiveIcons; },
+                      [&] { FocusAndPress(picker.ListView, VK_LEFT); }},
+                     {[&] { return picker.ListView.SelectedIndex() == 2; },
+                      [&] { FocusAndPress(picker.ListView, c.closeKey); }}});
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(EntryBuffer.IconFile, c.iconFile);
+        EXPECT_EQ(EntryBuffer.IconIndex, c.iconIndex);
+        EXPECT_EQ(EntryBuffer.Title, L"タイトル") << "the picker writes the icon fields only";
+    }
+}
+
+TEST_F(IconSelTest, CancelAfterDroppingAnotherFileLeavesTheEntryAlone)
+{
+    const std::wstring ico = temp_ / L"one.ico";
+    ASSERT_TRUE(test::WriteBytes(ico, IconFileBytes()));
+    EntryBuffer.IconFile = FiveIconsPath();
+    EntryBuffer.IconIndex = 3;
+    IconSel::IconSelFile = FiveIconsPath();
+    IconSel::IconSelIndex = 3;
+    TIconSelForm picker;
+    const int result =
+        ShowDialog(picker, {{[&] { return picker.ListView.Count() == FiveIcons; }, [&] { Drop(picker, {ico}); }},
+                            {[&] { return picker.ListView.Count() == 1; }, [&] { Click(picker.BTNCancel); }}});
+    EXPECT_EQ(result, mrCancel);
+    EXPECT_EQ(IconSel::IconSelFile, ico) << "the picker's own variables follow the list";
+    EXPECT_EQ(EntryBuffer.IconFile, FiveIconsPath());
+    EXPECT_EQ(EntryBuffer.IconIndex, 3);
+}
+
+// The system's open dialog, found by its title and filled through its
+// file-name field from a helper thread, as a user types a name and presses Open.
+std::future<std::wstring> ChooseInOpenDialog(const std::wstring& path)
+{
+    return std::async(std::launch::async, [path] {
+        HWND box = test::WaitForWindow(L"#32770", L"アイコンファイルの選択", GetCurrentProcessId(), 10000);
+        if (!box)
+            return std::wstring(L"(no open dialog titled アイコンファイルの選択 within 10 s)");
+        const std::wstring filter = test::WindowText(GetDlgItem(box, 0x470));
+        HWND field = GetDlgItem(box, 0x47C);
+        if (!field)
+            field = GetDlgItem(box, 0x480);
+        SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+        PostMessageW(box, WM_COMMAND, path.empty() ? IDCANCEL : IDOK, 0);
+        return filter;
+    });
+}
+
+TEST_F(IconSelTest, BrowsingTakesAFileWithIconsAndRefusesOthers)
+{
+    const std::wstring ico = temp_ / L"one.ico";
+    ASSERT_TRUE(test::WriteBytes(ico, IconFileBytes()));
+    const std::wstring text = temp_ / L"notes.txt";
+    ASSERT_TRUE(test::WriteBytes(text, "text"));
+    struct Case {
+        const char* name;
+        std::wstring choice;   // empty: the dialog is cancelled
+        bool box;
+        std::wstring file;
+        int items;
+        int selected;
+    };
+    const Case cases[] = {
+        {"an icon file", ico, false, ico, 1, 0},
+        {"a text file", text, true, FiveIconsPath(), FiveIcons, 3},
+        {"cancelled", L"", false, FiveIconsPath(), FiveIcons, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::BoxAnswerer boxes(L"エラー", IDOK, GetCurrentProcessId());
+        TIconSelForm picker;
+        Open(picker, FiveIconsPath(), 3);
+        auto chooser = ChooseInOpenDialog(c.choice);
+        Click(picker.BTNSansyo);
+        EXPECT_EQ(chooser.get(), L"アイコンファイル(*.exe,*.dll,*.ico)");
+        EXPECT_EQ(boxes.Count(), c.box ? 1u : 0u);
+        if (c.box) {
+            EXPECT_EQ(boxes.Texts()[0], text + NoIconsText);
+        }
+        EXPECT_EQ(CompareStringOrdinal(IconSel::IconSelFile.c_str(), -1, c.file.c_str(), -1, TRUE), CSTR_EQUAL);
+        EXPECT_EQ(picker.ListView.Count(), c.items);
+        EXPECT_EQ(picker.ListView.SelectedIndex(), c.selected);
+        EXPECT_EQ(IconSel::IconSelIndex, c.selected);
+    }
+}
+
+// Every icon is copied into the image list and let go at once: loading a
+// file with many icons again and again leaves the process's counts of user
+// and drawing objects where they were.
+TEST_F(IconSelTest, FillingTheListKeepsNoIconHandle)
+{
+    const DWORD userBefore0 = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
+    const DWORD gdiBefore0 = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+    if (userBefore0 == 0 && gdiBefore0 == 0)
+        GTEST_SKIP() << "this system keeps no count of a process's user and drawing objects";
+    TIconSelForm picker;
+    Open(picker, FiveIconsPath(), 0);
+    const DWORD userBefore = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
+    const DWORD gdiBefore = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+    for (int i = 0; i < 40; ++i)
+        Drop(picker, {FiveIconsPath()});
+    test::PumpFor(20);
+    EXPECT_LE(GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS), userBefore + 2);
+    EXPECT_LE(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), gdiBefore + 2);
+    EXPECT_EQ(picker.ImageList.Count(), FiveIcons);
+}
+
+// Watches the icon handles the picker gets: at each extraction every handle
+// handed out before must be gone already.
+struct IconWatch {
+    static inline std::vector<HICON> handed;
+    static inline int aliveAtExtraction = 0;
+    static inline HICON (*real)(const std::wstring&, int) = nullptr;
+
+    static bool Alive(HICON icon)
+    {
+        ICONINFO info{};
+        if (!GetIconInfo(icon, &info))
+            return false;
+        if (info.hbmColor)
+            DeleteObject(info.hbmColor);
+        if (info.hbmMask)
+            DeleteObject(info.hbmMask);
+        return true;
+    }
+    static HICON Extract(const std::wstring& file, int index)
+    {
+        for (HICON earlier : handed)
+            aliveAtExtraction += Alive(earlier) ? 1 : 0;
+        HICON icon = real(file, index);
+        if (index >= 0 && reinterpret_cast<uintptr_t>(icon) > 1)
+            handed.push_back(icon);
+        return icon;
+    }
+};
+
+TEST_F(IconSelTest, EachIconHandleIsLetGoBeforeTheNextIsTaken)
+{
+    IconWatch::handed.clear();
+    IconWatch::aliveAtExtraction = 0;
+    IconWatch::real = IconSel::ExtractIconOf;
+    IconSel::ExtractIconOf = IconWatch::Extract;
+    struct Restore {
+        ~Restore() { IconSel::ExtractIconOf = IconWatch::real; }
+    } restore;
+    {
+        TIconSelForm picker;
+        Open(picker, FiveIconsPath(), 0);
+        for (int i = 0; i < 10; ++i)
+            Drop(picker, {FiveIconsPath()});
+        EXPECT_EQ(picker.ImageList.Count(), FiveIcons);
+        EXPECT_EQ(Captions(picker.ListView), Numbers(FiveIcons));
+    }
+    EXPECT_EQ(IconWatch::handed.size(), 11u * FiveIcons) << "every icon of every load";
+    EXPECT_EQ(IconWatch::aliveAtExtraction, 0) << "an icon handle outlived its copy in the list";
+    for (HICON icon : IconWatch::handed)
+        EXPECT_FALSE(IconWatch::Alive(icon)) << "an icon handle was kept";
+}
+
+} // namespace
