@@ -519,7 +519,10 @@ void TKovrinAddWizForm::BtnRefFClick()
 
 void TKovrinAddWizForm::BtnRefWClick()
 {
-    // The folder dialog component answers here once it is part of the form.
+    FolderDlg.Title = L"フォルダを選択してください。";
+    FolderDlg.Root.clear();
+    if (FolderDlg.Execute())
+        TXTWork.SetText(FolderDlg.FolderName);
 }
 
 } // namespace KovrinAddWiz

@@ -31,7 +31,9 @@
 #include "classlib/RadioGroup.h"
 #include "classlib/ToolBar.h"
 #include "classlib/UpDown.h"
+#include "kovrin/components/FolderDialog.h"
 #include "kovrin/components/KoNumEdit.h"
+#include "kovrin/components/MakeShortCut.h"
 #include "kovrin/editor/EntryBuffer.h"
 
 #include <windows.h>
@@ -136,6 +138,10 @@ public:
     // ---- the sibling-tool bar and its menus (KovrinAddWizTools.cpp) ----
 
     // ---- the icon picker and shortcuts as programs ----
+    FolderDialog::TFolderDlg FolderDlg{this};
+    // Reads a shortcut chosen as program (full paths: no system folder).
+    MakeShortCut::TMakeShortCut ShortCut;
+    void LoadShortcut();
 
     // ---- input channels: messages, clipboard, dropped files ----
 
@@ -173,6 +179,10 @@ std::wstring KovrinFolder();
 extern DWORD (*WindowsMajorVersion)();
 extern int (*OpenWithShell)(HWND Wnd, const std::wstring& FileName, const std::wstring& Params,
                             const std::wstring& Dir, int ShowCmd);
+
+// Loads a shortcut file into the component (SCLoad); a test can stand in
+// for the shell where it answers differently from Windows.
+extern void (*LoadShortcutFile)(MakeShortCut::TMakeShortCut& maker);
 
 // The title as the dialog keeps it: at most 20 UTF-16 units, never ending
 // in the first half of a surrogate pair.

@@ -9,6 +9,8 @@
 #include "common/QuenbyFiles.h"
 #include "common/QuenbyFolders.h"
 #include "common/Wow64.h"
+#include "kovrin/document/ME.h"
+#include "kovrin/editor/IconSel.h"
 
 #include <algorithm>
 #include <cwctype>
@@ -60,7 +62,23 @@ constexpr ToolText ToolTexts[] = {
     {L"Pickory.exe", L"Pickory.txt", false}, {L"Finorra.exe", L"Finorra.txt", false},
 };
 
+// Set while a shortcut is resolved. A shortcut whose target is a shortcut
+// again (or itself) is not followed further: it would never end.
+bool resolvingShortcut = false;
+
+class ResolvingShortcut {
+public:
+    ResolvingShortcut() { resolvingShortcut = true; }
+    ~ResolvingShortcut() { resolvingShortcut = false; }
+    ResolvingShortcut(const ResolvingShortcut&) = delete;
+    ResolvingShortcut& operator=(const ResolvingShortcut&) = delete;
+};
+
+void LoadWithShell(MakeShortCut::TMakeShortCut& maker) { maker.SCLoad(); }
+
 } // namespace
+
+void (*LoadShortcutFile)(MakeShortCut::TMakeShortCut& maker) = LoadWithShell;
 
 std::wstring KovrinFolder()
 {
@@ -91,8 +109,10 @@ void TKovrinAddWizForm::TXTExeChange()
         ShowPosSize();
     }
 
-    if (LowerExtension(program) == L".lnk") {
-        // Resolved by the shortcut component once the form carries it.
+    // A shortcut that is not there (yet: the user may still be typing) has
+    // nothing to resolve; its text stays as typed.
+    if (LowerExtension(program) == L".lnk" && !resolvingShortcut && Wow64::Wow64FileExists(program)) {
+        LoadShortcut();
     } else {
         if (TXTOpt.Text().empty())
             TXTWork.SetText(L"");
@@ -132,6 +152,42 @@ void TKovrinAddWizForm::TXTExeChange()
     UpdateExecuteButtons();
 }
 
+void TKovrinAddWizForm::LoadShortcut()
+{
+    ResolvingShortcut resolving;
+    const std::wstring link = TXTExe.Text();
+    TXTTitle.SetText(Quenby::ExtractFileTitle(link));
+    ShortCut.SCSystemPath = MakeShortCut::tpBlank;
+    ShortCut.SCFileName = link;
+    LoadShortcutFile(ShortCut);
+
+    TXTExe.SetText(Quenby::ExpandLongPathName(Quenby::TrimAtNull(ShortCut.SCExecFile)));
+    TXTOpt.SetText(Quenby::TrimAtNull(ShortCut.SCArguments));
+    // A shortcut to a document: the document is what the entry opens.
+    if (!ME::IsExecutableFile(TXTExe.Text())) {
+        TXTOpt.SetText(TXTExe.Text());
+        TXTExe.SetText(L"");
+    }
+    const std::wstring work = Quenby::TrimAtNull(ShortCut.SCWorkDir);
+    if (Wow64::Wow64DirectoryExists(work))
+        TXTWork.SetText(Quenby::ExpandLongPathName(work));
+
+    // From "none" first, so the style's handler runs even when the index
+    // ends where it was.
+    RGWinStyle.SetItemIndex(-1);
+    switch (ShortCut.SCShowCmd) {
+    case MakeShortCut::tsNormal:
+        RGWinStyle.SetItemIndex(0);
+        break;
+    case MakeShortCut::tsMin:
+        RGWinStyle.SetItemIndex(1);
+        break;
+    case MakeShortCut::tsMax:
+        RGWinStyle.SetItemIndex(2);
+        break;
+    }
+}
+
 void TKovrinAddWizForm::ShowEntryIcon()
 {
     const EntryFields& e = EntryBuffer;
@@ -148,9 +204,20 @@ void TKovrinAddWizForm::ShowEntryIcon()
 void TKovrinAddWizForm::BtnIconClick()
 {
     FIconFormShow = true;
-    // The icon picker opens here and writes its choice into EntryBuffer.
+    // Cleared on every way out: while it is set, clipboard input is ignored.
+    struct PickerOpen {
+        bool& flag;
+        ~PickerOpen() { flag = false; }
+    } open{FIconFormShow};
+    IconSel::IconSelFile = EntryBuffer.IconFile;
+    IconSel::IconSelIndex = EntryBuffer.IconIndex;
+    {
+        // The picker writes the chosen icon into EntryBuffer on its OK.
+        IconSel::TIconSelForm picker;
+        IconSel::IconSelForm = &picker;
+        picker.ShowModal();
+    }
     ShowEntryIcon();
-    FIconFormShow = false;
 }
 
 void TKovrinAddWizForm::ImageIconClick()
