@@ -139,7 +139,8 @@ public:
 
     // ---- the icon picker and shortcuts as programs ----
     FolderDialog::TFolderDlg FolderDlg{this};
-    // Reads a shortcut chosen as program (full paths: no system folder).
+    // Reads a shortcut chosen as program when no editor window (with its
+    // own shortcut component) is there, as in tests.
     MakeShortCut::TMakeShortCut ShortCut;
     void LoadShortcut();
 

@@ -11,6 +11,7 @@
 #include "common/Wow64.h"
 #include "kovrin/document/ME.h"
 #include "kovrin/editor/IconSel.h"
+#include "kovrin/editor/KovrinConfig.h"
 
 #include <algorithm>
 #include <cwctype>
@@ -157,25 +158,32 @@ void TKovrinAddWizForm::LoadShortcut()
     ResolvingShortcut resolving;
     const std::wstring link = TXTExe.Text();
     TXTTitle.SetText(Quenby::ExtractFileTitle(link));
-    ShortCut.SCSystemPath = MakeShortCut::tpBlank;
-    ShortCut.SCFileName = link;
-    LoadShortcutFile(ShortCut);
+    // The editor window's shortcut component; the name is a full path.
+    MakeShortCut::TMakeShortCut& maker =
+        KovrinConfig::KovrinConfigForm ? KovrinConfig::KovrinConfigForm->MakeShortCut : ShortCut;
+    maker.SCSystemPath = MakeShortCut::tpBlank;
+    maker.SCFileName = link;
+    LoadShortcutFile(maker);
+    // Copied before the fields change: their handlers may use the component.
+    const std::wstring target = Quenby::TrimAtNull(maker.SCExecFile);
+    const std::wstring arguments = Quenby::TrimAtNull(maker.SCArguments);
+    const std::wstring work = Quenby::TrimAtNull(maker.SCWorkDir);
+    const MakeShortCut::TShowMode show = maker.SCShowCmd;
 
-    TXTExe.SetText(Quenby::ExpandLongPathName(Quenby::TrimAtNull(ShortCut.SCExecFile)));
-    TXTOpt.SetText(Quenby::TrimAtNull(ShortCut.SCArguments));
+    TXTExe.SetText(Quenby::ExpandLongPathName(target));
+    TXTOpt.SetText(arguments);
     // A shortcut to a document: the document is what the entry opens.
     if (!ME::IsExecutableFile(TXTExe.Text())) {
         TXTOpt.SetText(TXTExe.Text());
         TXTExe.SetText(L"");
     }
-    const std::wstring work = Quenby::TrimAtNull(ShortCut.SCWorkDir);
     if (Wow64::Wow64DirectoryExists(work))
         TXTWork.SetText(Quenby::ExpandLongPathName(work));
 
     // From "none" first, so the style's handler runs even when the index
     // ends where it was.
     RGWinStyle.SetItemIndex(-1);
-    switch (ShortCut.SCShowCmd) {
+    switch (show) {
     case MakeShortCut::tsNormal:
         RGWinStyle.SetItemIndex(0);
         break;

@@ -3,10 +3,12 @@
 // return to the program's own icon, and the working-folder browse button
 // with the shell's folder dialog.
 #include "AddWizFixture.h"
+#include "EditorFiles.h"
 
 #include "common/QuenbyFiles.h"
 #include "kovrin/components/MakeShortCut.h"
 #include "kovrin/editor/IconSel.h"
+#include "kovrin/editor/KovrinConfig.h"
 
 #include <commctrl.h>
 #include <shlobj.h>
@@ -207,6 +209,24 @@ TEST_F(ShortcutIconTest, AShortcutNameThatIsNotThereStaysAsTyped)
     TypeChars(temp_ / L"まだない.lnk");
     EXPECT_EQ(f.TXTExe.Text(), temp_ / L"まだない.lnk");
     EXPECT_EQ(f.TXTTitle.Text(), temp_.Path().substr(0, 1)) << "the title came from the first keystroke";
+}
+
+// With the editor window open, its own shortcut component reads the file.
+class ShortcutWithEditor : public editortest::EditorForm {};
+
+TEST_F(ShortcutWithEditor, TheEditorsShortcutComponentReadsTheShortcut)
+{
+    Show({});
+    ASSERT_EQ(KovrinConfig::KovrinConfigForm, form.get());
+    const std::wstring lnk = temp / L"編集.lnk";
+    MakeLink(lnk, ProbePath(), L"/e", L"", MakeShortCut::tsNormal);
+    EntryBuffer = NewEntryValues();
+    TKovrinAddWizForm f;
+    f.TXTExe.SetText(lnk);
+    EXPECT_EQ(form->MakeShortCut.SCFileName, lnk);
+    EXPECT_TRUE(SamePath(f.TXTExe.Text(), ProbePath()));
+    EXPECT_EQ(f.TXTOpt.Text(), L"/e");
+    EntryBuffer = NewEntryValues();
 }
 
 // ---- the icon button and the icon picker ----
