@@ -169,6 +169,50 @@ TEST_F(ShortcutIconTest, AStoredShortcutIsResolvedWhenTheDialogOpens)
     EXPECT_EQ(f.TXTWork.Text(), BinFolder()) << "the stored working folder is put back";
 }
 
+// However the dialog closes, the entry holds the shortcut's target and
+// title with the stored option, folder and the shortcut's show mode.
+TEST_F(ShortcutIconTest, AStoredShortcutClosesWithItsTarget)
+{
+    const std::wstring lnk = temp_ / L"保存済み.lnk";
+    MakeLink(lnk, ProbePath(), L"/from-link", work_, MakeShortCut::tsMin);
+    struct Case {
+        const char* name;
+        std::function<void(TKovrinAddWizForm&)> close;
+        int result;
+    };
+    const Case cases[] = {
+        {"OK", [](TKovrinAddWizForm& f) { FocusAndPress(f.TXTTitle, VK_RETURN); }, mrOk},
+        {"Cancel", [](TKovrinAddWizForm& f) { FocusAndPress(f.TXTOpt, VK_ESCAPE); }, mrCancel},
+        {"Abort", [](TKovrinAddWizForm& f) { Click(f.BTAbort); }, mrAbort},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EntryFields e = ValidEntry();
+        e.Title = L"保存したタイトル";
+        e.Command = lnk;
+        e.Option = L"/stored";
+        e.WindowStyle = 3;
+        e.Window = true;
+        e.X = 1, e.Y = 2, e.W = 300, e.H = 200;
+        e.IconFile = FiveIconsPath();
+        e.IconIndex = 2;
+        Store(e);
+        KovrinAddWiz::ImportMode = c.result == mrAbort;
+        TKovrinAddWizForm f;
+        f.BTAbort.SetVisible(KovrinAddWiz::ImportMode);
+        EXPECT_EQ(ShowDialog(f, {{{}, [&] { c.close(f); }}}), c.result);
+        EXPECT_TRUE(SamePath(EntryBuffer.Command, ProbePath())) << test::WideToUtf8(EntryBuffer.Command);
+        EXPECT_EQ(EntryBuffer.Title, L"保存済み");
+        EXPECT_EQ(EntryBuffer.Option, L"/stored");
+        EXPECT_EQ(EntryBuffer.Work, BinFolder());
+        EXPECT_EQ(EntryBuffer.WindowStyle, 1);
+        EXPECT_EQ(EntryBuffer.X + EntryBuffer.Y + EntryBuffer.W + EntryBuffer.H, 0);
+        EXPECT_EQ(EntryBuffer.IconFile, FiveIconsPath()) << "a stored icon that still exists stays";
+        EXPECT_EQ(EntryBuffer.IconIndex, 2);
+        KovrinAddWiz::ImportMode = false;
+    }
+}
+
 // A shortcut to a shortcut (or to itself) is resolved one step only: the
 // field must not be resolved again and again without end.
 TEST_F(ShortcutIconTest, AShortcutToAShortcutIsFollowedOnce)

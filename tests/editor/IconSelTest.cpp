@@ -380,6 +380,50 @@ TEST_F(IconSelTest, FillingTheListKeepsNoIconHandle)
     EXPECT_EQ(picker.ImageList.Count(), FiveIcons);
 }
 
+// The list is filled with its redrawing off: every item goes in between the
+// lock and its release.
+TEST_F(IconSelTest, TheListIsFilledWithItsRedrawingLocked)
+{
+    TIconSelForm picker;
+    Open(picker, FiveIconsPath(), 0);
+    std::vector<std::string> seen;
+    auto own = picker.ListView.OnMessage;
+    picker.ListView.OnMessage = [&](Message& m) {
+        if (m.msg == WM_SETREDRAW)
+            seen.push_back(m.wParam ? "redraw on" : "redraw off");
+        else if (m.msg == LVM_INSERTITEMW)
+            seen.push_back("item");
+        return own ? own(m) : false;
+    };
+    Drop(picker, {FiveIconsPath()});
+    picker.ListView.OnMessage = own;
+    const std::vector<std::string> expected{"redraw off", "item", "item", "item", "item", "item", "redraw on"};
+    EXPECT_EQ(seen, expected);
+}
+
+// A system library with many icons: an icon far down the list is selected
+// and scrolled into sight.
+TEST_F(IconSelTest, AnIconFarDownTheListIsSelectedInSight)
+{
+    wchar_t system[MAX_PATH]{};
+    GetSystemDirectoryW(system, MAX_PATH);
+    const std::wstring shell = std::wstring(system) + L"\\shell32.dll";
+    const int count = static_cast<int>(reinterpret_cast<intptr_t>(ExtractIconW(nullptr, shell.c_str(), UINT_MAX)));
+    if (count < 100)
+        GTEST_SKIP() << "no system library with 100 icons or more here";
+    TIconSelForm picker;
+    Open(picker, shell, count - 1);
+    EXPECT_EQ(picker.ListView.Count(), count);
+    EXPECT_EQ(picker.ListView.SelectedIndex(), count - 1);
+    RECT item{}, client{};
+    item.left = LVIR_BOUNDS;
+    SendMessageW(picker.ListView.Handle(), LVM_GETITEMRECT, static_cast<WPARAM>(count - 1),
+                 reinterpret_cast<LPARAM>(&item));
+    GetClientRect(picker.ListView.Handle(), &client);
+    RECT overlap{};
+    EXPECT_TRUE(IntersectRect(&overlap, &item, &client)) << "the chosen icon is out of sight";
+}
+
 // Watches the icon handles the picker gets: at each extraction every handle
 // handed out before must be gone already.
 struct IconWatch {
