@@ -240,11 +240,17 @@ TKovrinAddWizForm::TKovrinAddWizForm()
     OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
     OnClose = [this](CloseAction& action) { FormClose(action); };
     OnMessage = [this](Message& m) {
+        if (m.msg == WM_COPYDATA) {
+            WMCopyData(m);
+            return true;
+        }
         if (m.msg != WM_HELP)
             return false;
         m.result = FormHelp() ? TRUE : FALSE;
         return true;
     };
+    CreateInputChannels();
+    CreateCapture();
     OnCreate = [this] { FormCreate(); };
     DoCreate();
 }
@@ -354,7 +360,7 @@ void TKovrinAddWizForm::FormCreate()
     KovrinToolBar.SetEnabled(!importing);
     BtnRef.SetEnabled(!importing);
     TXTExe.SetEnabled(!importing);
-    // The file-drop target accepts drops exactly when no import runs.
+    DropFile.SetAcceptDrop(!importing);
 
     CHKAutoClip.SetChecked(ME::AutoInput);
 }

@@ -30,8 +30,12 @@
 #include "classlib/Panel.h"
 #include "classlib/RadioGroup.h"
 #include "classlib/ToolBar.h"
+#include "classlib/Timer.h"
 #include "classlib/UpDown.h"
+#include "kovrin/components/DROPDST.h"
 #include "kovrin/components/FolderDialog.h"
+#include "kovrin/components/Hkhotkey.h"
+#include "kovrin/components/PmClipDetector.h"
 #include "kovrin/components/KoNumEdit.h"
 #include "kovrin/components/MakeShortCut.h"
 #include "kovrin/editor/EntryBuffer.h"
@@ -39,6 +43,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace KovrinAddWiz {
 
@@ -145,8 +150,30 @@ public:
     void LoadShortcut();
 
     // ---- input channels: messages, clipboard, dropped files ----
+    DROPDST::TDropDst DropFile{this};
+    PmClipDetector::TPmClipDetector PmClipDetector{this};
+    // Places a path by its type: a program goes into the program field, any
+    // other file into the option field with the program field emptied.
+    void PlaceFile(const std::wstring& Path);
+    // WM_COPYDATA from any program: "program,options" as UTF-16 text. Only
+    // what the sender handed over is read; the answer is always 0.
+    void WMCopyData(classlib::Message& Message);
+    void PmClipDetectorClipChange();
+    void DropFileFileDrop(const std::vector<std::wstring>& Files, int X, int Y);
 
     // ---- trial start and window-rectangle capture ----
+    Hkhotkey::THookHotKey HookHotKey{this};
+    classlib::Timer TimerHTK;
+    void BtnExecuteClick();
+    void BtnGetClick();
+    void TimerHTKTimer();
+    void HookHotKeyHotKey(int Index);
+    // How long the capture waits for its hot key, in milliseconds; tests
+    // shorten it.
+    static inline UINT CaptureWaitMs = 10000;
+    // The capture's wait: every message is processed while TimerHTK runs,
+    // and between messages the thread sleeps in the system.
+    void WaitForCapture();
 
     // The dialog may close (a valid OK, Cancel or Abort).
     bool Ok() const { return FOk; }
@@ -164,6 +191,9 @@ private:
     // (sibling-tool bar state)
 
     // (input channel and capture state)
+    void CreateInputChannels();
+    void CreateCapture();
+    bool FHTK = false;
 };
 
 // The dialog the editor shows; nothing in the dialog reads it.

@@ -1,0 +1,409 @@
+// The entry dialog's other ways in: WM_COPYDATA sent by another program
+// (well-formed and malformed), the clipboard with automatic input on and off,
+// files dropped onto the dialog, and what an import locks.
+#include "AddWizFixture.h"
+
+#include "common/QuenbyFiles.h"
+#include "kovrin/components/MakeShortCut.h"
+
+#include <shlobj.h>
+
+#include <cstring>
+
+using namespace addwiz_test;
+using namespace classlib;
+using KovrinAddWiz::NewEntryValues;
+
+namespace {
+
+std::wstring Long(const std::wstring& path) { return Quenby::ExpandLongPathName(path); }
+
+struct Fields {
+    std::wstring exe, opt;
+    bool operator==(const Fields&) const = default;
+};
+
+Fields Read(const TKovrinAddWizForm& f) { return {f.TXTExe.Text(), f.TXTOpt.Text()}; }
+
+std::ostream& operator<<(std::ostream& os, const Fields& f)
+{
+    std::string exe = test::WideToUtf8(f.exe), opt = test::WideToUtf8(f.opt);
+    if (opt.size() > 60)
+        opt = opt.substr(0, 60) + "... (" + std::to_string(f.opt.size()) + " units)";
+    return os << "{exe=\"" << exe << "\", opt=\"" << opt << "\"}";
+}
+
+// A DROPFILES block in global memory, as the shell hands over a file list
+// (to a window for a drop, to the clipboard for a copy).
+HGLOBAL FileList(const std::vector<std::wstring>& files)
+{
+    size_t chars = 1;
+    for (const auto& f : files)
+        chars += f.size() + 1;
+    HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + chars * sizeof(wchar_t));
+    auto* header = static_cast<DROPFILES*>(GlobalLock(memory));
+    header->pFiles = sizeof(DROPFILES);
+    header->fWide = TRUE;
+    auto* names = reinterpret_cast<wchar_t*>(reinterpret_cast<BYTE*>(header) + sizeof(DROPFILES));
+    for (const auto& f : files) {
+        std::memcpy(names, f.c_str(), (f.size() + 1) * sizeof(wchar_t));
+        names += f.size() + 1;
+    }
+    GlobalUnlock(memory);
+    return memory;
+}
+
+HGLOBAL UnicodeText(const std::wstring& text)
+{
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+    std::memcpy(GlobalLock(memory), text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+    GlobalUnlock(memory);
+    return memory;
+}
+
+// Copies a text, a file list or both, as a program does on the user's copy.
+bool WriteClipboard(const std::wstring* text, const std::vector<std::wstring>* files)
+{
+    bool open = false;
+    for (int attempt = 0; attempt < 50 && !open; ++attempt)
+        open = OpenClipboard(nullptr) || (test::PumpFor(10), false);
+    if (!open)
+        return false;
+    bool ok = EmptyClipboard() != FALSE;
+    if (files)
+        ok = ok && SetClipboardData(CF_HDROP, FileList(*files));
+    if (text)
+        ok = ok && SetClipboardData(CF_UNICODETEXT, UnicodeText(*text));
+    CloseClipboard();
+    return ok;
+}
+
+// Counts the clipboard notices the dialog has handled, so a test knows that
+// its write was seen (also when the dialog ignores it). Replacing the handler
+// keeps the detector's place in the chain.
+void CountNotices(TKovrinAddWizForm& f, int& notices)
+{
+    auto original = f.PmClipDetector.OnClipChange();
+    f.PmClipDetector.SetOnClipChange([original, &notices] {
+        original();
+        ++notices;
+    });
+}
+
+class ChannelsTest : public AddWizTest {
+protected:
+    void SetUp() override
+    {
+        AddWizTest::SetUp();
+        document_ = temp_ / L"メモ 帳.txt";
+        ASSERT_TRUE(test::WriteBytes(document_, "notes"));
+        other_ = temp_ / L"other.dat";
+        ASSERT_TRUE(test::WriteBytes(other_, "x"));
+    }
+    test::TempDir temp_;
+    std::wstring document_, other_;
+};
+
+} // namespace
+
+// ---- WM_COPYDATA from another program ----
+
+TEST_F(ChannelsTest, CopyDataFromAnotherProgramIsReadOnlyWithinWhatItHandsOver)
+{
+    const Fields before{ProbePath(), L"/stay 1"};
+    struct Case {
+        const char* name;
+        std::wstring args;
+        std::optional<Fields> after;   // none: whatever the system made of the message
+        bool anyExit;   // the system may refuse to carry such a message
+    };
+    const Case cases[] = {
+        {"path, options with a comma", L"\"/text:C:\\Tools\\app.exe,opt1,opt2\"", Fields{L"C:\\Tools\\app.exe", L"opt1,opt2"}},
+        {"no comma", L"\"/text:only options here\"", Fields{L"", L"only options here"}},
+        {"leading comma", L"\"/text:,/x y\"", Fields{L"", L"/x y"}},
+        {"lParam 0", L"/nolparam /text:a.exe,b", before, true},
+        {"odd byte count: the last byte is left out", L"/text:abc,def /cb:13", Fields{L"abc", L"de"}},
+        {"no terminating NUL, filling cbData exactly", L"/text:abc,def /cb:14", Fields{L"abc", L"def"}},
+        {"cbData short of the text", L"/text:abc,defghi /cb:10", Fields{L"abc", L"d"}},
+        {"32767 units: placed", L"/text:, /fill:32766", Fields{L"", std::wstring(32766, L'a')}},
+        {"32768 units: ignored", L"/text:, /fill:32767", before},
+        {"1 MB text: ignored", L"/text:C:\\big.exe, /fill:524288", before},
+        // What arrives depends on how the system carries it (here a buffer of
+        // zeros); the dialog only has to stay sound.
+        {"lpData null with bytes announced", L"/nodata /cb:20", std::nullopt, true},
+    };
+    for (bool importing : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (importing ? " (import)" : ""));
+            KovrinAddWiz::ImportMode = importing;
+            Store(ValidEntry());
+            TKovrinAddWizForm f;
+            test::Child sender;
+            Fields seen;
+            DWORD exitCode = STILL_ACTIVE;
+            ShowDialog(f, {
+                {nullptr, [&] { sender = test::Child::Start(test::Quote(test::BinPath(L"copydata_sender.exe")) + L" " + c.args); }},
+                {[&] { return (exitCode = sender.WaitExit(0)) != STILL_ACTIVE; },
+                 [&] {
+                     seen = Read(f);
+                     // The dialog still takes typing afterwards.
+                     SetFocus(f.TXTTitle.Handle());
+                     SendMessageW(GetFocus(), EM_SETSEL, 0, -1);
+                     TypeChars(L"T");
+                 }},
+                {nullptr, [&] {
+                     EXPECT_EQ(f.TXTTitle.Text(), L"T");
+                     Click(f.BTCancel);
+                 }},
+            });
+            if (!c.anyExit) {
+                EXPECT_EQ(exitCode, 0u) << "the sender found the dialog and got the answer 0";
+            }
+            if (c.after) {
+                EXPECT_EQ(seen, *c.after);
+            }
+            EXPECT_EQ(f.TXTExe.Enabled(), !importing);
+            EXPECT_FALSE(f.BtnGet.Enabled()) << "nothing was started";
+        }
+    }
+}
+
+// Within this process the message arrives as built, so the dialog's own
+// bounds are all that stands between it and memory it was not handed.
+TEST_F(ChannelsTest, CopyDataReadsNoUnitBeyondCbDataNorPastTheFirstNul)
+{
+    struct Case {
+        const char* name;
+        std::vector<wchar_t> units;
+        DWORD cbData;
+        bool nullData;
+        Fields after;
+    };
+    const Fields before{ProbePath(), L"/stay 1"};
+    const Case cases[] = {
+        {"units after cbData are not read", {L'a', L'b', L',', L'c', L'X', L'Y'}, 8, false, {L"ab", L"c"}},
+        {"a NUL inside ends the text", {L'a', L'b', L',', L'c', 0, L'd', L',', L'e', 0}, 18, false, {L"ab", L"c"}},
+        {"lpData null with cbData above 0", {}, 10, true, before},
+        {"an empty text empties both fields", {L'x'}, 0, false, {L"", L""}},
+        {"a single odd byte", {L'x'}, 1, false, {L"", L""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Store(ValidEntry());
+        TKovrinAddWizForm f;
+        std::vector<wchar_t> buffer = c.units;
+        COPYDATASTRUCT data{};
+        data.cbData = c.cbData;
+        data.lpData = c.nullData ? nullptr : buffer.data();
+        EXPECT_EQ(SendMessageW(f.Handle(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data)), 0);
+        EXPECT_EQ(Read(f), c.after);
+    }
+}
+
+// The program is set first: its change handler clears the working folder only
+// when it sees an empty option text, and it still sees the old one.
+TEST_F(ChannelsTest, CopyDataSetsTheProgramWhileTheOldOptionsAreStillThere)
+{
+    EntryFields e = ValidEntry();
+    Store(e);
+    TKovrinAddWizForm f;
+    std::wstring text = ProbePath() + L",";   // new options: empty
+    COPYDATASTRUCT data{};
+    data.cbData = static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t));
+    data.lpData = text.data();
+    f.TXTExe.SetText(L"");   // so the program really changes
+    f.TXTOpt.SetText(L"/keep");
+    f.TXTWork.SetText(BinFolder());
+    SendMessageW(f.Handle(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
+    EXPECT_EQ(f.TXTExe.Text(), ProbePath());
+    EXPECT_EQ(f.TXTOpt.Text(), L"");
+    EXPECT_EQ(f.TXTWork.Text(), BinFolder()) << "the program's handler saw the option text still set";
+}
+
+// ---- the clipboard ----
+
+TEST_F(ChannelsTest, ClipboardChangesArePlacedOnlyWhenAutomaticInputMayTakeThem)
+{
+    const std::wstring probe = ProbePath();
+    const Fields empty{L"", L""};
+    struct Case {
+        const char* name;
+        std::optional<std::wstring> text;
+        std::optional<std::vector<std::wstring>> files;
+        bool autoInput;
+        bool importing;
+        Fields after;
+    };
+    const Case cases[] = {
+        {"text naming a program", probe, {}, true, false, {Long(probe), L""}},
+        {"text naming a document", document_, {}, true, false, {L"", Long(document_)}},
+        {"text naming a relative file", L"probe.exe", {}, true, false, empty},
+        {"text naming no file", temp_ / L"missing.exe", {}, true, false, empty},
+        {"file list: the last file, a program", {}, std::vector<std::wstring>{document_, probe}, true, false,
+         {Long(probe), L""}},
+        {"file list: the last file, a document", {}, std::vector<std::wstring>{probe, document_}, true, false,
+         {L"", Long(document_)}},
+        {"file list naming a missing file: taken as it is", {}, std::vector<std::wstring>{temp_ / L"gone.exe"}, true,
+         false, {Long(temp_ / L"gone.exe"), L""}},
+        {"text decides over a file list", L"not a file", std::vector<std::wstring>{probe}, true, false, empty},
+        {"automatic input off: text", probe, {}, false, false, empty},
+        {"automatic input off: file list", {}, std::vector<std::wstring>{document_, probe}, false, false, empty},
+        {"import: text", probe, {}, true, true, empty},
+        {"import: file list", {}, std::vector<std::wstring>{document_, probe}, true, true, empty},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KovrinAddWiz::ImportMode = c.importing;
+        ME::AutoInput = c.autoInput;
+        Store(NewEntryValues());
+        TKovrinAddWizForm f;
+        int notices = 0;
+        CountNotices(f, notices);
+        Fields seen;
+        ShowDialog(f, {
+            {nullptr, [&] {
+                 ASSERT_TRUE(WriteClipboard(c.text ? &*c.text : nullptr, c.files ? &*c.files : nullptr));
+             }},
+            {[&] { return notices > 0; },
+             [&] {
+                 seen = Read(f);
+                 Click(f.BTCancel);
+             }},
+        });
+        EXPECT_EQ(seen, c.after);
+    }
+}
+
+TEST_F(ChannelsTest, TheBoxUncheckedByTheUserStopsTheClipboardInput)
+{
+    Store(NewEntryValues());
+    TKovrinAddWizForm f;
+    int notices = 0;
+    CountNotices(f, notices);
+    const std::wstring probe = ProbePath();
+    Fields seen;
+    ShowDialog(f, {
+        {nullptr, [&] {
+             // Space on the focused box, as the user unchecks it.
+             SetFocus(f.CHKAutoClip.Handle());
+             SendMessageW(GetFocus(), WM_KEYDOWN, VK_SPACE, 1);
+             SendMessageW(GetFocus(), WM_KEYUP, VK_SPACE, 0xC0000001);
+         }},
+        {[&] { return !f.CHKAutoClip.Checked(); }, [&] { ASSERT_TRUE(WriteClipboard(&probe, nullptr)); }},
+        {[&] { return notices > 0; },
+         [&] {
+             seen = Read(f);
+             Click(f.BTCancel);
+         }},
+    });
+    EXPECT_EQ(seen, (Fields{L"", L""}));
+    EXPECT_FALSE(ME::AutoInput) << "the box's state is kept, also on Cancel";
+}
+
+TEST_F(ChannelsTest, AClipboardProgramBringsTheDialogInFrontOfTheProgramTheUserWorksIn)
+{
+    Store(NewEntryValues());
+    TKovrinAddWizForm f;
+    test::ProgramInFront other;
+    const std::wstring probe = ProbePath();
+    bool wasBehind = false, inFront = false;
+    ShowDialog(f, {
+        {nullptr, [&] {
+             wasBehind = other.BringToFront();
+             ASSERT_TRUE(WriteClipboard(&probe, nullptr));
+         }},
+        {[&] { return !f.TXTExe.Text().empty(); },
+         [&] {
+             inFront = GetForegroundWindow() == f.Handle();
+             Click(f.BTCancel);
+         }},
+    });
+    EXPECT_TRUE(wasBehind) << "the other program came to the front first";
+    EXPECT_TRUE(inFront);
+}
+
+// ---- dropped files ----
+
+namespace {
+
+void Drop(TKovrinAddWizForm& f, const std::vector<std::wstring>& files)
+{
+    SendMessageW(f.Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(FileList(files)), 0);
+}
+
+bool AcceptsDrops(const TKovrinAddWizForm& f)
+{
+    return (GetWindowLongW(f.Handle(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES) != 0;
+}
+
+} // namespace
+
+TEST_F(ChannelsTest, OfDroppedFilesOnlyTheFirstIsPlaced)
+{
+    const std::wstring probe = ProbePath();
+    struct Case {
+        const char* name;
+        std::vector<std::wstring> files;
+        Fields after;
+    };
+    const Case cases[] = {
+        {"document first", {document_, probe, other_}, {L"", Long(document_)}},
+        {"program first", {probe, document_, other_}, {Long(probe), L""}},
+        {"a missing file is placed too", {temp_ / L"gone.txt", probe}, {L"", Long(temp_ / L"gone.txt")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Store(NewEntryValues());
+        TKovrinAddWizForm f;
+        EXPECT_TRUE(AcceptsDrops(f));
+        Drop(f, c.files);
+        EXPECT_EQ(Read(f), c.after);
+    }
+}
+
+TEST_F(ChannelsTest, ADroppedShortcutGoesToTheProgramField)
+{
+    const std::wstring link = temp_ / L"プローブ.lnk";
+    {
+        MakeShortCut::TMakeShortCut maker;
+        maker.SCFileName = link;
+        maker.SCExecFile = ProbePath();
+        maker.SCArguments = L"/stay:1";
+        maker.SCSave();
+    }
+    ASSERT_TRUE(test::FileExists(link)) << "a shortcut to the probe";
+    Store(NewEntryValues());
+    TKovrinAddWizForm f;
+    // The texts the program field is given, in order; its own handler then
+    // resolves the shortcut.
+    std::vector<std::wstring> programs;
+    auto original = f.TXTExe.OnChange;
+    f.TXTExe.OnChange = [&] {
+        programs.push_back(f.TXTExe.Text());
+        original();
+    };
+    Drop(f, {link, document_});
+    ASSERT_FALSE(programs.empty());
+    EXPECT_EQ(programs.front(), Long(link));
+    EXPECT_EQ(f.TXTOpt.Text().find(L"メモ"), std::wstring::npos) << "the second file is ignored";
+}
+
+TEST_F(ChannelsTest, DuringAnImportNoDropIsTakenButCopyDataStillIs)
+{
+    KovrinAddWiz::ImportMode = true;
+    Store(ValidEntry());
+    TKovrinAddWizForm f;
+    EXPECT_FALSE(AcceptsDrops(f)) << "the shell is told that the dialog takes no files";
+    EXPECT_FALSE(f.TXTExe.Enabled());
+    EXPECT_FALSE(f.BtnRef.Enabled());
+    EXPECT_FALSE(f.KovrinToolBar.Enabled());
+    Drop(f, {document_});
+    EXPECT_EQ(Read(f), (Fields{ProbePath(), L"/stay 1"}));
+
+    std::wstring text = L"C:\\x.exe,y";
+    COPYDATASTRUCT data{};
+    data.cbData = static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t));
+    data.lpData = text.data();
+    SendMessageW(f.Handle(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
+    EXPECT_EQ(Read(f), (Fields{L"C:\\x.exe", L"y"}));
+}
