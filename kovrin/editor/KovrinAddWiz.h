@@ -29,15 +29,15 @@
 #include "classlib/OpenDialog.h"
 #include "classlib/Panel.h"
 #include "classlib/RadioGroup.h"
-#include "classlib/ToolBar.h"
 #include "classlib/Timer.h"
+#include "classlib/ToolBar.h"
 #include "classlib/UpDown.h"
 #include "kovrin/components/DROPDST.h"
 #include "kovrin/components/FolderDialog.h"
 #include "kovrin/components/Hkhotkey.h"
-#include "kovrin/components/PmClipDetector.h"
 #include "kovrin/components/KoNumEdit.h"
 #include "kovrin/components/MakeShortCut.h"
+#include "kovrin/components/PmClipDetector.h"
 #include "kovrin/editor/EntryBuffer.h"
 
 #include <windows.h>
