@@ -5,6 +5,7 @@
 
 #include "common/QuenbyFiles.h"
 #include "kovrin/components/MakeShortCut.h"
+#include "kovrin/editor/IconSel.h"
 
 #include <shlobj.h>
 
@@ -385,7 +386,9 @@ TEST_F(ChannelsTest, ADroppedShortcutGoesToTheProgramField)
     Drop(f, {link, document_});
     ASSERT_FALSE(programs.empty());
     EXPECT_EQ(programs.front(), Long(link));
-    EXPECT_EQ(f.TXTOpt.Text().find(L"メモ"), std::wstring::npos) << "the second file is ignored";
+    EXPECT_EQ(f.TXTExe.Text(), Long(ProbePath())) << "resolved to the shortcut's target";
+    EXPECT_EQ(f.TXTOpt.Text(), L"/stay:1");
+    EXPECT_EQ(f.TXTTitle.Text(), L"プローブ");
 }
 
 TEST_F(ChannelsTest, DuringAnImportNoDropIsTakenButCopyDataStillIs)
@@ -406,4 +409,44 @@ TEST_F(ChannelsTest, DuringAnImportNoDropIsTakenButCopyDataStillIs)
     data.lpData = text.data();
     SendMessageW(f.Handle(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
     EXPECT_EQ(Read(f), (Fields{L"C:\\x.exe", L"y"}));
+}
+
+TEST_F(ChannelsTest, WhileTheIconPickerIsOpenCopyDataIsTakenAndTheClipboardIsNot)
+{
+    Store(ValidEntry());
+    TKovrinAddWizForm f;
+    int notices = 0;
+    CountNotices(f, notices);
+    const Fields before{ProbePath(), L"/stay 1"};
+    Fields afterClipboard, afterCopyData, afterPicker;
+    test::Child sender;
+    auto pickerShown = [] { return IconSel::IconSelForm && IsWindowVisible(IconSel::IconSelForm->Handle()); };
+    NestedSteps inPicker({
+        {pickerShown, [&] { ASSERT_TRUE(WriteClipboard(&document_, nullptr)); }},
+        {[&] { return notices == 1; },
+         [&] {
+             afterClipboard = Read(f);
+             sender = test::Child::Start(test::Quote(test::BinPath(L"copydata_sender.exe")) +
+                                         L" \"/text:C:\\Tools\\x.exe,/y\"");
+         }},
+        {[&] { return sender.WaitExit(0) != STILL_ACTIVE; },
+         [&] {
+             afterCopyData = Read(f);
+             Click(IconSel::IconSelForm->BTNCancel);
+         }},
+    });
+    ShowDialog(f, {
+        {nullptr, [&] { Click(f.BtnIcon); }},
+        // The picker is closed: the clipboard counts again.
+        {nullptr, [&] { ASSERT_TRUE(WriteClipboard(&document_, nullptr)); }},
+        {[&] { return notices == 2; },
+         [&] {
+             afterPicker = Read(f);
+             Click(f.BTCancel);
+         }},
+    });
+    EXPECT_EQ(inPicker.Done(), 3u) << "every step ran while the picker was open";
+    EXPECT_EQ(afterClipboard, before) << "the clipboard is ignored while the picker is open";
+    EXPECT_EQ(afterCopyData, (Fields{L"C:\\Tools\\x.exe", L"/y"}));
+    EXPECT_EQ(afterPicker, (Fields{L"", Long(document_)}));
 }

@@ -62,6 +62,32 @@ int ShowDialog(classlib::Form& form, std::vector<Step> steps)
     return result;
 }
 
+NestedSteps::NestedSteps(std::vector<Step> steps) : steps_(std::move(steps))
+{
+    current_ = this;
+    id_ = SetTimer(nullptr, 0, 20, Tick);
+}
+
+NestedSteps::~NestedSteps()
+{
+    KillTimer(nullptr, id_);
+    current_ = nullptr;
+}
+
+void CALLBACK NestedSteps::Tick(HWND, UINT, UINT_PTR, DWORD)
+{
+    NestedSteps* self = current_;
+    if (!self || self->running_ || self->next_ >= self->steps_.size())
+        return;
+    Step& step = self->steps_[self->next_];
+    if (step.ready && !step.ready())
+        return;
+    ++self->next_;
+    self->running_ = true;
+    step.action();
+    self->running_ = false;
+}
+
 void AddWizTest::SetUp()
 {
     // Leftovers of earlier tests (posted keys, timers) must not reach this one.

@@ -76,6 +76,27 @@ inline bool BoxOpen()
 // step it waited at.
 int ShowDialog(classlib::Form& form, std::vector<Step> steps);
 
+// Steps run in order from whatever message loop runs at the time, also the
+// nested one of a box, a second modal form or the capture's wait, where the
+// steps of ShowDialog wait for their turn. One at a time.
+class NestedSteps {
+public:
+    explicit NestedSteps(std::vector<Step> steps);
+    ~NestedSteps();
+    NestedSteps(const NestedSteps&) = delete;
+    NestedSteps& operator=(const NestedSteps&) = delete;
+    // How many steps have run.
+    size_t Done() const { return next_; }
+
+private:
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD);
+    static inline NestedSteps* current_ = nullptr;
+    std::vector<Step> steps_;
+    size_t next_ = 0;
+    bool running_ = false;
+    UINT_PTR id_ = 0;
+};
+
 // The dialog's state restored around every test: a fresh EntryBuffer, no
 // import, the clipboard setting on, the real system answers.
 class AddWizTest : public ::testing::Test {

@@ -60,39 +60,6 @@ void PressCtrlF11()
     SendInput(4, keys, sizeof(INPUT));
 }
 
-// Runs `action` on this thread once `ready` holds, from the message loop
-// that is running then (the capture's wait, for instance).
-class WhenReady {
-public:
-    WhenReady(std::function<bool()> ready, std::function<void()> action)
-        : ready_(std::move(ready)), action_(std::move(action))
-    {
-        current_ = this;
-        id_ = SetTimer(nullptr, 0, 20, Tick);
-    }
-    ~WhenReady()
-    {
-        KillTimer(nullptr, id_);
-        current_ = nullptr;
-    }
-    bool Done() const { return done_; }
-
-private:
-    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
-    {
-        WhenReady* self = current_;
-        if (!self || self->done_ || !self->ready_())
-            return;
-        self->done_ = true;
-        self->action_();
-    }
-    static inline WhenReady* current_ = nullptr;
-    std::function<bool()> ready_;
-    std::function<void()> action_;
-    UINT_PTR id_ = 0;
-    bool done_ = false;
-};
-
 bool HotKeyFree()
 {
     if (!RegisterHotKey(nullptr, 0x7FFF, MOD_CONTROL, VK_F11))
@@ -232,11 +199,12 @@ TEST_F(TrialTest, HotKeyOverTheWindowCapturesItWhenTheStartedProgramCannotBeTold
     test::BoxAnswerer instruction(InstructionCaption, IDOK, GetCurrentProcessId());
     test::BoxAnswerer failure(App().Title(), IDOK, GetCurrentProcessId());
     HWND probeWindow = nullptr;
-    WhenReady press([&] { return f.TimerHTK.Enabled(); },
-                    [&] {
-                        SetCursorPos(30 + 130, 40 + 90);
-                        PressCtrlF11();
-                    });
+    // From inside the capture's wait, once it runs.
+    NestedSteps press({{[&] { return f.TimerHTK.Enabled(); },
+                        [&] {
+                            SetCursorPos(30 + 130, 40 + 90);
+                            PressCtrlF11();
+                        }}});
     ShowDialog(f, {
         {nullptr, [&] { Click(f.BtnExecute); }},
         {[&] { return (probeWindow = FindWindowW(nullptr, window.caption.c_str())) != nullptr; },
@@ -246,7 +214,7 @@ TEST_F(TrialTest, HotKeyOverTheWindowCapturesItWhenTheStartedProgramCannotBeTold
          }},
     });
     CloseProbe(window.caption);
-    EXPECT_TRUE(press.Done()) << "the capture waited for the hot key";
+    EXPECT_EQ(press.Done(), 1u) << "the capture waited for the hot key";
     ASSERT_EQ(instruction.Count(), 1u);
     EXPECT_EQ(instruction.Texts()[0], L"launcher.exeのデータを取得できませんでした。\r\n"
                                       L"ウィンドウにマウスカーソルを移動して10秒以内に[Ctrl]+[F11]を押して下さい。");
