@@ -186,8 +186,9 @@ TEST_F(RunnerForm, CountdownShowsEachSecondAndAnswersAtTheTickAfterZero)
         ASSERT_EQ(seen, (std::vector<std::wstring>{L"3", L"2", L"1", L"0", L"---"}));
         // One second per step, and "0" stays for a whole tick before the
         // answer. A late timer under load may stretch a step, never shorten
-        // it, so only the lower bounds are exact.
-        for (size_t i = 1; i < when.size(); ++i)
+        // it, so only the lower bounds are exact. The first step is measured
+        // from when the test got the window, after the timer had started.
+        for (size_t i = 2; i < when.size(); ++i)
             EXPECT_GE(when[i] - when[i - 1], 900u) << "step " << i << " came early";
         EXPECT_LE(when.back() - when.front(), 9000u);
         EXPECT_EQ(Runs(), waitExec ? 1u : 0u);
