@@ -287,3 +287,64 @@ TEST_F(TrialTest, ARunningCopyOfTheSameProgramIsToldAndTheStartGoesOn)
     EXPECT_TRUE(test::WaitProbeRuns(report_, 1, 10000)) << "the second copy started anyway";
     EXPECT_TRUE(FindExe::FindExeFullPath) << "programs are compared by full path, as the runner does";
 }
+
+// The hot key over a button takes the window that carries it: the nearest
+// visible ancestor with a caption.
+TEST_F(TrialTest, HotKeyOverAControlCapturesTheCaptionedWindowAroundIt)
+{
+    ASSERT_TRUE(HotKeyFree()) << "Ctrl+F11 is free for the capture";
+    Form pointed({.caption = L"Pointed", .left = 1000, .top = 780, .clientWidth = 240, .clientHeight = 160});
+    Button inside;
+    inside.Create(pointed, {.left = 20, .top = 20, .width = 120, .height = 40, .text = L"inside"});
+    pointed.Show();
+    RECT expected{};
+    GetWindowRect(pointed.Handle(), &expected);
+    Store(Placed(ProbePath(), L"/stay:1"));
+    TKovrinAddWizForm f;
+    AppExecute::ExecMainWindow = AppExecute::ExecTopWindow = nullptr;
+    test::BoxAnswerer instruction(InstructionCaption, IDOK, GetCurrentProcessId());
+    test::BoxAnswerer failure(App().Title(), IDOK, GetCurrentProcessId());
+    NestedSteps press({{[&] { return f.TimerHTK.Enabled(); },
+                        [&] {
+                            RECT r{};
+                            GetWindowRect(inside.Handle(), &r);
+                            SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+                            PressCtrlF11();
+                        }}});
+    ShowDialog(f, {{nullptr, [&] {
+                        Click(f.BtnGet);
+                        Click(f.BTCancel);
+                    }}});
+    EXPECT_EQ(press.Done(), 1u) << "the capture waited for the hot key";
+    EXPECT_EQ(failure.Count(), 0u);
+    EXPECT_EQ(EntryBuffer.X, expected.left);
+    EXPECT_EQ(EntryBuffer.Y, expected.top);
+    EXPECT_EQ(EntryBuffer.W, expected.right - expected.left);
+    EXPECT_EQ(EntryBuffer.H, expected.bottom - expected.top);
+    EXPECT_EQ(f.RGWinStyle.ItemIndex(), 3);
+}
+
+// Another program holds Ctrl+F11: the key could never arrive, so the capture
+// does not wait for it and says at once that it failed.
+TEST_F(TrialTest, AHotKeyHeldElsewhereEndsTheCaptureWithoutWaiting)
+{
+    TKovrinAddWizForm::CaptureWaitMs = 20000;
+    ASSERT_TRUE(RegisterHotKey(nullptr, 0x7FFE, MOD_CONTROL, VK_F11)) << "the test holds Ctrl+F11";
+    Store(Placed(ProbePath(), L"/stay:1"));
+    TKovrinAddWizForm f;
+    AppExecute::ExecMainWindow = AppExecute::ExecTopWindow = nullptr;
+    test::BoxAnswerer instruction(InstructionCaption, IDOK, GetCurrentProcessId());
+    test::BoxAnswerer failure(App().Title(), IDOK, GetCurrentProcessId());
+    bool waited = false;
+    NestedSteps watch({{[&] { return f.TimerHTK.Enabled(); }, [&] { waited = true; }}});
+    ShowDialog(f, {{nullptr, [&] {
+                        Click(f.BtnGet);
+                        Click(f.BTCancel);
+                    }}});
+    UnregisterHotKey(nullptr, 0x7FFE);
+    EXPECT_FALSE(waited);
+    EXPECT_EQ(instruction.Count(), 1u);
+    EXPECT_EQ(failure.Count(), 1u);
+    EXPECT_EQ(f.RGWinStyle.ItemIndex(), 0);
+    EXPECT_FALSE(f.TimerHTK.Enabled());
+}
