@@ -14,8 +14,10 @@
 //
 // The form is one class over several files: KovrinAddWiz.cpp (the form, its
 // creation, validation, interlocks and close), KovrinAddWizProgram.cpp (the
-// program and option fields and what follows from them) and
-// KovrinAddWizTools.cpp (the sibling-tool bar and its menus).
+// program and option fields and what follows from them),
+// KovrinAddWizTools.cpp (the sibling-tool bar and its menus),
+// KovrinAddWizChannels.cpp (WM_COPYDATA, the clipboard and dropped files) and
+// KovrinAddWizTrial.cpp (the trial start and the window capture).
 #pragma once
 
 #include "classlib/Button.h"
