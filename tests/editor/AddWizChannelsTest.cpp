@@ -199,6 +199,11 @@ TEST_F(ChannelsTest, CopyDataReadsNoUnitBeyondCbDataNorPastTheFirstNul)
         EXPECT_EQ(SendMessageW(f.Handle(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data)), 0);
         EXPECT_EQ(Read(f), c.after);
     }
+    // No structure at all (the system may not carry this between programs).
+    Store(ValidEntry());
+    TKovrinAddWizForm f;
+    EXPECT_EQ(SendMessageW(f.Handle(), WM_COPYDATA, 0, 0), 0);
+    EXPECT_EQ(Read(f), before);
 }
 
 // The program is set first: its change handler clears the working folder only
