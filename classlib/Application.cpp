@@ -300,6 +300,8 @@ void Application::HandleException(std::exception_ptr error) noexcept
     try {
         try {
             std::rethrow_exception(error);
+        } catch (const EAbort&) {
+            // A declined step: the command has ended, nothing to tell.
         } catch (const std::exception& e) {
             if (OnException)
                 OnException(e);

@@ -31,6 +31,14 @@ public:
     using Exception::Exception;
 };
 
+// The silent end of a command: the user declined a step (a cancelled save
+// dialog, say) and everything that called that step ends with it. The
+// application's exception handling lets it pass without a box.
+class EAbort : public Exception {
+public:
+    EAbort() : Exception(L"Operation aborted") {}
+};
+
 // The message of any exception: ours as they are, others in a general form.
 std::wstring ExceptionMessage(const std::exception& e);
 

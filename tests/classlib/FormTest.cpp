@@ -274,6 +274,26 @@ TEST(Form, HandlerExceptionReachesOnExceptionAndTheWindowGoesOn)
     form.Hide();
 }
 
+TEST(Form, AnAbortEndsTheHandlerWithoutReachingOnException)
+{
+    ExceptionRecorder recorder;
+    DialogForm form;
+    int clicks = 0, after = 0;
+    form.BtnNo.OnClick = [&] {
+        ++clicks;
+        if (clicks == 1)
+            throw EAbort();
+        ++after;
+    };
+    form.Show();
+    SendMessageW(form.BtnNo.Handle(), BM_CLICK, 0, 0);
+    SendMessageW(form.BtnNo.Handle(), BM_CLICK, 0, 0);
+    EXPECT_EQ(clicks, 2) << "the button keeps working after an abort";
+    EXPECT_EQ(after, 1) << "the abort ended the first click";
+    EXPECT_TRUE(recorder.messages.empty()) << "an abort is silent";
+    form.Hide();
+}
+
 TEST(Form, ExceptionInCloseQueryKeepsTheModalFormOpen)
 {
     ExceptionRecorder recorder;
