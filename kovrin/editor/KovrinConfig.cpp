@@ -133,6 +133,10 @@ TKovrinConfigForm::TKovrinConfigForm()
 
     Hints.Create(*this);
     BindCommands();
+    DropDst1.OnFileDrop = [this](const std::vector<std::wstring>& files, int x, int y) {
+        DropDst1FileDrop(files, x, y);
+    };
+    DropDst1.SetTarget(CTLHOOK::THookTarget::htForm);
 
     OnCreate = [this] { FormCreate(); };
     OnShow = [this] { FormShow(); };

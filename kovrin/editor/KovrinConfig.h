@@ -34,6 +34,7 @@
 #include "classlib/StatusBar.h"
 #include "classlib/ToolBar.h"
 #include "classlib/UpDown.h"
+#include "kovrin/components/DROPDST.h"
 #include "kovrin/components/KoNumEdit.h"
 #include "kovrin/components/MakeShortCut.h"
 #include "kovrin/document/ME.h"
@@ -122,6 +123,8 @@ public:
     classlib::Hints Hints;
     // Startup shortcuts and the targets of dropped shortcuts.
     MakeShortCut::TMakeShortCut MakeShortCut;
+    // Files dropped anywhere on the window (the list passes them up).
+    DROPDST::TDropDst DropDst1{this};
 
     classlib::MainMenu MainMenu;
     classlib::MenuItem MNFile, MNNew, MNOpen, MNSave, MNSaveAs, N2, MNInp, N3, MNHist, N5, MNKovrin, N6, MNExit;
@@ -214,6 +217,10 @@ public:
     void ImportFiles(const std::vector<std::wstring>& files);
     void AddToMRU();
     void UpdateMRUMenu();
+    // Makes the file the current document: name, caption, load, layout,
+    // list, history. A file that cannot be read leaves the document, its
+    // name and the caption as they were, and raises the file error.
+    void OpenBatchFile(const std::wstring& path);
 
     // ---- settings and layout (KovrinConfigSettings.cpp) ----
     void ReadSettings();
@@ -252,6 +259,12 @@ private:
     HICON formIcon_ = nullptr;
     HICON missingIcon_ = nullptr;
 };
+
+// Whether a path names a batch file: its extension is ".kovrin" in any
+// letter case.
+bool HasBatchExtension(const std::wstring& path);
+// The warning that the table holds its 100 entries.
+void ShowTableFull();
 
 // The editor window of this process (the main form), or nullptr.
 extern TKovrinConfigForm* KovrinConfigForm;

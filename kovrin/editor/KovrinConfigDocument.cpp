@@ -1,36 +1,299 @@
-// The editor's document commands: new, open, save, save as, run, close,
-// import, dropped files, the recent-files history, the save prompt, the
+// The editor's document commands: new, open, save, save as, run and close,
+// the save prompt that guards unsaved changes, the recent-files history, the
 // window caption and the box that shows every error a command does not catch.
-// The commands themselves are still to come; until then they do nothing, and
-// closing the window is always allowed.
+// Import and dropped files live in KovrinConfigImport.cpp.
+//
+// A declined save dialog raises classlib::EAbort: the command that asked for
+// the save (new, open, close, a history item) ends with it, without a box.
 #include "kovrin/editor/KovrinConfig.h"
 
 #include "classlib/Application.h"
+#include "classlib/Dialogs.h"
+#include "classlib/Exception.h"
+#include "common/QuenbyFiles.h"
+#include "common/QuenbyFolders.h"
+#include "common/Wow64.h"
+
+#include <utility>
 
 namespace KovrinConfig {
 
 using namespace classlib;
 
-void TKovrinConfigForm::TBNewClick() {}
-void TKovrinConfigForm::TBOpenClick() {}
-void TKovrinConfigForm::TBSaveClick() {}
-void TKovrinConfigForm::MNSaveAsClick() {}
-void TKovrinConfigForm::TBRunClick() {}
-void TKovrinConfigForm::TBExitClick() { Close(); }
+namespace {
+
+// The folder part of a path with its trailing backslash; empty without one.
+std::wstring FolderOf(const std::wstring& path)
+{
+    size_t cut = path.find_last_of(L"\\/:");
+    return cut == std::wstring::npos ? std::wstring() : path.substr(0, cut + 1);
+}
+
+// Where the open and save dialogs start: the last folder, else the user's
+// documents folder.
+std::wstring DialogFolder()
+{
+    return ME::LastDir.empty() ? Quenby::GetSpecialFolderPath(0) : ME::LastDir;
+}
+
+// The folder of the running program file, without a trailing backslash.
+std::wstring ProgramFolder()
+{
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length < path.size()) {
+            path.resize(length);
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    size_t cut = path.find_last_of(L'\\');
+    return cut == std::wstring::npos ? std::wstring() : path.substr(0, cut);
+}
+
+bool SamePath(const std::wstring& a, const std::wstring& b)
+{
+    return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()), TRUE) ==
+           CSTR_EQUAL;
+}
+
+} // namespace
+
+bool HasBatchExtension(const std::wstring& path)
+{
+    size_t name = path.find_last_of(L"\\/:");
+    size_t dot = path.find_last_of(L'.');
+    if (dot == std::wstring::npos || (name != std::wstring::npos && dot < name))
+        return false;
+    return SamePath(path.substr(dot), L".kovrin");
+}
+
+void ShowTableFull()
+{
+    MessageDlg(L"登録できるプログラム数は" + std::to_wstring(ME::MaxBatchEntries) + L"個までです。",
+               MsgDlgType::Warning, mbOK);
+}
+
+void TKovrinConfigForm::UpdateCaption()
+{
+    const std::wstring& name = ME::Document.BatchFileName;
+    ME::LastDir = FolderOf(name);
+    SetCaption(name.empty() ? std::wstring(L"Kovrin") : L"Kovrin - " + name);
+    SetCommand(Command::Run, !name.empty() && ExeList.Count() > 0);
+}
+
+bool TKovrinConfigForm::CheckModified()
+{
+    if (!FModify)
+        return true;
+    int answer = MessageDlg(L"データに変更があります。保存しますか？", MsgDlgType::Confirmation, mbYesNoCancel);
+    if (answer == mrYes)
+        TBSaveClick();
+    else if (answer != mrNo)
+        return false;   // Cancel, or the box closed without an answer
+    return true;
+}
+
+void TKovrinConfigForm::ClearBatch()
+{
+    ExeList.Clear();
+    ILExeList.Clear();
+    ME::BatchDocument& doc = ME::Document;
+    doc.EntryCount = 0;
+    for (ME::BatchEntry& slot : doc.Entries)
+        slot = EmptySlotValues();
+    ME::RunOptions& run = doc.RunOptions;
+    run.MostTop = run.Pause = run.Hide = run.Confirm = run.WaitMin = run.Min = run.Tray = false;
+    run.Speed = 300;
+    run.Position = 0;
+    UpdateCaption();
+    FModify = false;
+}
+
+void TKovrinConfigForm::OpenBatchFile(const std::wstring& path)
+{
+    const std::wstring previousName = ME::Document.BatchFileName;
+    const std::wstring previousDir = ME::LastDir;
+    ME::Document.BatchFileName = path;
+    UpdateCaption();
+    // Loaded aside first: a file that cannot be read must not leave the old
+    // entries under the new name, where the next save would write them over
+    // the file the user meant to open.
+    ME::BatchDocument loaded = ME::Document;
+    try {
+        WaitCursor wait;
+        ME::LoadBatchFile(loaded, {.Width = Width(), .Height = Height(), .Top = Top(), .Left = Left()});
+    } catch (...) {
+        ME::Document.BatchFileName = previousName;
+        UpdateCaption();
+        ME::LastDir = previousDir;
+        throw;
+    }
+    ME::Document = std::move(loaded);
+    ApplyFormLayout();
+    RefreshList();
+    FModify = false;
+    AddToMRU();
+}
+
+void TKovrinConfigForm::TBNewClick()
+{
+    if (CheckModified()) {
+        ME::Document.BatchFileName.clear();
+        ClearBatch();
+        RefreshList();
+    }
+    UpdateCommands();
+}
+
+void TKovrinConfigForm::TBOpenClick()
+{
+    if (CheckModified()) {
+        ODialog.InitialDir = DialogFolder();
+        ODialog.FileName.clear();
+        if (ODialog.Execute(Handle())) {
+            if (HasBatchExtension(ODialog.FileName))
+                OpenBatchFile(ODialog.FileName);
+            else
+                MessageDlg(L"Kovrin実行ファイルではありません。", MsgDlgType::Error, mbOK);
+        }
+    }
+    UpdateCommands();
+}
+
+void TKovrinConfigForm::TBSaveClick()
+{
+    StoreSpeed();
+    if (ME::Document.BatchFileName.empty()) {
+        MNSaveAsClick();
+        return;
+    }
+    StoreFormLayout();
+    {
+        WaitCursor wait;
+        ME::WriteBatchFile();
+    }
+    FModify = false;
+}
+
+void TKovrinConfigForm::MNSaveAsClick()
+{
+    SDialog.InitialDir = DialogFolder();
+    SDialog.FileName.clear();
+    if (!SDialog.Execute(Handle()))
+        throw EAbort();
+    StoreSpeed();
+    ME::Document.BatchFileName = SDialog.FileName;
+    UpdateCaption();
+    StoreFormLayout();
+    {
+        WaitCursor wait;
+        ME::WriteBatchFile();
+    }
+    FModify = false;
+    AddToMRU();
+}
+
+void TKovrinConfigForm::TBRunClick()
+{
+    if (ME::Document.BatchFileName.empty())
+        return;
+    StoreSpeed();
+    StoreFormLayout();
+    {
+        WaitCursor wait;
+        ME::WriteBatchFile();
+    }
+    FModify = false;
+    // The file type's default verb: with the suite's registration a second
+    // Kovrin runs the file while this editor stays open. A failed start
+    // shows nothing.
+    Wow64::Wow64ExecuteFile(Handle(), ME::Document.BatchFileName, L"", ProgramFolder(), SW_SHOWNORMAL);
+}
+
+void TKovrinConfigForm::TBExitClick()
+{
+    Close();
+}
+
 void TKovrinConfigForm::FormCloseQuery(bool& canClose)
 {
-    WriteSettings();
-    canClose = true;
+    // A save that is declined or fails raises out of here: the window stays
+    // open and the settings are left alone.
+    canClose = CheckModified();
+    // A settings file that cannot be written is told, but never keeps the
+    // user in a window that cannot close.
+    try {
+        WriteSettings();
+    } catch (...) {
+        App().HandleException(std::current_exception());
+    }
 }
-void TKovrinConfigForm::MNInpClick() {}
-void TKovrinConfigForm::DropDst1FileDrop(const std::vector<std::wstring>&, int, int) {}
-void TKovrinConfigForm::PPMRUClick(int) {}
-void TKovrinConfigForm::ApplicationEventsException(const std::exception& e) { App().ShowException(e); }
-void TKovrinConfigForm::UpdateCaption() {}
-bool TKovrinConfigForm::CheckModified() { return true; }
-void TKovrinConfigForm::ClearBatch() {}
-void TKovrinConfigForm::ImportFiles(const std::vector<std::wstring>&) {}
-void TKovrinConfigForm::AddToMRU() {}
-void TKovrinConfigForm::UpdateMRUMenu() {}
+
+void TKovrinConfigForm::PPMRUClick(int index)
+{
+    if (index < 0 || index >= ListBoxMRU.ItemCount() || ListBoxMRU.Item(index).empty())
+        return;   // an empty item is disabled: nothing to open
+    if (CheckModified()) {
+        const std::wstring path = ListBoxMRU.Item(index);
+        if (Quenby::FileExistsEx(path)) {
+            OpenBatchFile(path);
+        } else {
+            ME::Document.BatchFileName = path;
+            UpdateCaption();
+            MessageDlg(Quenby::DoubleAmpersands(path) + L"が\r\n見つかりません。", MsgDlgType::Error, mbOK);
+            ClearBatch();
+            RefreshList();
+            FModify = false;
+        }
+    }
+    AddToMRU();
+    UpdateCommands();
+}
+
+void TKovrinConfigForm::AddToMRU()
+{
+    const std::wstring& name = ME::Document.BatchFileName;
+    if (!name.empty()) {
+        int found = -1;
+        for (int i = 0; i < ListBoxMRU.ItemCount() && found < 0; ++i)
+            if (SamePath(ListBoxMRU.Item(i), name))
+                found = i;
+        if (found < 0) {
+            ListBoxMRU.InsertItem(0, name);
+        } else {
+            std::wstring removed = ListBoxMRU.Item(found);
+            ListBoxMRU.DeleteItem(found);
+            // A path that no longer exists leaves the history.
+            if (Quenby::FileExistsEx(removed))
+                ListBoxMRU.InsertItem(0, removed);
+        }
+    }
+    if (ListBoxMRU.ItemCount() < 10)
+        while (ListBoxMRU.ItemCount() < 11)
+            ListBoxMRU.AddItem(L"");
+    UpdateMRUMenu();
+}
+
+void TKovrinConfigForm::UpdateMRUMenu()
+{
+    for (int i = 0; i < 10; ++i) {
+        MenuItem* item = MPPMRU[static_cast<size_t>(i)];
+        if (!item)
+            item = &PPMRU[static_cast<size_t>(i)];
+        std::wstring path = i < ListBoxMRU.ItemCount() ? ListBoxMRU.Item(i) : std::wstring();
+        item->SetCaption(L"&" + std::to_wstring(i) + L" " + Quenby::DoubleAmpersands(path));
+        item->SetEnabled(!path.empty());
+    }
+}
+
+void TKovrinConfigForm::ApplicationEventsException(const std::exception& e)
+{
+    if (dynamic_cast<const EAbort*>(&e))
+        return;
+    SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+    MessageDlg(Quenby::DoubleAmpersands(ExceptionMessage(e)), MsgDlgType::Error, mbOK);
+}
 
 } // namespace KovrinConfig
