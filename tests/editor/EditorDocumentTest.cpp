@@ -1,0 +1,309 @@
+// The editor's document commands: the save prompt before new, open, a
+// history item and close; save, save as and their failures; open of files
+// that are no batch file, malformed or locked; the caption; the error box.
+#include "DocumentFixture.h"
+
+#include "classlib/Exception.h"
+#include "classlib/ModalResult.h"
+#include "common/QuenbyFolders.h"
+
+namespace {
+
+using namespace editortest;
+using KovrinConfig::Command;
+
+const wchar_t* const SavePrompt = L"データに変更があります。保存しますか？";
+const wchar_t* const NotABatchFile = L"Kovrin実行ファイルではありません。";
+
+bool SameFolder(std::wstring a, std::wstring b)
+{
+    while (!a.empty() && a.back() == L'\\')
+        a.pop_back();
+    while (!b.empty() && b.back() == L'\\')
+        b.pop_back();
+    return CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
+}
+
+TEST_F(EditorDocument, TheSavePromptGuardsNewOpenHistoryAndClose)
+{
+    enum class Act { New, Open, History, Close };
+    enum class State { Unmodified, Yes, No, Cancel };
+    const std::wstring a = temp / L"a.kovrin", b = temp / L"b.kovrin";
+    for (Act act : {Act::New, Act::Open, Act::History, Act::Close}) {
+        for (State state : {State::Unmodified, State::Yes, State::No, State::Cancel}) {
+            SCOPED_TRACE(testing::Message() << "command " << static_cast<int>(act) << ", state "
+                                            << static_cast<int>(state));
+            WriteBatch(a, {L"a1", L"a2"});
+            WriteBatch(b, {L"b1"});
+            const std::string before = test::ReadBytes(a);
+            OpenNamed(a);
+            form->ListBoxMRU.InsertItem(0, b);
+            form->UpdateMRUMenu();
+            if (state != State::Unmodified)
+                ChangeSomething();
+            int button = state == State::Yes ? IDYES : state == State::No ? IDNO : IDCANCEL;
+            test::BoxAnswerer prompt(L"確認", button);
+            test::BoxAnswerer errors(L"エラー", IDOK);
+            FileDialogAnswerer dialogs({act == Act::Open ? b : L""});
+
+            switch (act) {
+            case Act::New: CtrlKey('N'); break;
+            case Act::Open: CtrlKey('O'); break;
+            case Act::History: Choose(form->PPMRU[0]); break;
+            case Act::Close: SendMessageW(form->Handle(), WM_CLOSE, 0, 0); break;
+            }
+            test::PumpFor(20);
+
+            ASSERT_EQ(prompt.Count(), state == State::Unmodified ? 0u : 1u);
+            if (prompt.Count()) {
+                EXPECT_EQ(prompt.Texts()[0], SavePrompt);
+            }
+            EXPECT_EQ(errors.Count(), 0u);
+            if (state == State::Yes) {
+                ME::BatchDocument saved;
+                saved.BatchFileName = a;
+                ME::LoadBatchFile(saved, {});
+                EXPECT_FALSE(saved.Entry(1).Enabled) << "Yes saved the cleared box";
+            } else {
+                EXPECT_EQ(test::ReadBytes(a), before) << "the file stays as it was";
+            }
+
+            if (state == State::Cancel) {
+                EXPECT_EQ(ME::Document.BatchFileName, a);
+                EXPECT_EQ(DocTitles(), (std::vector<std::wstring>{L"a1", L"a2"}));
+                EXPECT_TRUE(form->FModify);
+                EXPECT_TRUE(IsWindowVisible(form->Handle()));
+                EXPECT_EQ(dialogs.Count(), 0u) << "Cancel ends the command before any dialog";
+                continue;
+            }
+            if (act != Act::Close) {
+                EXPECT_FALSE(form->FModify);
+            }
+            switch (act) {
+            case Act::New:
+                EXPECT_EQ(ME::Document.BatchFileName, L"");
+                EXPECT_EQ(form->ExeList.Count(), 0);
+                EXPECT_EQ(form->Caption(), L"Kovrin");
+                break;
+            case Act::Open:
+            case Act::History:
+                EXPECT_TRUE(SameFolder(ME::Document.BatchFileName, b)) << test::WideToUtf8(ME::Document.BatchFileName);
+                EXPECT_EQ(RowTitles(), (std::vector<std::wstring>{L"b1"}));
+                EXPECT_EQ(form->Caption(), L"Kovrin - " + ME::Document.BatchFileName);
+                EXPECT_TRUE(SameFolder(form->ListBoxMRU.Item(0), b)) << "the opened file tops the history";
+                break;
+            case Act::Close:
+                EXPECT_FALSE(IsWindowVisible(form->Handle())) << "the window closed";
+                break;
+            }
+        }
+    }
+}
+
+TEST_F(EditorDocument, YesForAnUnnamedDocumentAsksForANameAndItsCancelEndsTheCommandSilently)
+{
+    enum class Act { New, Open, Close, Save };
+    for (Act act : {Act::New, Act::Open, Act::Close, Act::Save}) {
+        SCOPED_TRACE(static_cast<int>(act));
+        ShowUnnamed({L"x1", L"x2"});
+        ChangeSomething();
+        test::BoxAnswerer prompt(L"確認", IDYES);
+        test::BoxAnswerer errors(L"エラー", IDOK);
+        FileDialogAnswerer dialogs({L"", L""});
+        switch (act) {
+        case Act::New: CtrlKey('N'); break;
+        case Act::Open: CtrlKey('O'); break;
+        case Act::Close: SendMessageW(form->Handle(), WM_CLOSE, 0, 0); break;
+        case Act::Save: CtrlKey('S'); break;
+        }
+        test::PumpFor(20);
+        EXPECT_EQ(prompt.Count(), act == Act::Save ? 0u : 1u);
+        EXPECT_EQ(dialogs.Count(), 1u) << "only the save dialog opened";
+        EXPECT_EQ(errors.Count(), 0u) << "a cancelled save dialog shows nothing";
+        EXPECT_EQ(ME::Document.BatchFileName, L"");
+        EXPECT_EQ(DocTitles(), (std::vector<std::wstring>{L"x1", L"x2"}));
+        EXPECT_TRUE(form->FModify);
+        EXPECT_TRUE(IsWindowVisible(form->Handle()));
+        EXPECT_EQ(form->Caption(), L"Kovrin");
+        ASSERT_EQ(dialogs.Folders().size(), 1u);
+        EXPECT_TRUE(SameFolder(dialogs.Folders()[0], Quenby::GetSpecialFolderPath(0)))
+            << "without a last folder the dialog starts in the documents folder: "
+            << test::WideToUtf8(dialogs.Folders()[0]);
+    }
+}
+
+TEST_F(EditorDocument, ASaveThatFailsShowsTheErrorKeepsTheChangeMarkAndTheFile)
+{
+    enum class Why { ReadOnly, Locked };
+    for (Why why : {Why::ReadOnly, Why::Locked}) {
+        SCOPED_TRACE(why == Why::ReadOnly ? "read-only" : "locked by another program");
+        const std::wstring a = WriteBatch(temp / (why == Why::ReadOnly ? L"ro.kovrin" : L"locked.kovrin"), {L"a1"});
+        const std::string before = test::ReadBytes(a);
+        OpenNamed(a);
+        ChangeSomething();
+        std::unique_ptr<LockedFile> lock;
+        if (why == Why::ReadOnly) {
+            ASSERT_TRUE(SetFileAttributesW(a.c_str(), FILE_ATTRIBUTE_READONLY));
+        } else {
+            lock = std::make_unique<LockedFile>(a);
+            ASSERT_TRUE(lock->Held()) << "the other program could not hold the file";
+        }
+        {
+            test::BoxAnswerer errors(L"エラー", IDOK);
+            CtrlKey('S');
+            ASSERT_TRUE(test::PumpUntil([&] { return errors.Count() == 1; }, 15000)) << "no error box";
+            EXPECT_FALSE(errors.Texts()[0].empty());
+        }
+        EXPECT_TRUE(form->FModify) << "the change is not saved";
+        EXPECT_EQ(ME::Document.BatchFileName, a);
+        lock.reset();
+        SetFileAttributesW(a.c_str(), FILE_ATTRIBUTE_NORMAL);
+        EXPECT_EQ(test::ReadBytes(a), before) << "the file on disk is unchanged";
+
+        // Once the file can be written again, the same command saves.
+        CtrlKey('S');
+        EXPECT_FALSE(form->FModify);
+        EXPECT_NE(test::ReadBytes(a), before);
+    }
+}
+
+TEST_F(EditorDocument, SaveAsWritesTheNewFileWithTheSpeedAndACancelChangesNothing)
+{
+    const std::wstring a = WriteBatch(temp / L"first.kovrin", {L"a1"});
+    OpenNamed(a);
+    form->UDSpeed.SetPosition(1200);
+    ChangeSomething();
+    {
+        test::BoxAnswerer errors(L"エラー", IDOK), warnings(L"警告", IDOK);
+        FileDialogAnswerer dialogs({L""});
+        Choose(form->MNSaveAs);
+        test::PumpFor(20);
+        EXPECT_EQ(dialogs.Count(), 1u);
+        EXPECT_EQ(errors.Count() + warnings.Count(), 0u) << "a cancelled save as shows nothing";
+        EXPECT_EQ(ME::Document.BatchFileName, a);
+        EXPECT_TRUE(form->FModify);
+        ASSERT_EQ(dialogs.Folders().size(), 1u);
+        EXPECT_TRUE(SameFolder(dialogs.Folders()[0], temp.Path())) << "the dialog starts in the document's folder";
+    }
+    const std::wstring b = temp / L"second";   // the dialog adds the extension
+    FileDialogAnswerer dialogs({b});
+    Choose(form->MNSaveAs);
+    test::PumpFor(20);
+    ASSERT_EQ(dialogs.Count(), 1u);
+    EXPECT_TRUE(SameFolder(ME::Document.BatchFileName, b + L".kovrin")) << test::WideToUtf8(ME::Document.BatchFileName);
+    EXPECT_FALSE(form->FModify);
+    EXPECT_EQ(form->Caption(), L"Kovrin - " + ME::Document.BatchFileName);
+    EXPECT_TRUE(SameFolder(form->ListBoxMRU.Item(0), b + L".kovrin"));
+    ME::BatchDocument saved;
+    saved.BatchFileName = b + L".kovrin";
+    ME::LoadBatchFile(saved, {});
+    EXPECT_EQ(saved.RunOptions.Speed, 1200) << "the speed control's value is stored";
+    EXPECT_FALSE(saved.Entry(1).Enabled);
+}
+
+TEST_F(EditorDocument, OpenRefusesOtherFilesAcceptsAnyCaseAndKeepsTheDocumentWhenAFileCannotBeRead)
+{
+    struct Case {
+        const wchar_t* name; std::string bytes; bool locked;
+        const wchar_t* error;   // nullptr: opened
+        std::vector<std::wstring> rows;
+    } cases[] = {
+        {L"notes.txt", test::Utf16LeBom(L"[Index]\r\nIndex=1\r\n"), false, NotABatchFile, {L"a1", L"a2"}},
+        {L"UPPER.KOVRIN", "", false, nullptr, {L"u1"}},
+        {L"garbage.kovrin", std::string("\x01\x02\xff\xfe[[[=\x00\x00zz", 12), false, nullptr, {}},
+        {L"held.kovrin", "", true, L"", {L"a1", L"a2"}},
+    };
+    const std::wstring a = WriteBatch(temp / L"a.kovrin", {L"a1", L"a2"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(test::WideToUtf8(c.name));
+        const std::wstring path = temp / c.name;
+        if (c.bytes.empty())
+            WriteBatch(path, {L"u1"});
+        else
+            ASSERT_TRUE(test::WriteBytes(path, c.bytes));
+        OpenNamed(a);
+        std::unique_ptr<LockedFile> lock;
+        if (c.locked) {
+            lock = std::make_unique<LockedFile>(path);
+            ASSERT_TRUE(lock->Held());
+        }
+        test::BoxAnswerer errors(L"エラー", IDOK);
+        FileDialogAnswerer dialogs({path});
+        CtrlKey('O');
+        test::PumpFor(20);
+        EXPECT_EQ(dialogs.Count(), 1u);
+        EXPECT_EQ(RowTitles(), c.rows);
+        EXPECT_FALSE(form->FModify);
+        if (c.error) {
+            ASSERT_EQ(errors.Count(), 1u);
+            if (*c.error) {
+                EXPECT_EQ(errors.Texts()[0], c.error);
+            }
+            EXPECT_EQ(ME::Document.BatchFileName, a) << "the document keeps its name";
+            EXPECT_EQ(form->Caption(), L"Kovrin - " + a);
+            EXPECT_EQ(DocTitles(), (std::vector<std::wstring>{L"a1", L"a2"}));
+        } else {
+            EXPECT_EQ(errors.Count(), 0u);
+            EXPECT_TRUE(SameFolder(ME::Document.BatchFileName, path));
+        }
+    }
+}
+
+TEST_F(EditorDocument, NewEmptiesTheDocumentAndResetsTheRunOptionsButHighPriority)
+{
+    const std::wstring a = WriteBatch(temp / L"a.kovrin", {L"a1"});
+    OpenNamed(a);
+    ME::RunOptions& run = ME::Document.RunOptions;
+    run.MostTop = run.Pause = run.Confirm = run.WaitMin = run.Min = run.Tray = run.PriHi = true;
+    run.Speed = 2500;
+    run.Position = 3;
+    form->RefreshList();
+    CtrlKey('N');
+    EXPECT_EQ(ME::Document.EntryCount, 0);
+    EXPECT_EQ(ME::Document.Entry(1), KovrinConfig::EmptySlotValues());
+    ME::RunOptions expected;
+    expected.PriHi = true;
+    EXPECT_EQ(ME::Document.RunOptions, expected);
+    EXPECT_EQ(ME::LastDir, L"");
+    EXPECT_EQ(form->Caption(), L"Kovrin");
+    EXPECT_FALSE(form->CHKMostTop.Checked());
+    EXPECT_EQ(form->UDSpeed.Position(), 300);
+    EXPECT_FALSE(form->CommandEnabled(Command::Run));
+}
+
+TEST_F(EditorDocument, TheCaptionAndLastFolderFollowTheFileName)
+{
+    struct Case { std::wstring name; int rows; std::wstring caption, lastDir; bool run; } cases[] = {
+        {L"", 0, L"Kovrin", L"", false},
+        {L"", 2, L"Kovrin", L"", false},
+        {L"C:\\batch files\\a&b.kovrin", 0, L"Kovrin - C:\\batch files\\a&b.kovrin", L"C:\\batch files\\", false},
+        {L"C:\\batch files\\a&b.kovrin", 1, L"Kovrin - C:\\batch files\\a&b.kovrin", L"C:\\batch files\\", true},
+        {L"D:\\x.kovrin", 1, L"Kovrin - D:\\x.kovrin", L"D:\\", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(test::WideToUtf8(c.name) + " " + std::to_string(c.rows));
+        std::vector<std::wstring> titles;
+        for (int i = 0; i < c.rows; ++i)
+            titles.push_back(L"r" + std::to_wstring(i));
+        ShowUnnamed(titles);
+        ME::Document.BatchFileName = c.name;
+        form->UpdateCaption();
+        EXPECT_EQ(form->Caption(), c.caption);
+        EXPECT_EQ(ME::LastDir, c.lastDir);
+        EXPECT_EQ(form->CommandEnabled(Command::Run), c.run);
+    }
+}
+
+TEST_F(EditorDocument, AnUncaughtErrorShowsItsMessageWithAmpersandsMarked)
+{
+    ShowUnnamed({});
+    test::BoxAnswerer errors(L"エラー", IDOK);
+    form->TBNew->OnClick = [] { throw classlib::EFileError(L"C:\\a&b.kovrin を作成できません。"); };
+    Press(*form->TBNew);
+    form->TBSave->OnClick = [] { throw classlib::EAbort(); };
+    Press(*form->TBSave);
+    ASSERT_EQ(errors.Count(), 1u) << "the abort shows nothing";
+    EXPECT_EQ(errors.Texts()[0], L"C:\\a&&,b.kovrin を作成できません。");
+}
+
+} // namespace
