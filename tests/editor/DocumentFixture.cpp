@@ -84,6 +84,49 @@ void FileDialogAnswerer::Run()
     }
 }
 
+BoxesInTurn::BoxesInTurn(std::wstring caption, std::vector<int> buttons)
+    : caption_(std::move(caption)), buttons_(std::move(buttons)), thread_([this] { Run(); })
+{
+}
+
+BoxesInTurn::~BoxesInTurn()
+{
+    stop_ = true;
+    thread_.join();
+}
+
+std::vector<std::wstring> BoxesInTurn::Texts() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return texts_;
+}
+
+void BoxesInTurn::Run()
+{
+    std::vector<HWND> answered;
+    size_t next = 0;
+    while (!stop_) {
+        HWND box = test::WaitForWindow(L"#32770", caption_, GetCurrentProcessId(), 20);
+        if (!box || std::find(answered.begin(), answered.end(), box) != answered.end()) {
+            std::erase_if(answered, [](HWND h) { return !IsWindow(h); });
+            continue;
+        }
+        answered.push_back(box);
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            texts_.push_back(test::MessageBoxText(box));
+        }
+        if (next < buttons_.size()) {
+            PostMessageW(box, WM_COMMAND, MAKEWPARAM(buttons_[next++], BN_CLICKED), 0);
+            continue;
+        }
+        // A box nobody expected: recorded, and closed with whatever button
+        // it has, so the test fails on the count instead of hanging.
+        for (int button : {IDCANCEL, IDNO, IDOK})
+            PostMessageW(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+    }
+}
+
 HDROP MakeDrop(const std::vector<std::wstring>& files)
 {
     size_t chars = 1;

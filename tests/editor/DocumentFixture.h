@@ -36,6 +36,27 @@ private:
     std::thread thread_;
 };
 
+// Answers the message boxes of one caption in turn with the given buttons
+// (the first box with the first button, and so on), from a background thread.
+// Boxes beyond the list are recorded and closed.
+class BoxesInTurn {
+public:
+    BoxesInTurn(std::wstring caption, std::vector<int> buttons);
+    ~BoxesInTurn();
+    BoxesInTurn(const BoxesInTurn&) = delete;
+    BoxesInTurn& operator=(const BoxesInTurn&) = delete;
+    std::vector<std::wstring> Texts() const;
+
+private:
+    void Run();
+    std::wstring caption_;
+    std::vector<int> buttons_;
+    std::atomic<bool> stop_{false};
+    mutable std::mutex mutex_;
+    std::vector<std::wstring> texts_;
+    std::thread thread_;
+};
+
 // A drop of files as the shell hands it to a window (a DROPFILES block).
 HDROP MakeDrop(const std::vector<std::wstring>& files);
 
