@@ -92,6 +92,10 @@ void ToolBar::Create(Control& parent, const ToolBarSpec& init)
     edgeBorders_ = init.edgeBorders;
     if (edgeBorders_)   // the frame takes its room from now on
         SetWindowPos(Handle(), nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+    if (init.padding >= 0) {
+        const LRESULT padding = SendMessageW(Handle(), TB_GETPADDING, 0, 0);
+        SendMessageW(Handle(), TB_SETPADDING, 0, MAKELPARAM(init.padding, HIWORD(padding)));
+    }
     if (init.images) {
         SendMessageW(Handle(), TB_SETBITMAPSIZE, 0, MAKELPARAM(init.images->Width(), init.images->Height()));
         SendMessageW(Handle(), TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(init.images->Handle()));

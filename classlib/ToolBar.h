@@ -62,6 +62,9 @@ struct ToolBarSpec {
     bool list = false;        // captions beside the pictures instead of under them
     bool autoSize = false;    // each button as wide as its picture and caption need
     bool edgeBorders = false; // an etched frame on all four sides
+    // Room left and right of a button's picture and caption, in pixels
+    // (-1: the system's), for a bar whose captioned buttons must fit a row.
+    int padding = -1;
 };
 
 class ToolBar : public Control {

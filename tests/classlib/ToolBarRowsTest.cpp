@@ -167,4 +167,29 @@ TEST(ToolBarRows, EdgeBordersFrameTheRowsWithoutCoveringThem)
     EXPECT_NE(corner, GetSysColor(COLOR_BTNFACE));
 }
 
+TEST(ToolBarRows, ASmallerPaddingNarrowsTheButtonsButKeepsTheirCaptions)
+{
+    Form form({.caption = L"PaddingForm", .clientWidth = 600, .clientHeight = 200});
+    ImageList pictures(16, 16);
+    HICON icon = CopyIcon(LoadIconW(nullptr, IDI_APPLICATION));
+    pictures.AddIcon(icon);
+    DestroyIcon(icon);
+    ToolBar normal, tight;
+    normal.Create(form, {.buttonWidth = 100, .buttonHeight = 30, .images = &pictures, .list = true, .autoSize = true});
+    tight.Create(form, {.buttonWidth = 100, .buttonHeight = 30, .images = &pictures, .list = true, .autoSize = true,
+                        .padding = 2});
+    for (ToolBar* bar : {&normal, &tight})
+        bar->AddButton(L"Glintora", 0);
+    form.Show();
+    test::PumpFor(20);
+    HDC dc = GetDC(tight.Handle());
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(tight.Handle(), WM_GETFONT, 0, 0)));
+    SIZE text{};
+    GetTextExtentPoint32W(dc, L"Glintora", 8, &text);
+    SelectObject(dc, old);
+    ReleaseDC(tight.Handle(), dc);
+    EXPECT_LT(WidthOf(tight.ButtonRect(0)), WidthOf(normal.ButtonRect(0)));
+    EXPECT_GE(WidthOf(tight.ButtonRect(0)), 16 + text.cx) << "the caption no longer fits beside the picture";
+}
+
 } // namespace
