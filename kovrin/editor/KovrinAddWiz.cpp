@@ -84,9 +84,8 @@ TKovrinAddWizForm::TKovrinAddWizForm()
 {
     SetFont({.name = L"MS UI Gothic", .height = -12});
 
-    // The sibling-tool bar: two rows of 100 x 30 buttons, filled by the
-    // tool presets.
-    KovrinToolBar.Create(*this, {.buttonWidth = 100, .buttonHeight = 30});
+    // The sibling-tool bar across the top, with its menus.
+    CreateToolBar();
 
     Panel1.Create(*this, {.height = 60, .align = Align::Top});
     Panel1.SetBevel(Bevel::None);
@@ -314,7 +313,7 @@ void TKovrinAddWizForm::FormCreate()
     EntryFields& e = EntryBuffer;
     SetFontName(MenuFontName());
     SetHints();
-    // The sibling-tool buttons get their state from the tool presets here.
+    EnableToolButtons();
 
     if (WindowsMajorVersion() <= 4) {
         e.Priority = 0;

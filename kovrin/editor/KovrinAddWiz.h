@@ -27,9 +27,11 @@
 #include "classlib/GroupBox.h"
 #include "classlib/Hints.h"
 #include "classlib/Image.h"
+#include "classlib/ImageList.h"
 #include "classlib/Label.h"
 #include "classlib/OpenDialog.h"
 #include "classlib/Panel.h"
+#include "classlib/PopupMenu.h"
 #include "classlib/RadioGroup.h"
 #include "classlib/Timer.h"
 #include "classlib/ToolBar.h"
@@ -143,6 +145,77 @@ public:
     void BtnHelpClick();
 
     // ---- the sibling-tool bar and its menus (KovrinAddWizTools.cpp) ----
+    // A tool is a program file in Kovrin's folder; its button fills the
+    // entry with it, its drop-down menu offers further option texts.
+    classlib::ImageList ImageListToolbar{16, 16};
+    classlib::ToolButton* TBHaltrix = nullptr;
+    classlib::ToolButton* TBGlintora = nullptr;
+    classlib::ToolButton* TBSwattle = nullptr;
+    classlib::ToolButton* TBDozary = nullptr;
+    classlib::ToolButton* TBLockwen = nullptr;
+    classlib::ToolButton* TBPickory = nullptr;
+    classlib::ToolButton* TBQuorra = nullptr;
+    classlib::ToolButton* TBDepora = nullptr;
+    classlib::ToolButton* TBPowdrey = nullptr;
+    classlib::ToolButton* TBKovrinMerrow = nullptr;
+    classlib::ToolButton* TBFinorra = nullptr;
+    classlib::ToolButton* TBNapwick = nullptr;
+    classlib::ToolButton* TBGavone = nullptr;
+    classlib::ToolButton* TBTempio = nullptr;
+    classlib::ToolButton* TBVarnel = nullptr;
+    classlib::ToolButton* TBPellis = nullptr;
+    classlib::ToolButton* ToolButton1 = nullptr;
+    classlib::ToolButton* TBKestro = nullptr;
+
+    classlib::PopupMenu PPSwattle, PPDozary, PPPickory, PPQuorra, PPDepora, PPFinorra, PPNapwick, PPTempio, PPPellis;
+    classlib::MenuItem PPSwattle0;
+    classlib::MenuItem PPDozary0, PPDozary1, PPDozary2;
+    classlib::MenuItem PPPickory0;
+    classlib::MenuItem PPQuorraVol, PPQuorraMute, PPQuorraMuteOff, N6, PPQuorraWindow;
+    classlib::MenuItem PPDeporaAuto;
+    classlib::MenuItem PPFinorra0, PPFinorra1, PPFinorra10, N1, PPFinorra11, PPFinorra12, PPFinorra13, PPFinorra14,
+        PPFinorra15, PPFinorra2;
+    classlib::MenuItem PPNapwick0, PPNapwick1, PPNapwick2;
+    classlib::MenuItem PPTempioDigital, PPTempioCPU;
+    classlib::MenuItem PPPellisFile;
+
+    void TBHaltrixClick();
+    void TBGlintoraClick();
+    void TBSwattleClick();
+    void TBDozaryClick();
+    void TBLockwenClick();
+    void TBPickoryClick();
+    void TBQuorraClick();
+    void TBDeporaClick();
+    void TBPowdreyClick();
+    void TBKovrinMerrowClick();
+    void TBFinorraClick();
+    void TBNapwickClick();
+    void TBGavoneClick();
+    void TBTempioClick();
+    void TBVarnelClick();
+    void TBPellisClick();
+    void TBKestroClick();
+    void PPSwattle0Click();
+    void PPDozary0Click();
+    void PPDozary1Click();
+    void PPDozary2Click();
+    void PPPickory0Click();
+    void PPQuorraVolClick();
+    void PPQuorraMuteClick();
+    void PPQuorraMuteOffClick();
+    void PPQuorraWindowClick();
+    void PPDeporaAutoClick();
+    void PPFinorra0Click();
+    // Shared by the six end-mode items; Sender is the one chosen.
+    void PPFinorra1Click(classlib::MenuItem& Sender);
+    void PPFinorra2Click();
+    void PPNapwick0Click();
+    void PPNapwick1Click();
+    void PPNapwick2Click();
+    void PPTempioDigitalClick();
+    void PPTempioCPUClick();
+    void PPPellisFileClick();
 
     // ---- the icon picker and shortcuts as programs ----
     FolderDialog::TFolderDlg FolderDlg{this};
@@ -191,6 +264,12 @@ private:
     bool FIconFormShow = false;
 
     // (sibling-tool bar state)
+    void CreateToolBar();
+    void EnableToolButtons();
+    void ShowToolItems();
+    void BuildFinorraOption();
+    // The picture the Finorra tool shows, as a short path; empty: none.
+    std::wstring MFinorraPic;
 
     // (input channel and capture state)
     void CreateInputChannels();
@@ -202,8 +281,9 @@ private:
 extern TKovrinAddWizForm* KovrinAddWizForm;
 
 // Kovrin's own folder (of its program file), with a trailing backslash: the
-// sibling tools and their text files are looked for there.
-std::wstring KovrinFolder();
+// sibling tools and their text files are looked for there. A plain function
+// pointer, so that a test can point it at a folder of fixture tools.
+extern std::wstring (*KovrinFolder)();
 
 // The major Windows version the dialog goes by (priorities need 5 and later)
 // and the shell start of the read-me and help buttons. Plain function
@@ -216,6 +296,20 @@ extern int (*OpenWithShell)(HWND Wnd, const std::wstring& FileName, const std::w
 // Loads a shortcut file into the component (SCLoad); a test can stand in
 // for the shell where it answers differently from Windows.
 extern void (*LoadShortcutFile)(MakeShortCut::TMakeShortCut& maker);
+
+// The sibling-tool bar's seams: the local time the Powdrey button writes,
+// and where the Kestro button's start goes (OpenWithShell, like the read-me
+// and help buttons), so that tests see what would start.
+extern SYSTEMTIME (*CurrentLocalTime)();
+
+// The date and time as the Powdrey tool takes them: year, month and day each
+// followed by the system's date separator, a blank, then hour, the system's
+// time separator and minute ("2024/05/01/ 13:45" on a Japanese system).
+std::wstring PowdreyDateText(const SYSTEMTIME& time);
+
+// Adds the tool bar's 18 pictures, one per sibling tool, in the order of
+// their indexes (15 is the Quorra2 variant).
+void AddToolBarPictures(classlib::ImageList& images);
 
 // The title as the dialog keeps it: at most 20 UTF-16 units, never ending
 // in the first half of a surrogate pair.

@@ -81,7 +81,9 @@ void LoadWithShell(MakeShortCut::TMakeShortCut& maker) { maker.SCLoad(); }
 
 void (*LoadShortcutFile)(MakeShortCut::TMakeShortCut& maker) = LoadWithShell;
 
-std::wstring KovrinFolder()
+namespace {
+
+std::wstring OwnProgramFolder()
 {
     std::wstring buffer(MAX_PATH, L'\0');
     for (;;) {
@@ -96,6 +98,10 @@ std::wstring KovrinFolder()
     }
     return FolderPart(buffer);
 }
+
+} // namespace
+
+std::wstring (*KovrinFolder)() = OwnProgramFolder;
 
 void TKovrinAddWizForm::TXTExeChange()
 {
@@ -130,7 +136,7 @@ void TKovrinAddWizForm::TXTExeChange()
     }
 
     const std::wstring current = TXTExe.Text();
-    // The sibling tools' menu items follow the program here (tool presets).
+    ShowToolItems();
 
     const bool exists = Wow64::Wow64FileExists(current);
     BtnIcon.SetEnabled(exists);

@@ -97,6 +97,7 @@ void AddWizTest::SetUp()
     ME::AutoInput = true;
     savedVersion_ = KovrinAddWiz::WindowsMajorVersion;
     savedOpen_ = KovrinAddWiz::OpenWithShell;
+    savedFolder_ = KovrinAddWiz::KovrinFolder;
 }
 
 void AddWizTest::TearDown()
@@ -104,6 +105,7 @@ void AddWizTest::TearDown()
     KovrinAddWiz::ImportMode = false;
     KovrinAddWiz::WindowsMajorVersion = savedVersion_;
     KovrinAddWiz::OpenWithShell = savedOpen_;
+    KovrinAddWiz::KovrinFolder = savedFolder_;
 }
 
 std::wstring ProbePath() { return test::BinPath(L"probe.exe"); }

@@ -110,6 +110,7 @@ protected:
 private:
     DWORD (*savedVersion_)() = nullptr;
     int (*savedOpen_)(HWND, const std::wstring&, const std::wstring&, const std::wstring&, int) = nullptr;
+    std::wstring (*savedFolder_)() = nullptr;
 };
 
 // An existing program of ours (no version information) and its folder.
