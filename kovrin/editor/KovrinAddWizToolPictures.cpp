@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
+#include <utility>
 #include <vector>
 
 namespace KovrinAddWiz {
@@ -295,10 +297,19 @@ HICON MakeIcon(const Picture& picture, int width, int height)
 
 void AddToolBarPictures(ImageList& images)
 {
-    for (const Picture& picture : Pictures()) {
-        IconHandle icon(MakeIcon(picture, images.Width(), images.Height()));
-        images.AddIcon(icon.Get());
+    // Drawn once per size for the whole run: each showing of the dialog
+    // makes its list from copies instead of drawing them again.
+    static std::map<std::pair<int, int>, std::vector<IconHandle>> drawn;
+    std::vector<IconHandle>& icons = drawn[{images.Width(), images.Height()}];
+    if (icons.empty()) {
+        const std::vector<Picture> pictures = Pictures();
+        std::vector<IconHandle> made(pictures.size());
+        for (size_t i = 0; i < pictures.size(); ++i)
+            made[i].Reset(MakeIcon(pictures[i], images.Width(), images.Height()));
+        icons.swap(made);
     }
+    for (const IconHandle& icon : icons)
+        images.AddIcon(icon.Get());
 }
 
 } // namespace KovrinAddWiz

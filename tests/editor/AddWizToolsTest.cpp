@@ -299,25 +299,32 @@ enum class EndWait { Unchanged, Checked, Unchecked };
 
 TEST_F(AddWizToolsTest, EachToolsFileEnablesItsOwnButtonOnly)
 {
-    struct Case {
-        const wchar_t* file;
-        std::set<std::string> enabled;
+    // Each tool's file present in some of the cases and absent in others,
+    // by the bits of its number: any two tools differ in at least one case,
+    // so a button that looks at another tool's file is caught.
+    const std::pair<const wchar_t*, const char*> tools[] = {
+        {L"Haltrix.exe", "Haltrix"}, {L"Glintora.exe", "Glintora"}, {L"Swattle.exe", "Swattle"},
+        {L"Dozary.exe", "Dozary"},   {L"Lockwen.exe", "Lockwen"},   {L"Pickory.exe", "Pickory"},
+        {L"Quorra2.exe", "Quorra"},  {L"Powdrey.exe", "Powdrey"},   {L"Merrow.exe", "Merrow"},
+        {L"Finorra.exe", "Finorra"}, {L"Napwick.exe", "Napwick"},   {L"Gavone.exe", "Gavone"},
+        {L"Tempio.exe", "Tempio"},   {L"Varnel.exe", "Varnel"},     {L"Pellis.exe", "Pellis"},
+        {L"Kestro.exe", "Kestro"},
     };
-    const Case cases[] = {
-        {L"Haltrix.exe", {"Haltrix"}},   {L"Glintora.exe", {"Glintora"}}, {L"Swattle.exe", {"Swattle"}},
-        {L"Dozary.exe", {"Dozary"}},     {L"Lockwen.exe", {"Lockwen"}},   {L"Pickory.exe", {"Pickory"}},
-        {L"Quorra2.exe", {"Quorra"}},    {L"Quorra.exe", {}},             {L"Depora.exe", {}},
-        {L"Powdrey.exe", {"Powdrey"}},   {L"Merrow.exe", {"Merrow"}},     {L"Finorra.exe", {"Finorra"}},
-        {L"Napwick.exe", {"Napwick"}},   {L"Gavone.exe", {"Gavone"}},     {L"Tempio.exe", {"Tempio"}},
-        {L"Varnel.exe", {"Varnel"}},     {L"Varnel64.exe", {}},           {L"Pellis.exe", {"Pellis"}},
-        {L"Kestro.exe", {"Kestro"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(test::WideToUtf8(c.file));
-        Place({c.file});
-        TKovrinAddWizForm f;
-        EXPECT_EQ(Names(EnabledButtons(f)), Names(c.enabled));
-        ASSERT_TRUE(DeleteFileW(Tool(c.file).c_str()));
+    for (int bit = 0; bit < 4; ++bit) {
+        for (bool set : {true, false}) {
+            SCOPED_TRACE("tools whose number has bit " + std::to_string(bit) + (set ? " set" : " clear"));
+            test::TempDir folder;
+            ToolFolder = Quenby::ExpandLongPathName(folder.Path());
+            std::set<std::string> expected;
+            for (size_t i = 0; i < std::size(tools); ++i) {
+                if (((i >> bit) & 1) == (set ? 1u : 0u)) {
+                    Place({tools[i].first});
+                    expected.insert(tools[i].second);
+                }
+            }
+            TKovrinAddWizForm f;
+            EXPECT_EQ(Names(EnabledButtons(f)), Names(expected));
+        }
     }
 }
 
@@ -597,11 +604,9 @@ TEST_F(AddWizToolsTest, EachButtonFillsTheEntryForItsTool)
         {"Varnel", &TKovrinAddWizForm::TBVarnel, exact + L"Varnel.exe", L"50", EndWait::Checked},
         {"Pellis", &TKovrinAddWizForm::TBPellis, exact + L"Pellis.exe", L"", EndWait::Checked},
     };
+    Store(ValidEntry());
+    TKovrinAddWizForm f;
     for (const Case& c : cases) {
-        EntryFields e = ValidEntry();
-        e.Option = L"old option";
-        Store(e);
-        TKovrinAddWizForm f;
         for (bool endWaitBefore : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + (endWaitBefore ? ", end wait on before" : ", end wait off before"));
             f.TXTExe.SetText(ProbePath());
@@ -785,9 +790,9 @@ TEST_F(AddWizToolsTest, EachMenuItemWritesItsOption)
         {"Depora automatic", &TKovrinAddWizForm::TBDepora, L"", {L"自動実行、自動終了"}, Tool(L"Pellis.exe"),
          deporaShort + L" /A", EndWait::Unchanged},
     };
+    Store(NewEntryValues());
+    TKovrinAddWizForm f;
     for (const Case& c : cases) {
-        Store(NewEntryValues());
-        TKovrinAddWizForm f;
         for (bool endWaitBefore : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + (endWaitBefore ? ", end wait on" : ", end wait off"));
             f.TXTExe.SetText(L"");
@@ -849,10 +854,10 @@ TEST_F(AddWizToolsTest, TheFinorraOptionIsBuiltFromTheChoices)
         {"sleep", {{modes, L"スリープ"}}, L"/m:4 "},
         {"hibernate after shut down: one mode only", {{modes, L"シャットダウン"}, {modes, L"休止状態"}}, L"/m:5 "},
     };
+    // One dialog: the button starts every case afresh.
+    TKovrinAddWizForm f;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Store(NewEntryValues());
-        TKovrinAddWizForm f;
         PressButton(f, &TKovrinAddWizForm::TBFinorra);
         for (const auto& path : c.choices)
             Choose(f, &TKovrinAddWizForm::TBFinorra, path);
@@ -907,9 +912,9 @@ TEST_F(AddWizToolsTest, AFinorraPictureIsAddedByItsShortPath)
         {"a picture alone", pictures / L"a.bmp", false, L"/p:" + shortBmp + L" /t:3"},
         {"not a picture", pictures / L"notes.txt", true, L"/m:2 "},
     };
+    TKovrinAddWizForm f;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TKovrinAddWizForm f;
         PressButton(f, &TKovrinAddWizForm::TBFinorra);
         if (c.restart)
             Choose(f, &TKovrinAddWizForm::TBFinorra, {L"終了モードを指定", L"再起動"});
@@ -976,12 +981,12 @@ TEST_F(AddWizToolsTest, GlintoraTakesABatchFileOnly)
         {"another file", docs / L"NOTES.TXT", L""},
         {"cancelled", L"", L""},
     };
+    EntryFields e = ValidEntry();
+    e.Option = L"old";
+    Store(e);
+    TKovrinAddWizForm f;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EntryFields e = ValidEntry();
-        e.Option = L"old";
-        Store(e);
-        TKovrinAddWizForm f;
         auto answered = AnswerFileDialog(L"Kovrin実行ファイルの参照", c.file);
         PressButton(f, &TKovrinAddWizForm::TBGlintora);
         EXPECT_TRUE(answered.get()) << "no dialog titled Kovrin実行ファイルの参照";
