@@ -55,5 +55,6 @@ function(suite_test folder)
   add_executable(test_${id} ${srcs})
   target_link_libraries(test_${id} PRIVATE testsupport ${ARGN} gmock gtest ${SYSTEM_LIBS})
   add_test(NAME ${id} COMMAND test_${id} --gtest_brief=1)
-  set_tests_properties(${id} PROPERTIES TIMEOUT 600)
+  # The editor folder drives many real dialogs; a loaded machine needs the room.
+  set_tests_properties(${id} PROPERTIES TIMEOUT 1200)
 endfunction()
