@@ -82,4 +82,17 @@ private:
     int updating_ = 0;
 };
 
+// The list stops redrawing while this lives, and redraws again on every way
+// out, also when filling it raises.
+class ListViewUpdateLock {
+public:
+    explicit ListViewUpdateLock(ListView& list) : list_(list) { list_.BeginUpdate(); }
+    ~ListViewUpdateLock() { list_.EndUpdate(); }
+    ListViewUpdateLock(const ListViewUpdateLock&) = delete;
+    ListViewUpdateLock& operator=(const ListViewUpdateLock&) = delete;
+
+private:
+    ListView& list_;
+};
+
 } // namespace classlib

@@ -60,22 +60,6 @@ std::wstring AbsolutePath(const std::wstring& path)
     return buffer;
 }
 
-std::wstring OwnFolder()
-{
-    std::wstring buffer(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-        if (n == 0)
-            return L"";
-        if (n < buffer.size()) {
-            buffer.resize(n);
-            break;
-        }
-        buffer.resize(buffer.size() * 2);
-    }
-    return buffer.substr(0, buffer.find_last_of(L"\\:") + 1);
-}
-
 std::wstring WindowsFolder()
 {
     wchar_t buffer[MAX_PATH + 1] = {};
@@ -318,6 +302,22 @@ std::wstring GetFileDescription(const std::wstring& FileName)
         return L"";
     const std::wstring description = VersionValue(lines, L"FileDescription");
     return description == VersionValue(lines, L"FileVersion") ? L"" : description;
+}
+
+std::wstring OwnFolder()
+{
+    std::wstring buffer(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (n == 0)
+            return L"";
+        if (n < buffer.size()) {
+            buffer.resize(n);
+            break;
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+    return buffer.substr(0, buffer.find_last_of(L"\\:") + 1);
 }
 
 } // namespace Quenby

@@ -30,6 +30,9 @@ std::wstring UpperCase(std::wstring S);
 // 1-based position of the last occurrence of the one-character text Sub in S;
 // 0 when there is none or Sub is not exactly one character.
 int LastPos(const std::wstring& Sub, const std::wstring& S);
+// The folder of this program's own file, with its trailing backslash; empty
+// when it cannot be read.
+std::wstring OwnFolder();
 // The file-name part of Path (after the last "\" or ":") without its last
 // extension.
 std::wstring StripFileExt(const std::wstring& Path);

@@ -3,10 +3,12 @@
 #include "classlib/Dialogs.h"
 #include "classlib/Graphics.h"
 #include "classlib/Handles.h"
+#include "classlib/WaitCursor.h"
 #include "common/QuenbyFiles.h"
 #include "common/QuenbyWindows.h"
 #include "common/Wow64.h"
 #include "kovrin/editor/EntryBuffer.h"
+#include "kovrin/editor/EntryPaths.h"
 #include "kovrin/runner/RunnerResources.h"
 
 #include <commctrl.h>
@@ -38,42 +40,6 @@ HICON ExtractOwnedIcon(const std::wstring& fileName, int index)
     HICON icon = ExtractIconOf(fileName, index);
     return reinterpret_cast<uintptr_t>(icon) > 1 ? icon : nullptr;
 }
-
-std::wstring LowerExtension(const std::wstring& path)
-{
-    const size_t dot = path.find_last_of(L".\\/:");
-    if (dot == std::wstring::npos || path[dot] != L'.')
-        return L"";
-    std::wstring ext = path.substr(dot);
-    for (wchar_t& c : ext)
-        if (c >= L'A' && c <= L'Z')
-            c = static_cast<wchar_t>(c - L'A' + L'a');
-    return ext;
-}
-
-// The hourglass while the list fills; the arrow again on every way out.
-class HourGlass {
-public:
-    HourGlass() : previous_(SetCursor(LoadCursorW(nullptr, IDC_WAIT))) {}
-    ~HourGlass() { SetCursor(previous_ ? previous_ : LoadCursorW(nullptr, IDC_ARROW)); }
-    HourGlass(const HourGlass&) = delete;
-    HourGlass& operator=(const HourGlass&) = delete;
-
-private:
-    HCURSOR previous_;
-};
-
-// The list stops redrawing while it lives, also when the filling fails.
-class UpdateLock {
-public:
-    explicit UpdateLock(ListView& list) : list_(list) { list_.BeginUpdate(); }
-    ~UpdateLock() { list_.EndUpdate(); }
-    UpdateLock(const UpdateLock&) = delete;
-    UpdateLock& operator=(const UpdateLock&) = delete;
-
-private:
-    ListView& list_;
-};
 
 HINSTANCE Module() { return GetModuleHandleW(nullptr); }
 
@@ -153,7 +119,7 @@ void TIconSelForm::FormShow() { LoadIcons(); }
 
 bool TIconSelForm::HasIcons(const std::wstring& FileName)
 {
-    const std::wstring ext = LowerExtension(FileName);
+    const std::wstring ext = KovrinAddWiz::LowerExtension(FileName);
     const bool iconSource = ext == L".exe" || ext == L".dll" || ext == L".ico";
     if (iconSource && IconCount(FileName) > 0)
         return true;
@@ -168,8 +134,8 @@ void TIconSelForm::LoadIcons()
     if (count == 0)
         return;
     {
-        HourGlass wait;
-        UpdateLock lock(ListView);
+        WaitCursor wait;
+        ListViewUpdateLock lock(ListView);
         ListView.Clear();
         ImageList.Clear();
         for (int i = 0; i < count; ++i) {

@@ -5,6 +5,7 @@
 #include "common/QuenbyFolders.h"
 #include "common/Wow64.h"
 #include "kovrin/document/ME.h"
+#include "kovrin/editor/EntryPaths.h"
 
 #include <cwchar>
 
@@ -28,30 +29,6 @@ DWORD SystemMajorVersion()
 constexpr int TitleMaxLength = 20;
 constexpr int StyleSpecified = 3;
 constexpr Color clMenu = SystemColor(COLOR_MENU);
-
-// Blanks and control characters at both ends go.
-std::wstring Trim(const std::wstring& s)
-{
-    size_t first = 0;
-    while (first < s.size() && s[first] <= L' ')
-        ++first;
-    size_t last = s.size();
-    while (last > first && s[last - 1] <= L' ')
-        --last;
-    return s.substr(first, last - first);
-}
-
-// The folder part of a path without its trailing backslash; a drive's root
-// keeps it ("C:\"), since "C:" alone would mean the drive's current folder.
-std::wstring FolderWithoutBackslash(const std::wstring& path)
-{
-    size_t cut = path.find_last_of(L"\\:");
-    if (cut == std::wstring::npos)
-        return L"";
-    if (path[cut] == L'\\' && cut > 0 && path[cut - 1] != L'\\' && path[cut - 1] != L':')
-        return path.substr(0, cut);
-    return path.substr(0, cut + 1);
-}
 
 std::wstring RectangleText(const EntryFields& e)
 {

@@ -10,6 +10,7 @@
 #include "common/QuenbyFolders.h"
 #include "common/Wow64.h"
 #include "kovrin/document/ME.h"
+#include "kovrin/editor/EntryPaths.h"
 #include "kovrin/editor/IconSel.h"
 #include "kovrin/editor/KovrinConfig.h"
 
@@ -21,34 +22,6 @@ namespace KovrinAddWiz {
 using namespace classlib;
 
 namespace {
-
-// The folder part of a path with its trailing backslash (empty without one).
-std::wstring FolderPart(const std::wstring& path)
-{
-    size_t cut = path.find_last_of(L"\\:");
-    return cut == std::wstring::npos ? L"" : path.substr(0, cut + 1);
-}
-
-std::wstring LowerExtension(const std::wstring& path)
-{
-    size_t dot = path.find_last_of(L".\\:");
-    if (dot == std::wstring::npos || path[dot] != L'.')
-        return L"";
-    std::wstring ext = path.substr(dot);
-    for (wchar_t& c : ext)
-        if (c >= L'A' && c <= L'Z')
-            c = static_cast<wchar_t>(c - L'A' + L'a');
-    return ext;
-}
-
-// Switches redirection off for one look-up and back on at every exit.
-class RedirectionOff {
-public:
-    RedirectionOff() { Wow64::DisableWow64Redirection(); }
-    ~RedirectionOff() { Wow64::RevertWow64Redirection(); }
-    RedirectionOff(const RedirectionOff&) = delete;
-    RedirectionOff& operator=(const RedirectionOff&) = delete;
-};
 
 // The folder's own file of a sibling tool that has no read-me beside it.
 struct ToolText {
@@ -81,27 +54,7 @@ void LoadWithShell(MakeShortCut::TMakeShortCut& maker) { maker.SCLoad(); }
 
 void (*LoadShortcutFile)(MakeShortCut::TMakeShortCut& maker) = LoadWithShell;
 
-namespace {
-
-std::wstring OwnProgramFolder()
-{
-    std::wstring buffer(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-        if (n == 0)
-            return L"";
-        if (n < buffer.size()) {
-            buffer.resize(n);
-            break;
-        }
-        buffer.resize(buffer.size() * 2);
-    }
-    return FolderPart(buffer);
-}
-
-} // namespace
-
-std::wstring (*KovrinFolder)() = OwnProgramFolder;
+std::wstring (*KovrinFolder)() = Quenby::OwnFolder;
 
 void TKovrinAddWizForm::TXTExeChange()
 {
@@ -126,7 +79,7 @@ void TKovrinAddWizForm::TXTExeChange()
         if (TXTTitle.Text().empty()) {
             std::wstring title;
             {
-                RedirectionOff off;
+                Wow64::RedirectionOff off;
                 title = Quenby::GetFileDescription(program);
                 if (title.empty())
                     title = Quenby::ExtractFileTitle(Quenby::ExpandLongPathName(program));

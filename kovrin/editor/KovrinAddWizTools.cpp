@@ -9,6 +9,7 @@
 #include "common/QuenbyFiles.h"
 #include "common/QuenbyFolders.h"
 #include "common/Wow64.h"
+#include "kovrin/editor/EntryPaths.h"
 
 #include <cwchar>
 
@@ -45,38 +46,6 @@ std::wstring OptionPath(const std::wstring& path)
     if (shortForm.find(L' ') == std::wstring::npos)
         return shortForm;
     return L"\"" + shortForm + L"\"";
-}
-
-std::wstring LowerExtension(const std::wstring& path)
-{
-    const size_t dot = path.find_last_of(L".\\:");
-    if (dot == std::wstring::npos || path[dot] != L'.')
-        return L"";
-    std::wstring ext = path.substr(dot);
-    for (wchar_t& c : ext)
-        if (c >= L'A' && c <= L'Z')
-            c = static_cast<wchar_t>(c - L'A' + L'a');
-    return ext;
-}
-
-std::wstring TrimBlanks(const std::wstring& s)
-{
-    size_t first = 0;
-    while (first < s.size() && s[first] <= L' ')
-        ++first;
-    size_t last = s.size();
-    while (last > first && s[last - 1] <= L' ')
-        --last;
-    return s.substr(first, last - first);
-}
-
-// The folder without its trailing backslash; a drive's root keeps it, since
-// "C:" alone would mean the drive's current folder.
-std::wstring WithoutTrailingBackslash(std::wstring folder)
-{
-    if (folder.size() > 1 && folder.back() == L'\\' && folder[folder.size() - 2] != L':')
-        folder.pop_back();
-    return folder;
 }
 
 // The user's regional separator, "/" or ":" where the system gives none.
@@ -505,7 +474,7 @@ void TKovrinAddWizForm::PPFinorra2Click()
     if (!ODlg.Execute(Handle()))
         return;
     // The tool knows these types by the short name's extension.
-    const std::wstring picture = TrimBlanks(Quenby::ShortPathName(ODlg.FileName));
+    const std::wstring picture = Trim(Quenby::ShortPathName(ODlg.FileName));
     const std::wstring ext = LowerExtension(picture);
     if (ext != L".bmp" && ext != L".jpg" && ext != L".jpeg" && ext != L".png")
         return;

@@ -13,6 +13,7 @@
 #include "common/QuenbyFiles.h"
 #include "common/QuenbyWindows.h"
 #include "common/Wow64.h"
+#include "kovrin/editor/EntryPaths.h"
 #include "kovrin/editor/KovrinConfig.h"
 
 namespace KovrinAddWiz {
@@ -22,20 +23,6 @@ using namespace classlib;
 namespace {
 
 constexpr int CaptureHotKey = 1;
-
-// The file name of a path, without its folder.
-std::wstring FileNamePart(const std::wstring& path)
-{
-    const size_t cut = path.find_last_of(L"\\:/");
-    return cut == std::wstring::npos ? path : path.substr(cut + 1);
-}
-
-// The folder part of a path with its trailing backslash (empty without one).
-std::wstring FolderPart(const std::wstring& path)
-{
-    const size_t cut = path.find_last_of(L"\\:");
-    return cut == std::wstring::npos ? L"" : path.substr(0, cut + 1);
-}
 
 // The bounds of a window as left, top, width and height; zeros when they
 // cannot be read.
@@ -78,7 +65,7 @@ void TKovrinAddWizForm::BtnExecuteClick()
 
     struct StartBracket {
         Button& execute;
-        KovrinConfig::WaitCursor hourglass;
+        classlib::WaitCursor hourglass;
         explicit StartBracket(Button& b) : execute(b) { execute.SetEnabled(false); }
         ~StartBracket() { execute.SetEnabled(true); }
         StartBracket(const StartBracket&) = delete;

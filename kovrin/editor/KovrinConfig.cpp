@@ -32,13 +32,6 @@ HICON LoadProgramIcon(int id)
 
 } // namespace
 
-WaitCursor::WaitCursor() : previous_(SetCursor(LoadCursorW(nullptr, IDC_WAIT))) {}
-
-WaitCursor::~WaitCursor()
-{
-    SetCursor(previous_ ? previous_ : LoadCursorW(nullptr, IDC_ARROW));
-}
-
 ME::BatchEntry EmptySlotValues()
 {
     ME::BatchEntry e;
@@ -329,11 +322,7 @@ void TKovrinConfigForm::RefreshList()
     FDispChecked = true;
     {
         WaitCursor wait;
-        ExeList.BeginUpdate();
-        struct Resume {
-            ListView& list;
-            ~Resume() { list.EndUpdate(); }
-        } resume{ExeList};
+        ListViewUpdateLock lock(ExeList);
         ExeList.Clear();
         ILExeList.Clear();
         const ME::BatchDocument& doc = ME::Document;

@@ -34,6 +34,7 @@
 #include "classlib/StatusBar.h"
 #include "classlib/ToolBar.h"
 #include "classlib/UpDown.h"
+#include "classlib/WaitCursor.h"
 #include "kovrin/components/DROPDST.h"
 #include "kovrin/components/KoNumEdit.h"
 #include "kovrin/components/MakeShortCut.h"
@@ -56,18 +57,6 @@ ME::BatchEntry EmptySlotValues();
 // The column texts of an entry after its title, in column order (program,
 // option, window size, start check, end wait, priority).
 std::vector<std::wstring> EntryColumnTexts(const ME::BatchEntry& entry);
-
-// The hourglass while it lives; the previous cursor afterwards.
-class WaitCursor {
-public:
-    WaitCursor();
-    ~WaitCursor();
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    HCURSOR previous_;
-};
 
 // The commands of the window: each has one tool button and its menu items.
 enum class Command { Add, Edit, Copy, Del, Up, Down, Run, Count };
