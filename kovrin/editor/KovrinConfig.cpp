@@ -340,11 +340,13 @@ void TKovrinConfigForm::RefreshList()
             }
             ExeList.AddItem(e.Title, n - 1, EntryColumnTexts(e));
         }
+        for (int n = 1; n <= doc.EntryCount; ++n)
+            ExeList.SetChecked(n - 1, doc.Entry(n).Enabled);
     }
-    for (int n = 1; n <= ME::Document.EntryCount; ++n)
-        ExeList.SetChecked(n - 1, ME::Document.Entry(n).Enabled);
     ShowRunOptions();
     FDispChecked = false;
+    // The commands follow the new rows once, not once per row's change.
+    UpdateCommands();
 }
 
 bool TKovrinConfigForm::HasSelection() const
@@ -484,8 +486,10 @@ void TKovrinConfigForm::ExeListSelectItem(int row, bool selected)
 
 void TKovrinConfigForm::ExeListChange(int row)
 {
+    if (FDispChecked)
+        return;  // a rebuild in progress; RefreshList updates the commands at its end
     UpdateCommands();
-    if (FDispChecked || row < 0 || row >= ME::Document.EntryCount)
+    if (row < 0 || row >= ME::Document.EntryCount)
         return;
     ME::BatchEntry& e = ME::Document.Entry(row + 1);
     bool ticked = ExeList.Checked(row);
