@@ -129,6 +129,11 @@ int ListView::ColumnWidth(int column) const
     return ListView_GetColumnWidth(Handle(), column);
 }
 
+void ListView::SetColumnWidth(int column, int width)
+{
+    ListView_SetColumnWidth(Handle(), column, width);
+}
+
 bool ListView::Checked(int index) const
 {
     return ListView_GetCheckState(Handle(), static_cast<UINT>(index)) == TRUE;

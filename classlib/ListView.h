@@ -50,6 +50,7 @@ public:
     int ColumnCount() const;
     std::wstring ColumnCaption(int column) const;
     int ColumnWidth(int column) const;
+    void SetColumnWidth(int column, int width);
 
     // A row's check box (with checkBoxes).
     bool Checked(int index) const;

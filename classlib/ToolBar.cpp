@@ -80,7 +80,7 @@ void ToolBar::Create(Control& parent, const ToolBarSpec& init)
     // The layer places the bar; the native bar must not move itself.
     CreateChild(parent, {.height = init.buttonHeight, .align = init.align},
                 {.className = TOOLBARCLASSNAMEW,
-                 .style = TBSTYLE_FLAT | CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER |
+                 .style = TBSTYLE_FLAT | TBSTYLE_TOOLTIPS | CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER |
                           (init.list ? DWORD{TBSTYLE_LIST} : DWORD{0})});
     SendMessageW(Handle(), TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
     SendMessageW(Handle(), TB_SETEXTENDEDSTYLE, 0, TBSTYLE_EX_DRAWDDARROWS);
@@ -181,6 +181,16 @@ bool ToolBar::ShowDropdown(int id)
     MapWindowPoints(Handle(), HWND_DESKTOP, reinterpret_cast<POINT*>(&r), 2);
     HWND owner = ParentForm() ? ParentForm()->Handle() : Handle();
     buttons_[static_cast<size_t>(index)]->DropdownMenu->Popup(r.left, r.bottom, owner);
+    return true;
+}
+
+bool ToolBar::ShowHint(NMTTDISPINFOW& tip)
+{
+    // The bar's own tip window asks for a button's text by its command id.
+    const int index = IndexOf(static_cast<int>(tip.hdr.idFrom));
+    tip.hinst = nullptr;
+    tip.szText[0] = L'\0';
+    tip.lpszText = index < 0 ? tip.szText : const_cast<wchar_t*>(buttons_[static_cast<size_t>(index)]->Hint.c_str());
     return true;
 }
 
@@ -305,6 +315,13 @@ void ToolBar::FitHeight()
 
 LRESULT ToolBar::WndProc(Message& m)
 {
+    if (m.msg == WM_NOTIFY && m.hwnd == Handle() &&
+        reinterpret_cast<const NMHDR*>(m.lParam)->code == TTN_GETDISPINFOW) {
+        // Answered here rather than by the form, which would not know the
+        // tip window: an empty hint shows no tip, never the caption.
+        ShowHint(*reinterpret_cast<NMTTDISPINFOW*>(m.lParam));
+        return 0;
+    }
     if (m.msg == RealignParentMessage && m.hwnd == Handle()) {
         if (Parent())
             Parent()->Realign();

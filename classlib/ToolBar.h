@@ -9,6 +9,8 @@
 #include "classlib/Control.h"
 #include "classlib/ImageList.h"
 
+#include <commctrl.h>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -39,6 +41,8 @@ public:
     int CommandId() const { return id_; }
     // The menu a drop-down button's arrow shows; owned by the caller.
     PopupMenu* DropdownMenu = nullptr;
+    // The tip shown while the mouse rests on the button; none when empty.
+    std::wstring Hint;
     // Does what a click of the user does: a check-style button changes its
     // down state, then OnClick runs (for an enabled button only).
     void Click();
@@ -88,6 +92,7 @@ protected:
     bool Reflect(Message& m) override;
     LRESULT WndProc(Message& m) override;
     bool ShowDropdown(int id);
+    bool ShowHint(NMTTDISPINFOW& tip);
     void FontChanged() override { FitHeight(); }
     void PlaceWindow(int left, int top, int width, int height) override;
 

@@ -427,11 +427,8 @@ void SendMouse(POINT at, DWORD buttonFlags)
 // Moves the mouse to the centre of a window and waits (processing messages)
 // until the system has it there, moving it again while the display's own
 // pointer position still comes in between.
-void MouseTo(HWND window)
+void MouseTo(HWND window, POINT target)
 {
-    RECT r{};
-    GetWindowRect(window, &r);
-    const POINT target{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     auto arrived = [&] {
         POINT now{};
         GetCursorPos(&now);
@@ -454,6 +451,13 @@ void MouseTo(HWND window)
                   << ", it is at " << now.x << "," << now.y << " over a window of class " << WideToUtf8(cls);
 }
 
+void MouseTo(HWND window)
+{
+    RECT r{};
+    GetWindowRect(window, &r);
+    MouseTo(window, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+}
+
 } // namespace
 
 void ClickAt(HWND window)
@@ -466,6 +470,13 @@ void ClickAt(HWND window)
 }
 
 void MoveMouseTo(HWND window) { MouseTo(window); }
+
+void MoveMouseTo(HWND window, const RECT& area)
+{
+    POINT centre{(area.left + area.right) / 2, (area.top + area.bottom) / 2};
+    ClientToScreen(window, &centre);
+    MouseTo(window, centre);
+}
 
 ProgramInFront::ProgramInFront()
 {

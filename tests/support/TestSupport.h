@@ -134,6 +134,9 @@ void PressKey(WORD vk);
 void ClickAt(HWND window);
 // Moves the mouse to the centre of a window (a hover), without clicking.
 void MoveMouseTo(HWND window);
+// Moves the mouse to the centre of a rectangle of a window's client area
+// (a tool bar's button, a list's row), without clicking.
+void MoveMouseTo(HWND window, const RECT& area);
 
 // Another program's window in front of ours (the probe with a window), for
 // boxes and questions that come while the user works elsewhere. Its window
