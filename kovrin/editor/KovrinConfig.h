@@ -245,6 +245,8 @@ private:
 
     std::array<CommandBinding, static_cast<size_t>(Command::Count)> commands_{};
     bool showingOptions_ = false;
+    // "Kovrin.ini" was there but could not be read: it is not overwritten.
+    bool settingsUnread_ = false;
     HICON formIcon_ = nullptr;
     HICON missingIcon_ = nullptr;
 };
