@@ -172,6 +172,12 @@ void TKovrinConfigForm::CreateToolBar()
     TBExit = &ToolBar.AddButton(L"終了(ALT+F4)", 9);
     ToolButton4 = &ToolBar.AddSeparator(8);
 
+    // Every button's hint is its caption, but for these: Open has none.
+    for (ToolButton* b : {TBNew, TBSave, TBAdd, TBCopy, TBDel, TBUp, TBDown, TBExit})
+        b->Hint = b->Caption();
+    TBEdit->Hint = L"修正(Enter)";
+    TBRun->Hint = L"保存して実行";
+
     TBNew->OnClick = [this] { TBNewClick(); };
     TBOpen->OnClick = [this] { TBOpenClick(); };
     TBSave->OnClick = [this] { TBSaveClick(); };
