@@ -1,5 +1,6 @@
 #include "kitorna/Setup.h"
 
+#include "common/QuenbyFiles.h"
 #include "common/QuenbyFolders.h"
 #include "kovrin/components/MakeShortCut.h"
 
@@ -13,21 +14,6 @@
 namespace Kitorna {
 
 namespace {
-
-std::wstring OwnFolder()
-{
-    std::vector<wchar_t> buffer(MAX_PATH);
-    for (;;) {
-        DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-        if (n == 0)
-            return {};
-        if (n < buffer.size()) {
-            std::wstring path(buffer.data(), n);
-            return path.substr(0, path.find_last_of(L'\\') + 1);
-        }
-        buffer.resize(buffer.size() * 2);
-    }
-}
 
 int ShellOpenFolder(const std::wstring& folder)
 {
@@ -172,7 +158,7 @@ int OpenStartupFolder()
 
 } // namespace
 
-std::function<std::wstring()> ProgramFolder = OwnFolder;
+std::function<std::wstring()> ProgramFolder = Quenby::OwnFolder;
 std::function<int(const std::wstring& folder)> OpenFolder = ShellOpenFolder;
 std::function<std::wstring()> StartupFolder = CommonStartupFolder;
 

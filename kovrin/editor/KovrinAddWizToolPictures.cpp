@@ -3,6 +3,7 @@
 // a monitor at night, a power sign, ...).
 #include "kovrin/editor/KovrinAddWiz.h"
 
+#include "classlib/DrawnIcon.h"
 #include "classlib/Graphics.h"
 #include "classlib/Handles.h"
 
@@ -244,53 +245,14 @@ std::vector<Picture> Pictures()
 // key colour becomes transparent.
 HICON MakeIcon(const Picture& picture, int width, int height)
 {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    BitmapHandle colour(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    if (!colour)
-        return nullptr;
-    {
-        struct MemoryDc {
-            HDC dc = CreateCompatibleDC(nullptr);
-            ~MemoryDc() { DeleteDC(dc); }
-        } mem;
-        HGDIOBJ oldBitmap = SelectObject(mem.dc, colour.Get());
-        RECT all{0, 0, width, height};
-        BrushHandle back(CreateSolidBrush(Key));
-        FillRect(mem.dc, &all, back.Get());
+    return DrawnIcon(width, height, Key, [&](HDC dc) {
         // The pictures are drawn for 16 x 16; another size scales them.
-        SetGraphicsMode(mem.dc, GM_ADVANCED);
+        SetGraphicsMode(dc, GM_ADVANCED);
         XFORM scale{static_cast<FLOAT>(width) / 16, 0, 0, static_cast<FLOAT>(height) / 16, 0, 0};
-        SetWorldTransform(mem.dc, &scale);
-        Pen16 pen(mem.dc);
+        SetWorldTransform(dc, &scale);
+        Pen16 pen(dc);
         picture(pen);
-        GdiFlush();
-        SelectObject(mem.dc, oldBitmap);
-    }
-    // The mask: 1 where the key colour shows, and those pixels black.
-    const int stride = ((width + 15) / 16) * 2;
-    std::vector<BYTE> maskBits(static_cast<size_t>(stride * height), 0);
-    auto* pixels = static_cast<DWORD*>(bits);
-    const DWORD key = (GetRValue(Key) << 16) | (GetGValue(Key) << 8) | GetBValue(Key);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            DWORD& px = pixels[y * width + x];
-            if ((px & 0xFFFFFF) == key) {
-                px = 0;
-                maskBits[static_cast<size_t>(y * stride + x / 8)] |= static_cast<BYTE>(0x80 >> (x % 8));
-            } else {
-                px |= 0xFF000000;   // drawn pixels are opaque
-            }
-        }
-    BitmapHandle mask(CreateBitmap(width, height, 1, 1, maskBits.data()));
-    ICONINFO icon{TRUE, 0, 0, mask.Get(), colour.Get()};
-    return CreateIconIndirect(&icon);
+    });
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "common/QuenbyFiles.h"
 #include "common/QuenbyFolders.h"
 #include "common/Wow64.h"
+#include "kovrin/editor/EntryPaths.h"
 
 #include <utility>
 
@@ -34,22 +35,6 @@ std::wstring FolderOf(const std::wstring& path)
 std::wstring DialogFolder()
 {
     return ME::LastDir.empty() ? Quenby::GetSpecialFolderPath(0) : ME::LastDir;
-}
-
-// The folder of the running program file, without a trailing backslash.
-std::wstring ProgramFolder()
-{
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length < path.size()) {
-            path.resize(length);
-            break;
-        }
-        path.resize(path.size() * 2);
-    }
-    size_t cut = path.find_last_of(L'\\');
-    return cut == std::wstring::npos ? std::wstring() : path.substr(0, cut);
 }
 
 bool SamePath(const std::wstring& a, const std::wstring& b)
@@ -209,7 +194,7 @@ void TKovrinConfigForm::TBRunClick()
     // The file type's default verb: with the suite's registration a second
     // Kovrin runs the file while this editor stays open. A failed start
     // shows nothing.
-    Wow64::Wow64ExecuteFile(Handle(), ME::Document.BatchFileName, L"", ProgramFolder(), SW_SHOWNORMAL);
+    Wow64::Wow64ExecuteFile(Handle(), ME::Document.BatchFileName, L"", KovrinAddWiz::WithoutTrailingBackslash(Quenby::OwnFolder()), SW_SHOWNORMAL);
 }
 
 void TKovrinConfigForm::TBExitClick()

@@ -1,5 +1,6 @@
 #include "kovrin/editor/KovrinConfigPictures.h"
 
+#include "classlib/DrawnIcon.h"
 #include "classlib/Graphics.h"
 #include "classlib/Handles.h"
 
@@ -54,57 +55,20 @@ std::vector<Picture> Pictures()
 // key colour becomes transparent.
 HICON MakeIcon(const Picture& picture, int width, int height)
 {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    BitmapHandle colour(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    if (!colour)
-        return nullptr;
-    {
-        struct ScreenDc {
-            HDC dc = CreateCompatibleDC(nullptr);
-            ~ScreenDc() { DeleteDC(dc); }
-        } mem;
-        HGDIOBJ oldBitmap = SelectObject(mem.dc, colour.Get());
-        RECT all{0, 0, width, height};
-        BrushHandle back(CreateSolidBrush(Key));
-        FillRect(mem.dc, &all, back.Get());
+    return DrawnIcon(width, height, Key, [&](HDC dc) {
         for (const Shape& shape : picture) {
             std::vector<POINT> scaled;
             for (POINT p : shape.points)
                 scaled.push_back({p.x * width / 16, p.y * height / 16});
             BrushHandle brush(CreateSolidBrush(shape.fill));
             GdiObject<HPEN> pen(CreatePen(PS_SOLID, 1, shape.line));
-            HGDIOBJ oldBrush = SelectObject(mem.dc, brush.Get());
-            HGDIOBJ oldPen = SelectObject(mem.dc, pen.Get());
-            Polygon(mem.dc, scaled.data(), static_cast<int>(scaled.size()));
-            SelectObject(mem.dc, oldPen);
-            SelectObject(mem.dc, oldBrush);
+            HGDIOBJ oldBrush = SelectObject(dc, brush.Get());
+            HGDIOBJ oldPen = SelectObject(dc, pen.Get());
+            Polygon(dc, scaled.data(), static_cast<int>(scaled.size()));
+            SelectObject(dc, oldPen);
+            SelectObject(dc, oldBrush);
         }
-        GdiFlush();
-        SelectObject(mem.dc, oldBitmap);
-    }
-    // The mask: 1 where the key colour shows, and those pixels black.
-    const int stride = ((width + 15) / 16) * 2;
-    std::vector<BYTE> maskBits(static_cast<size_t>(stride * height), 0);
-    auto* pixels = static_cast<DWORD*>(bits);
-    const DWORD key = (GetRValue(Key) << 16) | (GetGValue(Key) << 8) | GetBValue(Key);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            DWORD& p = pixels[y * width + x];
-            if ((p & 0xFFFFFF) == key) {
-                p = 0;
-                maskBits[static_cast<size_t>(y * stride + x / 8)] |= static_cast<BYTE>(0x80 >> (x % 8));
-            }
-        }
-    BitmapHandle mask(CreateBitmap(width, height, 1, 1, maskBits.data()));
-    ICONINFO icon{TRUE, 0, 0, mask.Get(), colour.Get()};
-    return CreateIconIndirect(&icon);
+    });
 }
 
 } // namespace

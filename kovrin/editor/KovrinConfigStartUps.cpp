@@ -16,21 +16,6 @@ namespace {
 constexpr int UserStartupIndex = 9;
 constexpr int CommonStartupIndex = 4;
 
-std::wstring OwnFolder()
-{
-    std::vector<wchar_t> buffer(MAX_PATH);
-    for (;;) {
-        DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-        if (n == 0)
-            return {};
-        if (n < buffer.size()) {
-            std::wstring path(buffer.data(), n);
-            return path.substr(0, path.find_last_of(L'\\') + 1);
-        }
-        buffer.resize(buffer.size() * 2);
-    }
-}
-
 void ShellExecuteOpen(HWND owner, const std::wstring& verb, const std::wstring& file)
 {
     ShellExecuteW(owner, verb.c_str(), file.c_str(), nullptr, nullptr, SW_SHOW);
@@ -57,7 +42,7 @@ const wchar_t* const FileTypeKeys[] = {
 
 } // namespace
 
-std::function<std::wstring()> KovrinFolder = OwnFolder;
+std::function<std::wstring()> KovrinFolder = Quenby::OwnFolder;
 std::function<bool()> VistaOrLater = Quenby::IsVistaOrLater;
 std::function<void(HWND, const std::wstring&, const std::wstring&)> ShellOpen = ShellExecuteOpen;
 
