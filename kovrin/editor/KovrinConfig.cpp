@@ -244,6 +244,7 @@ void TKovrinConfigForm::CreateMenus()
     N4.Create(pp, {.caption = L"-"});
     PPUp.Create(pp, {.caption = L"上に移動(&U)", .shortCut = scCtrl | 'U'});
     PPDown.Create(pp, {.caption = L"下に移動(&D)", .shortCut = scCtrl | 'D'});
+    SetMenuPictures();
 
     MNNew.OnClick = [this] { TBNewClick(); };
     MNOpen.OnClick = [this] { TBOpenClick(); };
@@ -380,6 +381,23 @@ void TKovrinConfigForm::StoreEntry(int n)
 {
     ME::Document.Entry(n) = KovrinAddWiz::SlotOf(KovrinAddWiz::EntryBuffer);
     ME::Document.Entry(n).Enabled = true;
+}
+
+void TKovrinConfigForm::SetMenuPictures()
+{
+    // The list's menu shows the pictures of the tool buttons that do the same.
+    struct Item { MenuItem& item; int picture; } items[] = {
+        {PPAdd, 3}, {PPEdit, 4}, {PPCopy, 5}, {PPDel, 6}, {PPUp, 7}, {PPDown, 8},
+    };
+    for (const Item& i : items) {
+        BitmapHandle bitmap(MenuPicture(i.picture));
+        i.item.SetBitmap(bitmap.Get());
+    }
+    // The items that start the setup program as administrator carry the shield.
+    for (MenuItem* item : {&MNKovrin, &MNStartUpAll, &MNStartUpAllSC}) {
+        BitmapHandle bitmap(ShieldMenuPicture());
+        item->SetBitmap(bitmap.Get());
+    }
 }
 
 void TKovrinConfigForm::AppendEntry()

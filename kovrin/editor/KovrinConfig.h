@@ -158,6 +158,8 @@ public:
     void StoreEntry(int n);
     // Appends the entry buffer as a new last entry and selects its row.
     void AppendEntry();
+    // The pictures of the list's menu and of the items for all users.
+    void SetMenuPictures();
     // Selects row r as a user's click does (the list raises its events).
     void SelectRow(int r);
 

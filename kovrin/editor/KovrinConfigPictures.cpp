@@ -81,4 +81,47 @@ void AddToolPictures(ImageList& images)
     }
 }
 
+namespace {
+
+// An icon painted on the menu's colour, so that the item shows it as drawn.
+HBITMAP OnMenuColour(HICON icon)
+{
+    constexpr int size = 16;
+    struct ScreenDc {
+        HDC dc = GetDC(nullptr);
+        ~ScreenDc() { ReleaseDC(nullptr, dc); }
+    } screen;
+    HBITMAP bitmap = CreateCompatibleBitmap(screen.dc, size, size);
+    if (!bitmap)
+        return nullptr;
+    struct MemoryDc {
+        HDC dc = CreateCompatibleDC(nullptr);
+        ~MemoryDc() { DeleteDC(dc); }
+    } mem;
+    HGDIOBJ old = SelectObject(mem.dc, bitmap);
+    RECT all{0, 0, size, size};
+    FillRect(mem.dc, &all, GetSysColorBrush(COLOR_MENU));
+    if (icon)
+        DrawIconEx(mem.dc, 0, 0, icon, size, size, 0, nullptr, DI_NORMAL);
+    SelectObject(mem.dc, old);
+    return bitmap;
+}
+
+} // namespace
+
+HBITMAP MenuPicture(int index)
+{
+    const std::vector<Picture> pictures = Pictures();
+    if (index < 0 || index >= static_cast<int>(pictures.size()))
+        return nullptr;
+    IconHandle icon(MakeIcon(pictures[static_cast<size_t>(index)], 16, 16));
+    return OnMenuColour(icon.Get());
+}
+
+HBITMAP ShieldMenuPicture()
+{
+    // A shared system icon: not destroyed.
+    return OnMenuColour(static_cast<HICON>(LoadImageW(nullptr, IDI_SHIELD, IMAGE_ICON, 16, 16, LR_SHARED)));
+}
+
 } // namespace KovrinConfig

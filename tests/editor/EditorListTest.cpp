@@ -92,4 +92,17 @@ TEST_F(EditorForm, TheListHasItsSevenColumnsAndOneRowPerEntryWithItsBoxAndIcon)
     EXPECT_FALSE(form->FModify) << "showing a document is no change";
 }
 
+TEST_F(EditorForm, TheListsMenuAndTheAdministratorItemsShowPictures)
+{
+    Show({ProbeEntry(L"one")});
+    struct Case { classlib::MenuItem* item; bool picture; } cases[] = {
+        {&form->PPAdd, true}, {&form->PPEdit, true}, {&form->PPCopy, true}, {&form->PPNon1, false},
+        {&form->PPDel, true}, {&form->N4, false}, {&form->PPUp, true}, {&form->PPDown, true},
+        {&form->MNKovrin, true}, {&form->MNStartUpAll, true}, {&form->MNStartUpAllSC, true},
+        {&form->MNStartUp, false}, {&form->MNStartUpSC, false}, {&form->MNNew, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.item->HasBitmap(), c.picture) << test::WideToUtf8(c.item->Caption());
+}
+
 } // namespace
