@@ -4,32 +4,22 @@
 
 namespace classlib {
 
+ClipboardScope::ClipboardScope(HWND owner)
+{
+    for (int attempt = 0; attempt < 10 && !open_; ++attempt) {
+        open_ = OpenClipboard(owner) != FALSE;
+        if (!open_)
+            Sleep(5);
+    }
+}
+
+ClipboardScope::~ClipboardScope()
+{
+    if (open_)
+        CloseClipboard();
+}
+
 namespace {
-
-// Opens the clipboard for one operation. Another program may hold it for a
-// moment (a clipboard viewer reading a change), so a few tries are made.
-class ClipboardScope {
-public:
-    explicit ClipboardScope(HWND owner)
-    {
-        for (int attempt = 0; attempt < 10 && !open_; ++attempt) {
-            open_ = OpenClipboard(owner) != FALSE;
-            if (!open_)
-                Sleep(5);
-        }
-    }
-    ~ClipboardScope()
-    {
-        if (open_)
-            CloseClipboard();
-    }
-    ClipboardScope(const ClipboardScope&) = delete;
-    ClipboardScope& operator=(const ClipboardScope&) = delete;
-    bool Open() const { return open_; }
-
-private:
-    bool open_ = false;
-};
 
 // Global memory that is ours until the clipboard takes it over.
 class GlobalMemory {

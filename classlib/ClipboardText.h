@@ -9,6 +9,21 @@
 
 namespace classlib {
 
+// Opens the clipboard for one operation and lets it go on every path.
+// Another program may hold it for a moment (a clipboard viewer reading a
+// change), so a few tries are made.
+class ClipboardScope {
+public:
+    explicit ClipboardScope(HWND owner);
+    ~ClipboardScope();
+    ClipboardScope(const ClipboardScope&) = delete;
+    ClipboardScope& operator=(const ClipboardScope&) = delete;
+    bool Open() const { return open_; }
+
+private:
+    bool open_ = false;
+};
+
 // Whether the clipboard offers text (the system converts between its text
 // formats, so any of them counts).
 bool ClipboardHasText();

@@ -46,38 +46,13 @@ std::optional<std::wstring> CopyDataText(LPARAM lParam)
     return std::wstring(units, length);
 }
 
-// The clipboard for one read, let go on every path. Another program may hold
-// it for a moment (a viewer reading the same change), so a few tries are made.
-class ClipboardOpen {
-public:
-    explicit ClipboardOpen(HWND owner)
-    {
-        for (int attempt = 0; attempt < 10 && !open_; ++attempt) {
-            open_ = OpenClipboard(owner) != FALSE;
-            if (!open_)
-                Sleep(5);
-        }
-    }
-    ~ClipboardOpen()
-    {
-        if (open_)
-            CloseClipboard();
-    }
-    ClipboardOpen(const ClipboardOpen&) = delete;
-    ClipboardOpen& operator=(const ClipboardOpen&) = delete;
-    bool Open() const { return open_; }
-
-private:
-    bool open_ = false;
-};
-
 // The last file of the clipboard's file list, read whole (a name cut at a
 // fixed length would name another file); nothing without a file list.
 std::optional<std::wstring> LastClipboardFile(HWND owner)
 {
     if (!IsClipboardFormatAvailable(CF_HDROP))
         return std::nullopt;
-    ClipboardOpen clipboard(owner);
+    ClipboardScope clipboard(owner);
     if (!clipboard.Open())
         return std::nullopt;
     auto drop = static_cast<HDROP>(GetClipboardData(CF_HDROP));
