@@ -142,7 +142,7 @@ void TKovrinAddWizForm::CreateToolBar()
     const struct {
         MenuItem* item;
         MenuItem* parent;
-        MenuItemSpec spec;
+        MenuItemSpec look;
         void (TKovrinAddWizForm::*click)();
     } items[] = {
         {&PPSwattle0, &PPSwattle.Items, {.caption = L"非常駐"}, &TKovrinAddWizForm::PPSwattle0Click},
@@ -167,7 +167,7 @@ void TKovrinAddWizForm::CreateToolBar()
         {&PPPellisFile, &PPPellis.Items, {.caption = L"ファイルを選択"}, &TKovrinAddWizForm::PPPellisFileClick},
     };
     for (const auto& i : items) {
-        i.item->Create(*i.parent, i.spec);
+        i.item->Create(*i.parent, i.look);
         if (i.click)
             i.item->OnClick = [this, click = i.click] { (this->*click)(); };
     }
