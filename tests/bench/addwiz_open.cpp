@@ -7,7 +7,10 @@
 // "bench_addwiz_open.exe /show 20" instead keeps the filled dialog on the
 // screen for 20 seconds, for a screenshot.
 #include "classlib/Application.h"
+#include "common/QuenbyFiles.h"
 #include "kovrin/editor/KovrinAddWiz.h"
+
+#include "BenchClock.h"
 
 #include <windows.h>
 
@@ -17,25 +20,6 @@
 #include <vector>
 
 namespace {
-
-std::wstring ExeDir()
-{
-    wchar_t path[MAX_PATH];
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring dir = path;
-    return dir.substr(0, dir.find_last_of(L'\\') + 1);
-}
-
-double Ms(const LARGE_INTEGER& a, const LARGE_INTEGER& b, const LARGE_INTEGER& f)
-{
-    return 1000.0 * static_cast<double>(b.QuadPart - a.QuadPart) / static_cast<double>(f.QuadPart);
-}
-
-bool Idle()
-{
-    MSG m;
-    return !PeekMessageW(&m, nullptr, 0, 0, PM_NOREMOVE);
-}
 
 void Measure(const wchar_t* name, const KovrinAddWiz::EntryFields& entry)
 {
@@ -79,9 +63,9 @@ int wmain(int argc, wchar_t** argv)
     using namespace KovrinAddWiz;
     EntryFields stored = NewEntryValues();
     stored.Title = L"プローブ";
-    stored.Command = ExeDir() + L"probe.exe";
+    stored.Command = Quenby::OwnFolder() + L"probe.exe";
     stored.Option = L"/stay 1";
-    stored.Work = ExeDir().substr(0, ExeDir().size() - 1);
+    stored.Work = Quenby::OwnFolder().substr(0, Quenby::OwnFolder().size() - 1);
     stored.IconFile = stored.Command;
     stored.WindowStyle = 3;
     stored.Window = true;

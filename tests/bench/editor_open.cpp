@@ -6,8 +6,11 @@
 // read), which shows what the icon look-ups cost. The settings file lies in a temporary folder. Run by
 // hand: bench_editor_open.exe
 #include "classlib/Application.h"
+#include "common/QuenbyFiles.h"
 #include "kovrin/document/ME.h"
 #include "kovrin/editor/KovrinConfig.h"
+
+#include "BenchClock.h"
 
 #include <windows.h>
 
@@ -17,25 +20,6 @@
 #include <vector>
 
 namespace {
-
-std::wstring ExeDir()
-{
-    wchar_t path[MAX_PATH];
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring dir = path;
-    return dir.substr(0, dir.find_last_of(L'\\') + 1);
-}
-
-double Ms(const LARGE_INTEGER& a, const LARGE_INTEGER& b, const LARGE_INTEGER& f)
-{
-    return 1000.0 * static_cast<double>(b.QuadPart - a.QuadPart) / static_cast<double>(f.QuadPart);
-}
-
-bool Idle()
-{
-    MSG m;
-    return !PeekMessageW(&m, nullptr, 0, 0, PM_NOREMOVE);
-}
 
 void Settle(HWND window)
 {
@@ -69,7 +53,7 @@ int wmain()
         ME::BatchEntry& e = doc.Entry(++doc.EntryCount);
         e.Enabled = true;
         e.Title = L"エントリ " + std::to_wstring(n);
-        e.Command = ExeDir() + L"probe.exe";
+        e.Command = Quenby::OwnFolder() + L"probe.exe";
         e.Option = L"/tag:" + std::to_wstring(n);
         e.IconFile = e.Command;
         e.WaitTime = 1;

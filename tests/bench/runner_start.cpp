@@ -3,6 +3,8 @@
 // it (what listing 100 entries costs); with the program last (99 entries passed
 // over one step each); against the shell's own "cmd /c start" of the same
 // program. Run by hand: bench_runner_start.exe
+#include "common/QuenbyFiles.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -13,14 +15,6 @@
 namespace {
 
 std::wstring Quote(const std::wstring& s) { return L"\"" + s + L"\""; }
-
-std::wstring ExeDir()
-{
-    wchar_t path[MAX_PATH];
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring dir = path;
-    return dir.substr(0, dir.find_last_of(L'\\') + 1);
-}
 
 void WriteUtf16(const std::wstring& path, const std::wstring& text)
 {
@@ -89,7 +83,7 @@ int wmain()
     std::wstring dir = std::wstring(tempBase) + L"kovrin-bench-" + std::to_wstring(GetCurrentProcessId()) + L"\\";
     CreateDirectoryW(dir.c_str(), nullptr);
     std::wstring report = dir + L"report.txt";
-    std::wstring probe = ExeDir() + L"probe.exe";
+    std::wstring probe = Quenby::OwnFolder() + L"probe.exe";
     std::wstring option = L"/report:\"" + report + L"\"";
 
     std::wstring one = dir + L"one.kovrin";
@@ -107,7 +101,7 @@ int wmain()
     text += Entry(100, probe, option);
     WriteUtf16(last, text);
 
-    std::wstring kovrin = Quote(ExeDir() + L"kovrin.exe") + L" ";
+    std::wstring kovrin = Quote(Quenby::OwnFolder() + L"kovrin.exe") + L" ";
     const int rounds = 5;
     std::vector<double> a, b, c, d;
     for (int i = 0; i < rounds; ++i) {

@@ -1,5 +1,6 @@
 #include "common/QuenbyFolders.h"
 
+#include "support/ScratchRegistry.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -139,40 +140,9 @@ TEST(QuenbyFolders, VersionTestsAgreeWithTheSystem)
     EXPECT_TRUE(Quenby::IsWin2000OrLater());
 }
 
-// Redirects HKEY_CURRENT_USER of this process to a scratch key, so the shell
-// folder look-up can be tried on values the test writes without touching the
-// user's real settings.
-class ScratchCurrentUser {
-public:
-    ScratchCurrentUser()
-    {
-        path_ = L"Software\\QuenbySuiteTests\\ShellFolders-" + std::to_wstring(GetCurrentProcessId());
-        RegCreateKeyExW(HKEY_CURRENT_USER, path_.c_str(), 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS,
-                        nullptr, &scratch_, nullptr);
-        overridden_ = scratch_ && RegOverridePredefKey(HKEY_CURRENT_USER, scratch_) == ERROR_SUCCESS;
-    }
-    ~ScratchCurrentUser()
-    {
-        if (overridden_)
-            RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
-        if (scratch_) {
-            RegDeleteTreeW(scratch_, nullptr);
-            RegCloseKey(scratch_);
-        }
-        RegDeleteKeyW(HKEY_CURRENT_USER, path_.c_str());
-    }
-    bool Ready() const { return overridden_; }
-    HKEY Key() const { return scratch_; }
-
-private:
-    std::wstring path_;
-    HKEY scratch_ = nullptr;
-    bool overridden_ = false;
-};
-
 TEST(QuenbyFolders, UserShellFolderReadsTheNamedValueWithBackslash)
 {
-    ScratchCurrentUser user;
+    test::ScratchCurrentUser user(L"ShellFolders");
     ASSERT_TRUE(user.Ready()) << "HKEY_CURRENT_USER could not be redirected";
 
     EXPECT_EQ(Quenby::GetUserShellFolder(9), L"") << "no key: empty";
