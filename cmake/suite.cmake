@@ -45,7 +45,12 @@ function(suite_program name main rc)
 endfunction()
 
 # suite_test(folder [libs...]): one test executable for one source folder,
-# run as a single ctest test (Wine start-up costs about a second per process).
+# run by ctest in small entries: one per test source file, holding the gtest
+# suites that file defines, so that a timeout names a small place and each
+# entry's limit can be tight. An entry named "<folder>.others" runs whatever
+# the file scan did not place (a suite written in an unusual way), so no case
+# is ever left out. Wine start-up costs well under a second per entry with a
+# persistent server; finer entries than a file would cost more than they tell.
 function(suite_test folder)
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
   if(NOT srcs)
@@ -54,7 +59,35 @@ function(suite_test folder)
   string(REPLACE "/" "_" id ${folder})
   add_executable(test_${id} ${srcs})
   target_link_libraries(test_${id} PRIVATE testsupport ${ARGN} gmock gtest ${SYSTEM_LIBS})
-  add_test(NAME ${id} COMMAND test_${id} --gtest_brief=1)
-  # The editor folder drives many real dialogs; a loaded machine needs the room.
-  set_tests_properties(${id} PROPERTIES TIMEOUT 1200)
+  set(placed "")
+  set(placed_filter "")
+  foreach(src ${srcs})
+    file(STRINGS ${src} lines REGEX "^[ \t]*(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)\\(")
+    set(filter "")
+    foreach(line IN LISTS lines)
+      if(line MATCHES "^[ \t]*[A-Z_]+\\([ \t]*([A-Za-z0-9_]+)[ \t]*,")
+        set(suite ${CMAKE_MATCH_1})
+        if(NOT suite IN_LIST placed)
+          list(APPEND placed ${suite})
+          # Parameterised suites run as "<instance>/<suite>.<case>/<n>".
+          string(APPEND filter "${suite}.*:*/${suite}.*:")
+        endif()
+      endif()
+    endforeach()
+    if(filter)
+      get_filename_component(stem ${src} NAME_WE)
+      suite_test_entry(${id}.${stem} test_${id} "${filter}")
+      string(APPEND placed_filter "${filter}")
+    endif()
+  endforeach()
+  suite_test_entry(${id}.others test_${id} "-${placed_filter}")
+endfunction()
+
+# One ctest entry: a test executable with a gtest filter, on one Wine worker
+# (scripts/ctest-wine hands each worker its own prefix and display, so
+# entries that need the focus and the foreground can run side by side).
+# Each case has 90 s before the watchdog names it; the entry 120 s in all.
+function(suite_test_entry name exe filter)
+  add_test(NAME ${name} COMMAND ${exe} --gtest_filter=${filter})
+  set_tests_properties(${name} PROPERTIES TIMEOUT 120 RESOURCE_GROUPS wine:1)
 endfunction()

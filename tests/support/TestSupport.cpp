@@ -1,4 +1,5 @@
 #include "support/TestSupport.h"
+#include "support/Watchdog.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +20,9 @@ std::wstring BinDir()
 
 std::wstring BinPath(const std::wstring& fileName) { return BinDir() + fileName; }
 
-bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs)
+bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs, std::source_location where)
 {
+    WaitNote note("a condition, up to " + std::to_string(timeoutMs) + " ms", where);
     const ULONGLONG deadline = GetTickCount64() + timeoutMs;
     for (;;) {
         MSG msg;
@@ -36,7 +38,7 @@ bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs)
     }
 }
 
-void PumpFor(DWORD ms) { PumpUntil([] { return false; }, ms); }
+void PumpFor(DWORD ms, std::source_location where) { PumpUntil([] { return false; }, ms, where); }
 
 TempDir::TempDir()
 {
@@ -213,14 +215,16 @@ Child Child::Start(const std::wstring& commandLine, const std::wstring& folder,
         CloseHandle(pi.hThread);
         child.process_ = pi.hProcess;
         child.pid_ = pi.dwProcessId;
+        RememberChild(pi.hProcess);
     }
     return child;
 }
 
-DWORD Child::WaitExit(DWORD timeoutMs)
+DWORD Child::WaitExit(DWORD timeoutMs, std::source_location where)
 {
     if (!process_)
         return STILL_ACTIVE;
+    WaitNote note("process " + std::to_string(pid_) + " to end, up to " + std::to_string(timeoutMs) + " ms", where);
     if (WaitForSingleObject(process_, timeoutMs) != WAIT_OBJECT_0)
         return STILL_ACTIVE;
     DWORD code = STILL_ACTIVE;
@@ -241,17 +245,18 @@ void Child::Kill()
         TerminateProcess(process_, 1);
         WaitForSingleObject(process_, 5000);
     }
+    ForgetChild(process_);
     CloseHandle(process_);
     process_ = nullptr;
     pid_ = 0;
 }
 
 DWORD RunToExit(const std::wstring& commandLine, DWORD timeoutMs,
-                const std::map<std::wstring, std::wstring>& extraEnv)
+                const std::map<std::wstring, std::wstring>& extraEnv, std::source_location where)
 {
     Child child = Child::Start(commandLine, L"", extraEnv);
     EXPECT_TRUE(child.Started()) << "could not start: " << WideToUtf8(commandLine);
-    DWORD code = child.WaitExit(timeoutMs);
+    DWORD code = child.WaitExit(timeoutMs, where);
     EXPECT_NE(code, STILL_ACTIVE) << "did not end within " << timeoutMs << " ms: " << WideToUtf8(commandLine);
     return code;
 }
@@ -307,9 +312,10 @@ std::vector<ProbeRun> ReadProbeReport(const std::wstring& reportPath)
     return runs;
 }
 
-bool WaitProbeRuns(const std::wstring& reportPath, size_t count, DWORD timeoutMs)
+bool WaitProbeRuns(const std::wstring& reportPath, size_t count, DWORD timeoutMs, std::source_location where)
 {
-    return PumpUntil([&] { return ReadProbeReport(reportPath).size() >= count; }, timeoutMs);
+    WaitNote note(std::to_string(count) + " probe run(s) in " + WideToUtf8(reportPath), where);
+    return PumpUntil([&] { return ReadProbeReport(reportPath).size() >= count; }, timeoutMs, where);
 }
 
 std::wstring WindowText(HWND hwnd)
@@ -367,10 +373,13 @@ HWND FindWindowNow(const std::wstring& className, const std::wstring& caption, D
 } // namespace
 
 HWND WaitForWindow(const std::wstring& className, const std::wstring& caption, DWORD processId,
-                   DWORD timeoutMs)
+                   DWORD timeoutMs, std::source_location where)
 {
+    WaitNote note("a window of class \"" + WideToUtf8(className) + "\" captioned \"" + WideToUtf8(caption) + "\"",
+                  where);
     HWND found = nullptr;
-    PumpUntil([&] { return (found = FindWindowNow(className, caption, processId)) != nullptr; }, timeoutMs);
+    PumpUntil([&] { return (found = FindWindowNow(className, caption, processId)) != nullptr; }, timeoutMs,
+              where);
     return found;
 }
 

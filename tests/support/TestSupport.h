@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <source_location>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,9 +23,11 @@ std::wstring BinDir();
 std::wstring BinPath(const std::wstring& fileName);
 
 // Processes this thread's messages until `done` answers true or the time is up.
-bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs);
+// Each wait below tells the watchdog where in the test it was asked for.
+bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs,
+               std::source_location where = std::source_location::current());
 // Processes this thread's messages for a while (for "nothing happens" checks).
-void PumpFor(DWORD ms);
+void PumpFor(DWORD ms, std::source_location where = std::source_location::current());
 
 // A fresh folder under %TEMP%, removed with everything in it at the end.
 class TempDir {
@@ -62,7 +65,7 @@ public:
     DWORD Pid() const { return pid_; }
     HANDLE Handle() const { return process_; }
     // Exit code, or STILL_ACTIVE when it did not end in time.
-    DWORD WaitExit(DWORD timeoutMs);
+    DWORD WaitExit(DWORD timeoutMs, std::source_location where = std::source_location::current());
     bool Running() const;
     void Kill();
 private:
@@ -72,7 +75,8 @@ private:
 
 // Runs a command line to its end; fails the test when it does not end in time.
 DWORD RunToExit(const std::wstring& commandLine, DWORD timeoutMs,
-                const std::map<std::wstring, std::wstring>& extraEnv = {});
+                const std::map<std::wstring, std::wstring>& extraEnv = {},
+                std::source_location where = std::source_location::current());
 
 // Quotes one argument for a command line.
 std::wstring Quote(const std::wstring& s);
@@ -91,7 +95,8 @@ struct ProbeRun {
 // Every run recorded in a report file, in order of start.
 std::vector<ProbeRun> ReadProbeReport(const std::wstring& reportPath);
 // Waits until the report holds at least `count` runs (each with its start block).
-bool WaitProbeRuns(const std::wstring& reportPath, size_t count, DWORD timeoutMs);
+bool WaitProbeRuns(const std::wstring& reportPath, size_t count, DWORD timeoutMs,
+                   std::source_location where = std::source_location::current());
 
 // Answers message boxes (class "#32770") with a given caption, in this process
 // or any other, from a background thread: records each box's text and presses
@@ -122,7 +127,8 @@ std::wstring MessageBoxText(HWND box);
 // Finds a visible top-level window of a class/caption (either may be empty)
 // owned by the given process (0: any); waits up to timeoutMs.
 HWND WaitForWindow(const std::wstring& className, const std::wstring& caption,
-                   DWORD processId, DWORD timeoutMs);
+                   DWORD processId, DWORD timeoutMs,
+                   std::source_location where = std::source_location::current());
 std::wstring WindowText(HWND hwnd);
 
 // Presses and releases a key as the keyboard does: the system hands it to the
