@@ -112,9 +112,12 @@ void BoxesInTurn::Run()
             continue;
         }
         answered.push_back(box);
+        // Read before taking the lock: reading sends the box's thread a
+        // message, and that thread may be waiting for the lock in Texts().
+        std::wstring text = test::MessageBoxText(box);
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            texts_.push_back(test::MessageBoxText(box));
+            texts_.push_back(std::move(text));
         }
         if (next < buttons_.size()) {
             PostMessageW(box, WM_COMMAND, MAKEWPARAM(buttons_[next++], BN_CLICKED), 0);

@@ -121,9 +121,29 @@ std::function<void()> pendingScript;
 TExeCmdForm* watchedForm = nullptr;
 bool deadlinePassed = false;
 
+// Whether a box of this process is up (an error box of the dialog's own).
+bool OwnBoxOpen()
+{
+    for (HWND w = FindWindowExW(nullptr, nullptr, L"#32770", nullptr); w;
+         w = FindWindowExW(nullptr, w, L"#32770", nullptr)) {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(w, &pid);
+        if (pid == GetCurrentProcessId() && IsWindowVisible(w))
+            return true;
+    }
+    return false;
+}
+
 void CALLBACK RunScript(HWND, UINT, UINT_PTR id, DWORD)
 {
     KillTimer(nullptr, id);
+    // A box that comes while the dialog is being shown is in front of it:
+    // the user acts on the dialog once the box is answered and the dialog
+    // has finished showing, and so does the script.
+    if (OwnBoxOpen()) {
+        SetTimer(nullptr, 0, 10, RunScript);
+        return;
+    }
     std::function<void()> script = std::move(pendingScript);
     pendingScript = nullptr;
     if (script)

@@ -519,11 +519,20 @@ void BoxAnswerer::Run()
     while (!stop_) {
         HWND box = FindWindowNow(L"#32770", caption_, pid_);
         if (box) {
-            std::lock_guard lock(mutex_);
-            std::erase_if(answered_, [](HWND h) { return !IsWindow(h); });
-            if (std::find(answered_.begin(), answered_.end(), box) == answered_.end()) {
-                answered_.push_back(box);
-                texts_.push_back(MessageBoxText(box));
+            bool first = false;
+            {
+                std::lock_guard lock(mutex_);
+                std::erase_if(answered_, [](HWND h) { return !IsWindow(h); });
+                first = std::find(answered_.begin(), answered_.end(), box) == answered_.end();
+                if (first)
+                    answered_.push_back(box);
+            }
+            // Reading the text sends the box's thread a message: never while
+            // holding the lock, which that thread may be waiting for in Count().
+            if (first) {
+                std::wstring text = MessageBoxText(box);
+                std::lock_guard lock(mutex_);
+                texts_.push_back(std::move(text));
             }
             PostMessageW(box, WM_COMMAND, MAKEWPARAM(button_.load(), BN_CLICKED), 0);
         }
