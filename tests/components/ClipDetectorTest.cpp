@@ -60,17 +60,27 @@ void CopyAndSettle(std::initializer_list<Counted*> expected)
 
 TEST(ClipDetector, IgnoreFirstDecidesAboutTheNoticeWhileJoining)
 {
-    Counted ignoring;
-    ignoring.Join();
-    EXPECT_EQ(ignoring.changes, 0);
-    EXPECT_NE(ignoring.detector.Handle(), nullptr);
-
-    Counted taking;
-    taking.detector.SetIgnoreFirst(false);
-    taking.Join();
-    EXPECT_EQ(taking.changes, 1);
-    test::PumpFor(100);
-    EXPECT_EQ(ignoring.changes, 0) << "joining is no change of the clipboard for the others";
+    // A real change of the clipboard meanwhile (Wine passing on an earlier
+    // copy from the display, another program) is a notice the viewers must
+    // get: the case counts only while the clipboard stayed as it was.
+    for (int attempt = 1;; ++attempt) {
+        const DWORD quiet = GetClipboardSequenceNumber();
+        Counted ignoring;
+        ignoring.Join();
+        const int ignoringAtJoin = ignoring.changes;
+        Counted taking;
+        taking.detector.SetIgnoreFirst(false);
+        taking.Join();
+        const int takingAtJoin = taking.changes;
+        test::PumpFor(100);
+        if (GetClipboardSequenceNumber() != quiet && attempt < 5)
+            continue;
+        EXPECT_EQ(ignoringAtJoin, 0);
+        EXPECT_NE(ignoring.detector.Handle(), nullptr);
+        EXPECT_EQ(takingAtJoin, 1);
+        EXPECT_EQ(ignoring.changes, 0) << "joining is no change of the clipboard for the others";
+        break;
+    }
 }
 
 TEST(ClipDetector, ACopyRaisesEachViewerOfTheChainOnce)

@@ -509,9 +509,22 @@ bool ProgramInFront::BringToFront()
 {
     if (!window_)
         return false;
-    SetForegroundWindow(window_);
     // This thread hears of losing the activation through its own messages.
-    return PumpUntil([&] { return GetForegroundWindow() == window_ && GetActiveWindow() == nullptr; }, 5000);
+    // An activation of ours still on its way (a form just shown) can take
+    // the foreground back once: the request is repeated until it holds, as
+    // a user clicks the other program again.
+    ULONGLONG asked = 0;
+    return PumpUntil(
+        [&] {
+            if (GetForegroundWindow() == window_ && GetActiveWindow() == nullptr)
+                return true;
+            if (GetTickCount64() - asked >= 250) {
+                SetForegroundWindow(window_);
+                asked = GetTickCount64();
+            }
+            return false;
+        },
+        5000);
 }
 
 void BoxAnswerer::Run()
