@@ -1,7 +1,7 @@
 #include "glintora/Startup.h"
 
 #include "classlib/Application.h"
-#include "common/QuenbyFolders.h"
+#include "common/SuiteStart.h"
 #include "glintora/Main.h"
 
 #include <windows.h>
@@ -22,16 +22,11 @@ std::wstring FirstCommandLineArgument()
 
 int GlintoraMain(const std::wstring& firstArgument)
 {
-    if (!Quenby::CreateAppDataFolder(L"Kovrin", false))
+    if (!Quenby::StartSuiteApplication(L"Glintora"))
         return 0;
-    classlib::Application& app = classlib::App();
-    app.Initialize();
-    app.MainFormOnTaskBar = true;
-    app.SetTitle(L"Glintora");
-    app.HelpFile = L"Kovrin.chm";
     TMainForm form(firstArgument);
-    app.SetMainForm(form);
-    app.Run();
+    classlib::App().SetMainForm(form);
+    classlib::App().Run();
     return 0;
 }
 

@@ -9,7 +9,7 @@
 #include "common/Wow64.h"
 #include "kovrin/editor/EntryBuffer.h"
 #include "kovrin/editor/EntryPaths.h"
-#include "kovrin/runner/RunnerResources.h"
+#include "kovrin/KovrinResources.h"
 
 #include <commctrl.h>
 

@@ -11,7 +11,7 @@
 #include "kovrin/editor/EntryBuffer.h"
 #include "kovrin/editor/KovrinAddWiz.h"
 #include "kovrin/editor/KovrinConfigPictures.h"
-#include "kovrin/runner/RunnerResources.h"
+#include "kovrin/KovrinResources.h"
 
 #include <memory>
 #include <utility>

@@ -4,7 +4,7 @@
 #include "classlib/Graphics.h"
 #include "classlib/ModalResult.h"
 #include "kovrin/editor/EditorResources.h"
-#include "kovrin/runner/RunnerResources.h"
+#include "kovrin/KovrinResources.h"
 
 #include <shellapi.h>
 

@@ -10,7 +10,7 @@
 #include "common/FindExe.h"
 #include "common/Quenby.h"
 #include "kovrin/document/ME.h"
-#include "kovrin/runner/RunnerResources.h"
+#include "kovrin/KovrinResources.h"
 
 #include <exception>
 

@@ -1,12 +1,14 @@
-#include "kovrin/runner/Startup.h"
+#include "kovrin/startup/Startup.h"
 
 #include "classlib/Application.h"
 #include "common/Quenby.h"
+#include "common/SuiteStart.h"
 #include "common/Wow64.h"
 #include "kovrin/document/ME.h"
-#include "kovrin/runner/CommandLine.h"
+#include "kovrin/editor/KovrinConfig.h"
 #include "kovrin/runner/ExeCmd.h"
 #include "kovrin/runner/KovrinExe.h"
+#include "kovrin/startup/CommandLine.h"
 
 #include <windows.h>
 
@@ -50,15 +52,10 @@ void RunRunner(const std::wstring& batchFileName)
 
 } // namespace
 
-int RunKovrin(const std::wstring& commandLine, const EditorRunner& runEditor)
+int RunKovrin(const std::wstring& commandLine)
 {
-    if (!Quenby::CreateAppDataFolder(L"Kovrin", false))
+    if (!Quenby::StartSuiteApplication(L"Kovrin"))
         return 0;
-    classlib::Application& app = classlib::App();
-    app.Initialize();
-    app.MainFormOnTaskBar = true;
-    app.SetTitle(L"Kovrin");
-    app.HelpFile = L"Kovrin.chm";
     ME::SettingsIniPath = Quenby::AppDataFolder + L"Kovrin" + L".ini";
     Wow64::InitWow64Redirection();
 
@@ -70,8 +67,7 @@ int RunKovrin(const std::wstring& commandLine, const EditorRunner& runEditor)
     case Role::Editor:
     case Role::EditorOnFile:
         ME::Document.BatchFileName = choice.BatchFileName;
-        if (runEditor)
-            runEditor();
+        KovrinConfig::RunEditor();
         break;
     case Role::None:
         break;

@@ -1,5 +1,5 @@
 // Kovrin's command line: splitting into arguments and the role they choose.
-#include "kovrin/runner/CommandLine.h"
+#include "kovrin/startup/CommandLine.h"
 
 #include <gtest/gtest.h>
 

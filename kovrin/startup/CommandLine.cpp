@@ -1,4 +1,4 @@
-#include "kovrin/runner/CommandLine.h"
+#include "kovrin/startup/CommandLine.h"
 
 namespace Kovrin {
 
