@@ -523,3 +523,25 @@ void BoxAnswerer::Run()
 }
 
 } // namespace test
+
+namespace test {
+
+bool PutOnClipboard(UINT format, const std::string& bytes)
+{
+    if (!PumpUntil([] { return OpenClipboard(nullptr) != FALSE; }, 3000))
+        return false;
+    EmptyClipboard();
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+    bool put = false;
+    if (void* target = memory ? GlobalLock(memory) : nullptr) {
+        std::copy(bytes.begin(), bytes.end(), static_cast<char*>(target));
+        GlobalUnlock(memory);
+        put = SetClipboardData(format, memory) != nullptr;
+    }
+    if (!put && memory)
+        GlobalFree(memory);
+    CloseClipboard();
+    return put;
+}
+
+} // namespace test

@@ -157,3 +157,12 @@ private:
 };
 
 } // namespace test
+
+namespace test {
+
+// Puts bytes on the clipboard under one format in place of everything there,
+// exactly as many as given (a block of any content, as any program can);
+// false when the clipboard stayed busy for 3 s or did not take them.
+bool PutOnClipboard(UINT format, const std::string& bytes);
+
+} // namespace test
