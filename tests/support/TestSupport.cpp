@@ -545,3 +545,16 @@ bool PutOnClipboard(UINT format, const std::string& bytes)
 }
 
 } // namespace test
+
+namespace test {
+
+void RightClickAt(HWND window)
+{
+    MouseTo(window);
+    POINT at{};
+    GetCursorPos(&at);
+    SendMouse(at, MOUSEEVENTF_RIGHTDOWN);
+    SendMouse(at, MOUSEEVENTF_RIGHTUP);
+}
+
+} // namespace test

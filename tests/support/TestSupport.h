@@ -166,3 +166,11 @@ namespace test {
 bool PutOnClipboard(UINT format, const std::string& bytes);
 
 } // namespace test
+
+namespace test {
+
+// Moves the mouse to the centre of a window and clicks the right button there,
+// as the user does to open a context menu; the window must be in front.
+void RightClickAt(HWND window);
+
+} // namespace test
