@@ -558,3 +558,33 @@ void RightClickAt(HWND window)
 }
 
 } // namespace test
+
+namespace test {
+
+HeldFile::HeldFile(const std::wstring& path, const std::wstring& share)
+{
+    static LONG counter = 0;
+    const std::wstring event = L"TestHeldFile-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                               std::to_wstring(InterlockedIncrement(&counter));
+    release_ = CreateEventW(nullptr, TRUE, FALSE, event.c_str());
+    HANDLE held = CreateEventW(nullptr, TRUE, FALSE, (event + L"-held").c_str());
+    child_ = Child::Start(Quote(BinPath(L"file_holder.exe")) + L" " + Quote(path) + L" " + event +
+                          (share.empty() ? L"" : L" " + share));
+    held_ = child_.Started() && WaitForSingleObject(held, 10000) == WAIT_OBJECT_0;
+    CloseHandle(held);
+}
+
+HeldFile::~HeldFile()
+{
+    Release();
+    CloseHandle(release_);
+}
+
+void HeldFile::Release()
+{
+    SetEvent(release_);
+    if (child_.Started())
+        child_.WaitExit(10000);
+}
+
+} // namespace test

@@ -174,3 +174,27 @@ namespace test {
 void RightClickAt(HWND window);
 
 } // namespace test
+
+namespace test {
+
+// Another program (the fixture file_holder.exe) holding a file open until the
+// object goes or Release is called. Share "" shares nothing, "rw" reading
+// and writing but not deleting, "r" reading only.
+class HeldFile {
+public:
+    explicit HeldFile(const std::wstring& path, const std::wstring& share = L"");
+    ~HeldFile();
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+    // The program holds the file (it said so within 10 s).
+    bool Held() const { return held_; }
+    // Lets go of the file and waits until the program has ended.
+    void Release();
+
+private:
+    HANDLE release_ = nullptr;
+    Child child_;
+    bool held_ = false;
+};
+
+} // namespace test
