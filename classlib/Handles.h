@@ -69,6 +69,7 @@ public:
     FindHandle& operator=(const FindHandle&) = delete;
 
     bool Found() const { return h_ != INVALID_HANDLE_VALUE; }
+    HANDLE Get() const { return h_; }
 
 private:
     HANDLE h_;

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace classlib {
 
@@ -138,6 +139,57 @@ private:
     bool kept_ = false;
 };
 
+// Whether the file can be opened for what a replace does to it: write it and
+// move it away (delete access). A program that holds the file open sharing
+// reading and writing but not deleting lets a plain write through, yet makes
+// the replace fail; asking first keeps the replace from being tried at all.
+DWORD ReplaceableError(const std::wstring& path)
+{
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE | DELETE,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return GetLastError();
+    CloseHandle(h);
+    return ERROR_SUCCESS;
+}
+
+// The empty files named "rf*.tmp" in a folder. Some implementations of
+// ReplaceFileW (Wine's) first make such a file to move the old one into and
+// leave it behind when the replace fails.
+std::vector<std::wstring> EmptyReplaceTemps(const std::wstring& folder)
+{
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW found;
+    FindHandle find(FindFirstFileW((folder + L"rf*.tmp").c_str(), &found));
+    if (!find.Found())
+        return names;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && found.nFileSizeLow == 0 &&
+            found.nFileSizeHigh == 0)
+            names.push_back(found.cFileName);
+    } while (FindNextFileW(find.Get(), &found));
+    return names;
+}
+
+// ReplaceFileW that leaves the folder as it found it when it fails: an empty
+// "rf*.tmp" that appeared during the failed call is its leftover. Removing it
+// is harmless even were it another replace's in the same moment: that one
+// moves its old file onto the name whether it is there or not.
+bool ReplaceLeavingNothing(const std::wstring& folder, const std::wstring& path, const std::wstring& replacement)
+{
+    const std::vector<std::wstring> before = EmptyReplaceTemps(folder);
+    if (ReplaceFileW(path.c_str(), replacement.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
+        return true;
+    const DWORD error = GetLastError();
+    for (const std::wstring& name : EmptyReplaceTemps(folder)) {
+        if (std::find(before.begin(), before.end(), name) == before.end())
+            DeleteFileW((folder + name).c_str());
+    }
+    SetLastError(error);
+    return false;
+}
+
 // What the user set on the file stays set: ReplaceFileW keeps it on
 // Windows, but not every implementation does (Wine moves the new file in).
 void KeepAttributes(const std::wstring& path, DWORD original)
@@ -194,9 +246,10 @@ void ReplaceWholeFile(const std::wstring& fileName, const std::string& bytes, Ex
     if (exists) {
         if (attributes & FILE_ATTRIBUTE_DIRECTORY)
             RaiseCreateError(fileName, ERROR_ACCESS_DENIED);
-        // A read-only file or one that another program holds open without
-        // sharing it must fail here, before anything is written.
-        KernelHandle probe(OpenSharedRetrying(path, GENERIC_WRITE, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL));
+        // A read-only file or one that another program holds open so that
+        // it cannot be replaced must fail here, before anything is written:
+        // the replace writes the file and moves it away (delete access).
+        KernelHandle probe(OpenSharedRetrying(path, GENERIC_WRITE | DELETE, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL));
         if (!probe.Valid())
             RaiseCreateError(fileName, GetLastError());
     }
@@ -208,18 +261,22 @@ void ReplaceWholeFile(const std::wstring& fileName, const std::string& bytes, Ex
     if (exists) {
         const ULONGLONG deadline = GetTickCount64() + SharingWaitMs;
         for (;;) {
-            if (ReplaceFileW(path.c_str(), temp.Path().c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
-                             nullptr)) {
-                temp.Keep();
-                KeepAttributes(path, attributes);
-                return;
+            // Someone may have opened the file since the probe (a reader for
+            // a moment): then the replace is not tried until it can succeed.
+            DWORD error = ReplaceableError(path);
+            if (error == ERROR_SUCCESS) {
+                if (ReplaceLeavingNothing(folder, path, temp.Path())) {
+                    temp.Keep();
+                    KeepAttributes(path, attributes);
+                    return;
+                }
+                // With this error the old file is already gone and only the
+                // move of the new one is missing; anything else left the old
+                // file in place.
+                error = GetLastError();
+                if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT)
+                    break;
             }
-            // With this error the old file is already gone and only the move
-            // of the new one is missing; anything else left the old file in
-            // place.
-            const DWORD error = GetLastError();
-            if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT)
-                break;
             if (!IsSharingError(error) || GetTickCount64() >= deadline)
                 RaiseCreateError(fileName, error);
             Sleep(SharingRetryMs);

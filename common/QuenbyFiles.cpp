@@ -200,13 +200,24 @@ std::wstring ExpandLongPathName(const std::wstring& Path)
     return s + result;
 }
 
+namespace {
+
+unsigned long SystemShortPathName(const wchar_t* LongPath, wchar_t* Buffer, unsigned long Size)
+{
+    return GetShortPathNameW(LongPath, Buffer, Size);
+}
+
+} // namespace
+
+ShortPathLookup ShortPathNameOf = SystemShortPathName;
+
 std::wstring ShortPathName(const std::wstring& Path)
 {
-    const DWORD needed = GetShortPathNameW(Path.c_str(), nullptr, 0);
+    const DWORD needed = ShortPathNameOf(Path.c_str(), nullptr, 0);
     if (needed == 0)
         return L"";
     std::wstring buffer(needed, L'\0');
-    const DWORD written = GetShortPathNameW(Path.c_str(), buffer.data(), needed);
+    const DWORD written = ShortPathNameOf(Path.c_str(), buffer.data(), needed);
     // 0 is failure; a length not below the buffer means the form grew between
     // the calls and was not written.
     if (written == 0 || written >= needed)

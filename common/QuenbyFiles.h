@@ -49,7 +49,13 @@ std::wstring CutTitle(const std::wstring& Title, std::size_t MaxLength);
 // first matching entry.
 std::wstring ExpandLongPathName(const std::wstring& Path);
 // The system's short form of Path; empty when there is none (missing path).
+// A volume without short names answers the long form, blanks and all.
 std::wstring ShortPathName(const std::wstring& Path);
+// The system's look-up behind ShortPathName (GetShortPathNameW's contract);
+// replaceable, so the answer of a volume without short names can be had
+// where every volume gives short names.
+using ShortPathLookup = unsigned long (*)(const wchar_t* LongPath, wchar_t* Buffer, unsigned long Size);
+extern ShortPathLookup ShortPathNameOf;
 // For an existing file: its long form, or its short form when Path already is
 // exactly the long form. Anything else comes back unchanged.
 std::wstring ToggleShortPath(const std::wstring& Path);

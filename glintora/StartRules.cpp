@@ -61,6 +61,8 @@ std::wstring OwnProgramFile()
 
 std::wstring QuotedOption(const std::wstring& option)
 {
+    if (option.find(L'"') != std::wstring::npos)
+        return option;
     return L"\"" + option + L"\"";
 }
 

@@ -27,7 +27,10 @@ bool SameFileNameAsciiCase(const std::wstring& a, const std::wstring& b);
 std::wstring OwnProgramFile();
 
 // The option handed to Glintora's own program: the batch file named in it may
-// hold blanks, so it goes in double quotes, one pair per start.
+// hold blanks, so it goes in double quotes, one pair per start. An option
+// that holds quotes already (the editor quotes a path with blanks, as on a
+// volume without short names) is passed as it is: a second pair would end
+// the argument where the first begins.
 std::wstring QuotedOption(const std::wstring& option);
 
 } // namespace Main

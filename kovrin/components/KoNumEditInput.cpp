@@ -453,6 +453,10 @@ LRESULT TKoNumEdit::WndProc(classlib::Message& m)
     case WM_MBUTTONUP:
     case WM_MOUSEMOVE:
         HandleMouse(m);
+        // The system makes WM_CONTEXTMENU out of the right button's release
+        // in its default handling, and a PopupMenu opens on that.
+        if (m.msg == WM_RBUTTONUP)
+            break;
         return 0;
     case WM_CANCELMODE:
     case WM_CAPTURECHANGED:

@@ -65,6 +65,8 @@ void TPmClipDetector::LeaveChain()
     if (!window_)
         return;
     ChangeClipboardChain(window_->Handle(), hNextClipViewer);
+    if (inWindowProc_ > 0)
+        nextAtLeave_ = hNextClipViewer;   // a notice being handled still goes there
     hNextClipViewer = nullptr;
     window_->Detach();
     if (inWindowProc_ > 0)
@@ -80,15 +82,23 @@ bool TPmClipDetector::ClipWndProc(classlib::Message& m)
         ~Depth() { --n; }
     } depth(inWindowProc_);
     switch (m.msg) {
-    case WM_DRAWCLIPBOARD:
-        if (!(FIgnoreFirst && SettingViewer))
-            DoClipChange();
-        // The handler may have left the chain; then the next viewer was told
-        // by the system already.
-        if (window_ && hNextClipViewer)
-            SendMessageW(hNextClipViewer, WM_DRAWCLIPBOARD, 0, 0);
+    case WM_DRAWCLIPBOARD: {
+        // The viewers after ours hear of the change whatever our handler
+        // does: it may raise, or leave the chain (the system tells nobody
+        // of the change then), and other programs wait for the notice.
+        const HiddenWindow* window = window_.get();
+        nextAtLeave_ = nullptr;
+        try {
+            if (!(FIgnoreFirst && SettingViewer))
+                DoClipChange();
+        } catch (...) {
+            PassDrawOn(window);
+            throw;
+        }
+        PassDrawOn(window);
         m.result = 0;
         return true;
+    }
     case WM_CHANGECBCHAIN:
         if (reinterpret_cast<HWND>(m.wParam) == hNextClipViewer) {
             hNextClipViewer = reinterpret_cast<HWND>(m.lParam);
@@ -100,6 +110,19 @@ bool TPmClipDetector::ClipWndProc(classlib::Message& m)
     default:
         return false;
     }
+}
+
+void TPmClipDetector::PassDrawOn(const HiddenWindow* window)
+{
+    HWND next = nullptr;
+    if (window_.get() == window)
+        next = hNextClipViewer;   // still in the chain at the same place
+    else if (!window_)
+        next = nextAtLeave_;      // left during the handler
+    // else: left and joined again; joining told the chain already
+    nextAtLeave_ = nullptr;
+    if (next)
+        SendMessageW(next, WM_DRAWCLIPBOARD, 0, 0);
 }
 
 void TPmClipDetector::DoClipChange()

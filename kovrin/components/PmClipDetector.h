@@ -42,6 +42,8 @@ private:
     class HiddenWindow;
     bool ClipWndProc(classlib::Message& m);
     void LeaveChain();
+    // Sends the notice being handled on to the viewer after ours.
+    void PassDrawOn(const HiddenWindow* window);
 
     HWND hNextClipViewer = nullptr;
     std::function<void()> FOnClipChange;
@@ -49,6 +51,7 @@ private:
     bool FIgnoreFirst = true;
     std::unique_ptr<HiddenWindow> window_;
     int inWindowProc_ = 0;
+    HWND nextAtLeave_ = nullptr;   // the viewer after ours when a handler left the chain
 };
 
 } // namespace PmClipDetector

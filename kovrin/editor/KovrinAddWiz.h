@@ -247,7 +247,9 @@ public:
     // shorten it.
     static inline UINT CaptureWaitMs = 10000;
     // The capture's wait: every message is processed while TimerHTK runs,
-    // and between messages the thread sleeps in the system.
+    // and between messages the thread sleeps in the system. A quit ends it
+    // like the time-out (the hot key given back, the timer stopped) and stays
+    // in the queue for the loop that owns it.
     void WaitForCapture();
 
     // The dialog may close (a valid OK, Cancel or Abort).

@@ -4,14 +4,12 @@
 // handlers do the rest.
 #include "kovrin/editor/KovrinAddWiz.h"
 
+#include "classlib/ClipboardFiles.h"
 #include "classlib/ClipboardText.h"
-#include "classlib/Handles.h"
 #include "common/QuenbyFiles.h"
 #include "common/QuenbyWindows.h"
 #include "common/Wow64.h"
 #include "kovrin/document/ME.h"
-
-#include <shellapi.h>
 
 #include <optional>
 
@@ -44,28 +42,6 @@ std::optional<std::wstring> CopyDataText(LPARAM lParam)
             return std::nullopt;
     }
     return std::wstring(units, length);
-}
-
-// The last file of the clipboard's file list, read whole (a name cut at a
-// fixed length would name another file); nothing without a file list.
-std::optional<std::wstring> LastClipboardFile(HWND owner)
-{
-    if (!IsClipboardFormatAvailable(CF_HDROP))
-        return std::nullopt;
-    ClipboardScope clipboard(owner);
-    if (!clipboard.Open())
-        return std::nullopt;
-    auto drop = static_cast<HDROP>(GetClipboardData(CF_HDROP));
-    if (!drop)
-        return std::nullopt;
-    const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
-    if (count == 0)
-        return std::nullopt;
-    UINT length = DragQueryFileW(drop, count - 1, nullptr, 0);
-    std::wstring name(static_cast<size_t>(length) + 1, L'\0');
-    length = DragQueryFileW(drop, count - 1, name.data(), length + 1);
-    name.resize(length);
-    return name;
 }
 
 } // namespace

@@ -131,7 +131,10 @@ void TKovrinAddWizForm::BtnGetClick()
 
     if (!captured) {
         e.X = e.Y = e.W = e.H = 0;
-        MessageDlg(fileName + L"のデータを取得できませんでした。\r\n通常に変更します。", MsgDlgType::Custom, mbOK);
+        // While the program is ending (a quit ended the wait) a box would
+        // only flash: the quit closes it at once.
+        if (!App().Terminated())
+            MessageDlg(fileName + L"のデータを取得できませんでした。\r\n通常に変更します。", MsgDlgType::Custom, mbOK);
         RGWinStyle.SetItemIndex(-1);
         RGWinStyle.SetItemIndex(0);
     }
@@ -141,15 +144,20 @@ void TKovrinAddWizForm::BtnGetClick()
 // Ends as soon as the timer or the hot key has stopped TimerHTK. Between
 // messages the thread sleeps in the system until the next one arrives (the
 // timer's own tick among them), instead of spinning a processor core.
+// A quit comes out of the queue before any timer tick, and ProcessMessages
+// puts it back for the loop that owns it: waiting on would never see the
+// tick and would wake at once, again and again. So a quit ends the wait.
 void TKovrinAddWizForm::WaitForCapture()
 {
     App().ProcessMessages();
-    while (TimerHTK.Enabled()) {
+    while (TimerHTK.Enabled() && !App().Terminated()) {
         // MWMO_INPUTAVAILABLE: also wake for messages a handler looked at
         // but left in the queue.
         MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
         App().ProcessMessages();
     }
+    if (TimerHTK.Enabled())
+        TimerHTKTimer();   // ended by the quit: as when the time is up
 }
 
 void TKovrinAddWizForm::TimerHTKTimer()

@@ -155,6 +155,31 @@ TEST(WholeFile, AWriterThatFoundNoFileDoesNotReplaceOneThatAppeared)
     EXPECT_EQ(test::ReadBytes(dir / L"b.ini"), "[S]\r\nK=2\r\n\r\n");
 }
 
+// Another program holds the file for a moment, sharing reading and writing
+// but not deleting: a replace cannot go through meanwhile. The write waits
+// the hold out without trying the replace, and the folder holds the file
+// alone afterwards (no leftover of a failed replace).
+TEST(WholeFile, AWriteWaitsOutAShortHoldThatRefusesTheReplaceLeavingNothing)
+{
+    test::TempDir dir;
+    const std::wstring path = dir / L"held.kovrin";
+    ASSERT_TRUE(test::WriteBytes(path, "[S]\r\nK=old\r\n"));
+    test::HeldFile holder(path, L"rw");
+    ASSERT_TRUE(holder.Held()) << "the other program holds the file";
+    std::thread other([&holder] {
+        Sleep(300);   // the other program's own pace, not a wait of ours
+        holder.Release();
+    });
+    try {
+        classlib::ReplaceWholeFile(path, "[S]\r\nK=new\r\n");
+    } catch (const classlib::EFileError& e) {
+        ADD_FAILURE() << "a hold of 300 ms made the write fail: " << test::WideToUtf8(e.Message());
+    }
+    other.join();
+    EXPECT_EQ(test::ReadBytes(path), "[S]\r\nK=new\r\n");
+    EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::wstring>{L"held.kovrin"});
+}
+
 // Every way of naming one file meets one lock; other files have their own.
 TEST(FileLock, OneNamePerFileWhateverTheSpelling)
 {

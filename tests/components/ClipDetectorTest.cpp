@@ -3,12 +3,16 @@
 // leaves, the first notice ignored or not, leaving and joining again.
 #include "kovrin/components/PmClipDetector.h"
 
+#include "classlib/Application.h"
+#include "classlib/Exception.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 using PmClipDetector::TPmClipDetector;
 
@@ -164,6 +168,53 @@ TEST(ClipDetector, ReplacingTheHandlerKeepsThePlaceAndRaisesNothing)
     CopyAndSettle({&after});
     EXPECT_EQ(replaced, 1);
     EXPECT_EQ(c.changes, 1);
+}
+
+// Whatever a handler does, the viewers after it hear of the change: one that
+// raises (the error goes to the application's handler), one that leaves the
+// chain from inside, one that does both.
+TEST(ClipDetector, TheNextViewerHearsOfTheChangeWhateverTheHandlerDoes)
+{
+    struct Case {
+        const char* name;
+        bool raises;
+        bool leaves;
+    };
+    const Case cases[] = {
+        {"a handler that raises", true, false},
+        {"a handler that leaves the chain", false, true},
+        {"a handler that leaves the chain and raises", true, true},
+    };
+    std::vector<std::wstring> errors;
+    classlib::App().OnException = [&](const std::exception& e) { errors.push_back(classlib::ExceptionMessage(e)); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        errors.clear();
+        Counted after;
+        after.Join();
+        TPmClipDetector detector;
+        int raised = 0;
+        detector.SetOnClipChange([&] {
+            ++raised;
+            if (c.leaves)
+                detector.SetOnClipChange(nullptr);
+            if (c.raises)
+                throw classlib::Exception(L"handler failed");
+        });
+        ASSERT_EQ(detector.NextClipViewer(), after.detector.Handle());
+
+        CopyAndSettle({&after});
+        EXPECT_EQ(raised, 1);
+        EXPECT_EQ(after.changes, 1) << "the viewer after the handler missed the change";
+        EXPECT_EQ(errors, c.raises ? std::vector<std::wstring>{L"handler failed"} : std::vector<std::wstring>{});
+        EXPECT_EQ(detector.Handle() == nullptr, c.leaves);
+
+        // The chain still works for the next change.
+        CopyAndSettle({&after});
+        EXPECT_EQ(after.changes, 2);
+        EXPECT_EQ(raised, c.leaves ? 1 : 2);
+    }
+    classlib::App().OnException = nullptr;
 }
 
 } // namespace

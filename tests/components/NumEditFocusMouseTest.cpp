@@ -2,7 +2,13 @@
 // focus moves by Enter and the arrow keys, the dialog code, and the mouse.
 #include "NumEditFixture.h"
 
+#include "classlib/Menu.h"
+#include "classlib/PopupMenu.h"
+
 #include <windowsx.h>
+
+#include <functional>
+#include <future>
 
 using namespace KoNumEdit;
 using numedit_test::HeldKeys;
@@ -11,6 +17,35 @@ using numedit_test::NumEditTest;
 namespace {
 
 LPARAM Point(int x, int y) { return MAKELPARAM(x, y); }
+
+// Keys pressed and released in order, as the keyboard sends them.
+void SendKeys(std::initializer_list<std::pair<WORD, bool>> keys)
+{
+    std::vector<INPUT> inputs;
+    for (auto [vk, up] : keys) {
+        INPUT in{};
+        in.type = INPUT_KEYBOARD;
+        in.ki.wVk = vk;
+        in.ki.wScan = static_cast<WORD>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
+        in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+        inputs.push_back(in);
+    }
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+// Waits on another thread for an open menu of this process and closes it
+// with Escape, as the user does; false when no menu opened.
+std::future<bool> EscapeTheMenuWhenItOpens()
+{
+    return std::async(std::launch::async, [] {
+        HWND menu = test::WaitForWindow(L"#32768", L"", GetCurrentProcessId(), 5000);
+        if (!menu)
+            return false;
+        PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+        PostMessageW(menu, WM_KEYUP, VK_ESCAPE, 0);
+        return true;
+    });
+}
 
 } // namespace
 
@@ -223,3 +258,37 @@ TEST_F(NumEditTest, DragOverTheTextSelectsAll)
         EXPECT_EQ(num().SelLength() != 0, c.selects) << c.name;
     }
 }
+
+// The control's pop-up menu opens as on any other control: by the right
+// button, by Shift+F10 and by the menu key, from the user's real input.
+TEST_F(NumEditTest, ItsPopupMenuOpensByTheRightButtonAndTheMenuKeys)
+{
+    classlib::PopupMenu menu;
+    classlib::MenuItem item;
+    item.Create(menu.Items, {.caption = L"コピー(&C)"});
+    int popups = 0;
+    menu.OnPopup = [&] { ++popups; };
+    num().SetPopupMenu(&menu);
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        {"a right click", [&] { test::RightClickAt(num().Handle()); }},
+        {"Shift+F10", [] { SendKeys({{VK_SHIFT, false}, {VK_F10, false}, {VK_F10, true}, {VK_SHIFT, true}}); }},
+        {"the menu key", [] { test::PressKey(VK_APPS); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetForegroundWindow(form->Handle());
+        FocusOn(num());
+        const int before = popups;
+        std::future<bool> closed = EscapeTheMenuWhenItOpens();
+        c.act();
+        EXPECT_TRUE(test::PumpUntil([&] { return popups > before; }, 3000)) << "waited for the menu to open";
+        EXPECT_TRUE(closed.get()) << "no menu window appeared";
+        EXPECT_EQ(GetFocus(), num().Handle()) << "the menu took the focus away for good";
+    }
+    num().SetPopupMenu(nullptr);
+}
+

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 using namespace batchtest;
 
@@ -257,6 +258,7 @@ TEST(BatchWriter, FailedWriteRaisesAndLeavesTheOldFileUnchanged)
         bool oldFile;                                                // a batch file is there to keep
     };
     HANDLE lock = INVALID_HANDLE_VALUE;
+    std::unique_ptr<test::HeldFile> holder;
     const std::string oldBytes = test::Utf16LeBom(ForeignBatch);
     const Case cases[] = {
         {"ReadOnlyFile",
@@ -271,6 +273,18 @@ TEST(BatchWriter, FailedWriteRaisesAndLeavesTheOldFileUnchanged)
              test::WriteBytes(dir / L"b.kovrin", oldBytes);
              lock = CreateFileW((dir / L"b.kovrin").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                 0, nullptr);
+             return dir / L"b.kovrin";
+         },
+         true},
+        // Another program holds the file open sharing reading and writing
+        // but not deleting: a plain write could go through, the replace
+        // cannot. The refusal is found out before any file is made or a
+        // replace tried (the folder is compared below).
+        {"HeldByAnotherProgramSharingReadAndWrite",
+         [&](const test::TempDir& dir) {
+             test::WriteBytes(dir / L"b.kovrin", oldBytes);
+             holder = std::make_unique<test::HeldFile>(dir / L"b.kovrin", L"rw");
+             EXPECT_TRUE(holder->Held()) << "the other program holds the file";
              return dir / L"b.kovrin";
          },
          true},
@@ -303,10 +317,12 @@ TEST(BatchWriter, FailedWriteRaisesAndLeavesTheOldFileUnchanged)
                 CloseHandle(lock);
                 lock = INVALID_HANDLE_VALUE;
             }
+            const auto filesWhileHeld = FilesIn(dir.Path());
+            holder.reset();
             if (c.oldFile) {
                 EXPECT_EQ(test::ReadBytes(doc.BatchFileName), oldBytes);
             }
-            EXPECT_EQ(FilesIn(dir.Path()), filesBefore) << "nothing is created or left behind";
+            EXPECT_EQ(filesWhileHeld, filesBefore) << "nothing is created or left behind";
             SetFileAttributesW(doc.BatchFileName.c_str(), FILE_ATTRIBUTE_NORMAL);
         }
     }

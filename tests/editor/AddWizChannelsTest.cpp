@@ -91,6 +91,32 @@ void CountNotices(TKovrinAddWizForm& f, int& notices)
     });
 }
 
+// Shows the dialog and makes each clipboard write in turn, as programs copy
+// one after another; the fields are read once the dialog has handled each
+// write's notice. Then Cancel.
+std::vector<Fields> FieldsAfterEachWrite(TKovrinAddWizForm& f, const std::vector<std::function<bool()>>& writes)
+{
+    int notices = 0;
+    CountNotices(f, notices);
+    std::vector<Fields> seen;
+    std::vector<Step> steps;
+    for (size_t i = 0; i <= writes.size(); ++i) {
+        const int handled = static_cast<int>(i);
+        steps.push_back({[&notices, handled] { return notices >= handled; },
+                         [&, i] {
+                             if (i > 0)
+                                 seen.push_back(Read(f));
+                             if (i < writes.size()) {
+                                 ASSERT_TRUE(writes[i]()) << "the clipboard took write " << i + 1;
+                             } else {
+                                 Click(f.BTCancel);
+                             }
+                         }});
+    }
+    ShowDialog(f, std::move(steps));
+    return seen;
+}
+
 class ChannelsTest : public AddWizTest {
 protected:
     void SetUp() override
@@ -263,20 +289,9 @@ TEST_F(ChannelsTest, ClipboardChangesArePlacedOnlyWhenAutomaticInputMayTakeThem)
         ME::AutoInput = c.autoInput;
         Store(NewEntryValues());
         TKovrinAddWizForm f;
-        int notices = 0;
-        CountNotices(f, notices);
-        Fields seen;
-        ShowDialog(f, {
-            {nullptr, [&] {
-                 ASSERT_TRUE(WriteClipboard(c.text ? &*c.text : nullptr, c.files ? &*c.files : nullptr));
-             }},
-            {[&] { return notices > 0; },
-             [&] {
-                 seen = Read(f);
-                 Click(f.BTCancel);
-             }},
-        });
-        EXPECT_EQ(seen, c.after);
+        const std::vector<Fields> seen = FieldsAfterEachWrite(
+            f, {[&] { return WriteClipboard(c.text ? &*c.text : nullptr, c.files ? &*c.files : nullptr); }});
+        EXPECT_EQ(seen, std::vector<Fields>{c.after});
     }
 }
 
@@ -326,6 +341,45 @@ TEST_F(ChannelsTest, AClipboardProgramBringsTheDialogInFrontOfTheProgramTheUserW
     });
     EXPECT_TRUE(wasBehind) << "the other program came to the front first";
     EXPECT_TRUE(inFront);
+}
+
+// Any program can put a block of any content on the clipboard as a file list.
+// One that does not hold together within its own size is ignored, whatever
+// lies in memory after it; a sound list that follows is taken as usual.
+TEST_F(ChannelsTest, AMalformedFileListOnTheClipboardIsIgnored)
+{
+    const std::wstring probe = ProbePath();
+    const std::wstring names = probe + L'\0' + probe + L'\0';
+    const std::string wideNames(reinterpret_cast<const char*>(names.data()), names.size() * sizeof(wchar_t));
+    auto block = [](DWORD pFiles, const std::string& payload) {
+        DROPFILES header{};
+        header.pFiles = pFiles;
+        header.fWide = TRUE;
+        return std::string(reinterpret_cast<const char*>(&header), sizeof header) + payload;
+    };
+    const struct {
+        const char* name;
+        std::string block;
+    } cases[] = {
+        // The probe's path and its NUL, then the block ends: the closing NUL
+        // of the list is missing.
+        {"no closing NUL", block(sizeof(DROPFILES), wideNames.substr(0, wideNames.size() / 2))},
+        {"a name running to the end of the block",
+         block(sizeof(DROPFILES), wideNames.substr(0, wideNames.size() / 2 - sizeof(wchar_t)))},
+        {"the offset beyond the block", block(4096, wideNames + std::string(2, '\0'))},
+        {"a header cut short", block(sizeof(DROPFILES), "").substr(0, 12)},
+    };
+    const std::vector<std::wstring> sound{probe};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Store(NewEntryValues());
+        TKovrinAddWizForm f;
+        const std::vector<Fields> seen =
+            FieldsAfterEachWrite(f, {[&] { return test::PutOnClipboard(CF_HDROP, c.block); },
+                                     [&] { return WriteClipboard(nullptr, &sound); }});
+        EXPECT_EQ(seen, (std::vector<Fields>{{L"", L""}, {Long(probe), L""}}))
+            << "the malformed list is ignored, a sound list after it is taken";
+    }
 }
 
 // ---- dropped files ----

@@ -6,6 +6,7 @@
 
 #include "common/QuenbyFiles.h"
 #include "common/Wow64.h"
+#include "glintora/StartRules.h"
 
 #include <chrono>
 #include <future>
@@ -1029,3 +1030,73 @@ TEST_F(AddWizToolsTest, PellisTakesTheChosenProgramsShortPath)
     EXPECT_EQ(f.TXTOpt.Text(), Quenby::ShortPathName(docs / L"long named tool.exe"));
     EXPECT_TRUE(f.CHKEndWait.Checked());
 }
+
+namespace {
+
+// A volume without short names: the system answers a path's long form as its
+// short form, blanks and all.
+unsigned long NoShortNames(const wchar_t* path, wchar_t* buffer, unsigned long size)
+{
+    const std::wstring text = path;
+    if (!buffer || size <= text.size())
+        return static_cast<unsigned long>(text.size() + 1);
+    std::copy(text.c_str(), text.c_str() + text.size() + 1, buffer);
+    return static_cast<unsigned long>(text.size());
+}
+
+struct ShortNamesAnswer {
+    explicit ShortNamesAnswer(Quenby::ShortPathLookup lookup) { Quenby::ShortPathNameOf = lookup; }
+    ~ShortNamesAnswer() { Quenby::ShortPathNameOf = saved; }
+    ShortNamesAnswer(const ShortNamesAnswer&) = delete;
+    ShortNamesAnswer& operator=(const ShortNamesAnswer&) = delete;
+    Quenby::ShortPathLookup saved = Quenby::ShortPathNameOf;
+};
+
+} // namespace
+
+// Where the system gives no blank-free short form, a chosen path with blanks
+// goes into the option in one pair of quotes, so the tool gets it as one
+// argument; Glintora, starting itself with such an entry, adds no second pair.
+TEST_F(AddWizToolsTest, OnAVolumeWithoutShortNamesAPathWithBlanksIsQuotedOnce)
+{
+    PlaceAll();
+    test::TempDir docs;
+    const std::wstring batch = docs / L"My Docs run.kovrin", program = docs / L"long named tool.exe";
+    ASSERT_TRUE(test::WriteBytes(batch, "x"));
+    ASSERT_TRUE(test::WriteBytes(program, "x"));
+    ShortNamesAnswer noShortNames(NoShortNames);
+    // The tool's file dialog opens from its button (Glintora) or from the
+    // item "ファイルを選択" of its menu, after the button has set the tool.
+    struct Case {
+        const char* name;
+        ToolButton* TKovrinAddWizForm::*button;
+        bool fromMenu;
+        const wchar_t* title;
+        std::wstring file;
+        std::wstring option;
+    };
+    const Case cases[] = {
+        {"Glintora's batch file", &TKovrinAddWizForm::TBGlintora, false, L"Kovrin実行ファイルの参照", batch,
+         L"\"" + batch + L"\""},
+        {"Pellis's program", &TKovrinAddWizForm::TBPellis, true, L"ファイルの参照", program, L"\"" + program + L"\""},
+        {"Pickory's file", &TKovrinAddWizForm::TBPickory, true, L"ファイルの参照", batch, L"/t:0 \"" + batch + L"\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Store(NewEntryValues());
+        TKovrinAddWizForm f;
+        if (c.fromMenu)
+            PressButton(f, c.button);
+        auto answered = AnswerFileDialog(c.title, c.file);
+        if (c.fromMenu)
+            Choose(f, c.button, {L"ファイルを選択"});
+        else
+            PressButton(f, c.button);
+        EXPECT_TRUE(answered.get()) << "no dialog titled " << test::WideToUtf8(c.title);
+        EXPECT_EQ(f.TXTOpt.Text(), c.option);
+        if (c.button == &TKovrinAddWizForm::TBGlintora) {
+            EXPECT_EQ(Main::QuotedOption(f.TXTOpt.Text()), c.option) << "Glintora starting itself adds a second pair";
+        }
+    }
+}
+

@@ -10,6 +10,9 @@
 #include "common/FindExe.h"
 #include "common/Wow64.h"
 
+#include <atomic>
+#include <thread>
+
 using namespace addwiz_test;
 using namespace classlib;
 
@@ -348,3 +351,81 @@ TEST_F(TrialTest, AHotKeyHeldElsewhereEndsTheCaptureWithoutWaiting)
     EXPECT_EQ(f.RGWinStyle.ItemIndex(), 0);
     EXPECT_FALSE(f.TimerHTK.Enabled());
 }
+
+namespace {
+
+// A quit ends the application's loops; what a test left pending is cleared,
+// and a main form's loop that ends at once puts the application back into
+// its running state for the next tests.
+void ClearQuit()
+{
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+    const bool onTaskBar = App().MainFormOnTaskBar, show = App().ShowMainForm;
+    App().MainFormOnTaskBar = true;
+    App().ShowMainForm = false;
+    {
+        Form main({.caption = L"quit"});
+        App().SetMainForm(main);
+        App().Run();
+    }
+    App().MainFormOnTaskBar = onTaskBar;
+    App().ShowMainForm = show;
+}
+
+} // namespace
+
+// The program is asked to end while the capture waits for its hot key: the
+// wait ends at once (the quit would otherwise come out of the queue before
+// any timer tick, over and over), the hot key is given back, no box flashes
+// up, and the quit stays queued for the loop that owns it.
+TEST_F(TrialTest, AQuitEndsTheCaptureWaitAndGoesOnToTheLoopThatOwnsIt)
+{
+    TKovrinAddWizForm::CaptureWaitMs = 60000;
+    ASSERT_TRUE(HotKeyFree()) << "Ctrl+F11 is free for the capture";
+    Store(Placed(ProbePath(), L"/stay:1"));
+    TKovrinAddWizForm f;
+    AppExecute::ExecMainWindow = AppExecute::ExecTopWindow = nullptr;
+    test::BoxAnswerer instruction(InstructionCaption, IDOK, GetCurrentProcessId());
+    test::BoxAnswerer failure(App().Title(), IDOK, GetCurrentProcessId());
+
+    // Should the quit not end the wait, a hot key (a posted message, which
+    // comes before the quit) ends it after 5 s, so the test fails instead of
+    // hanging.
+    HANDLE waitEnded = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::atomic<bool> rescued{false};
+    const HWND hotKeyWindow = f.HookHotKey.Handle();
+    std::thread rescue([&] {
+        if (WaitForSingleObject(waitEnded, 5000) == WAIT_TIMEOUT) {
+            rescued = true;
+            PostMessageW(hotKeyWindow, WM_HOTKEY, 1, 0);
+        }
+    });
+    NestedSteps quit({{[&] { return f.TimerHTK.Enabled(); }, [] { PostQuitMessage(0); }}});
+    bool terminated = false, quitQueued = false;
+    ShowDialog(f, {{nullptr, [&] {
+                        Click(f.BtnGet);
+                        SetEvent(waitEnded);
+                        terminated = App().Terminated();
+                        MSG msg;
+                        quitQueued = PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) != FALSE;
+                        Click(f.BTCancel);
+                    }}});
+    SetEvent(waitEnded);
+    rescue.join();
+    CloseHandle(waitEnded);
+    ClearQuit();
+
+    EXPECT_EQ(quit.Done(), 1u) << "the capture waited for the hot key";
+    EXPECT_FALSE(rescued) << "the wait went on after the quit until the rescue's hot key ended it";
+    EXPECT_TRUE(terminated) << "the application knows that it is asked to end";
+    EXPECT_TRUE(quitQueued) << "the quit is passed on to the loop that owns it";
+    EXPECT_EQ(instruction.Count(), 1u);
+    EXPECT_EQ(failure.Count(), 0u) << "no box while the program ends";
+    EXPECT_FALSE(f.TimerHTK.Enabled());
+    EXPECT_TRUE(HotKeyFree()) << "the hot key is given back";
+    EXPECT_EQ(EntryBuffer.X + EntryBuffer.Y + EntryBuffer.W + EntryBuffer.H, 0);
+    EXPECT_EQ(f.RGWinStyle.ItemIndex(), 0) << "通常, as after any capture that did not succeed";
+}
+

@@ -149,25 +149,6 @@ HDROP MakeDrop(const std::vector<std::wstring>& files)
     return static_cast<HDROP>(memory);
 }
 
-LockedFile::LockedFile(const std::wstring& path)
-{
-    event_ = L"KovrinEditorTestLock-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-             std::to_wstring(GetTickCount());
-    release_ = CreateEventW(nullptr, TRUE, FALSE, event_.c_str());
-    HANDLE held = CreateEventW(nullptr, TRUE, FALSE, (event_ + L"-held").c_str());
-    child_ = test::Child::Start(test::Quote(test::BinPath(L"file_holder.exe")) + L" " + test::Quote(path) + L" " +
-                                event_);
-    held_ = child_.Started() && WaitForSingleObject(held, 10000) == WAIT_OBJECT_0;
-    CloseHandle(held);
-}
-
-LockedFile::~LockedFile()
-{
-    SetEvent(release_);
-    child_.WaitExit(10000);
-    CloseHandle(release_);
-}
-
 std::wstring WriteBatch(const std::wstring& path, const std::vector<std::wstring>& titles)
 {
     ME::BatchDocument doc;

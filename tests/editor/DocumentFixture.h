@@ -62,20 +62,7 @@ HDROP MakeDrop(const std::vector<std::wstring>& files);
 
 // Another program that holds a file open without sharing it, until the end
 // of the object.
-class LockedFile {
-public:
-    explicit LockedFile(const std::wstring& path);
-    ~LockedFile();
-    LockedFile(const LockedFile&) = delete;
-    LockedFile& operator=(const LockedFile&) = delete;
-    bool Held() const { return held_; }
-
-private:
-    std::wstring event_;
-    HANDLE release_ = nullptr;
-    test::Child child_;
-    bool held_ = false;
-};
+using LockedFile = test::HeldFile;
 
 // A batch file on disk with the given entries (probe entries by title).
 std::wstring WriteBatch(const std::wstring& path, const std::vector<std::wstring>& titles);

@@ -262,5 +262,42 @@ TEST_F(GlintoraTest, OwnProgramGetsItsOptionInOnePairOfQuotesPerStart)
     EXPECT_EQ(f.StatusBar.SimpleText(), own + L" --gtest_filter=GlintoraOwnStart.*");
 }
 
+// The editor quotes a batch file's path that holds blanks (a volume without
+// short names gives no blank-free form): Glintora passes such an option to
+// itself as it is, so its own program gets the path as one argument.
+TEST_F(GlintoraTest, AnOptionQuotedAlreadyGoesToTheOwnProgramInItsOnePairOfQuotes)
+{
+    const std::wstring own = Main::OwnProgramFile();
+    const std::wstring lines = dir / L"own quoted.txt";
+    SetEnvironmentVariableW(OwnStartReportVariable, lines.c_str());
+    const std::wstring quoted = L"\"--gtest_filter=GlintoraOwnStart.*:my docs\"";
+    const auto path = WriteBatch({{L"self", own, quoted, L"WExec=0\r\n"}});
+    auto& f = Open(path);
+    f.TBCheckClose->SetDown(false);
+    Select({0});
+    ClickTool(0);
+    const bool reported = test::PumpUntil([&] { return !test::ReadBytes(lines).empty(); }, 20000);
+    SetEnvironmentVariableW(OwnStartReportVariable, nullptr);
+    ASSERT_TRUE(reported) << "the own program did not report its start";
+    const std::string text = test::ReadBytes(lines);
+    EXPECT_NE(text.find(test::WideToUtf8(quoted)), std::string::npos) << text;
+    EXPECT_EQ(text.find("\"\""), std::string::npos) << text;
+}
+
+TEST(GlintoraQuotedOption, QuotesOnceWhateverTheOptionHolds)
+{
+    const struct {
+        const wchar_t* option;
+        const wchar_t* passed;
+    } cases[] = {
+        {L"C:\\DOCS~1\\A.KOV", L"\"C:\\DOCS~1\\A.KOV\""},
+        {L"C:\\My Docs\\a.kovrin", L"\"C:\\My Docs\\a.kovrin\""},
+        {L"\"C:\\My Docs\\a.kovrin\"", L"\"C:\\My Docs\\a.kovrin\""},
+        {L"", L"\"\""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Main::QuotedOption(c.option), c.passed) << test::WideToUtf8(c.option);
+}
+
 } // namespace
 } // namespace glintora_test

@@ -554,3 +554,68 @@ void BoxAnswerer::Run()
 }
 
 } // namespace test
+
+namespace test {
+
+bool PutOnClipboard(UINT format, const std::string& bytes)
+{
+    if (!PumpUntil([] { return OpenClipboard(nullptr) != FALSE; }, 3000))
+        return false;
+    EmptyClipboard();
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+    bool put = false;
+    if (void* target = memory ? GlobalLock(memory) : nullptr) {
+        std::copy(bytes.begin(), bytes.end(), static_cast<char*>(target));
+        GlobalUnlock(memory);
+        put = SetClipboardData(format, memory) != nullptr;
+    }
+    if (!put && memory)
+        GlobalFree(memory);
+    CloseClipboard();
+    return put;
+}
+
+} // namespace test
+
+namespace test {
+
+void RightClickAt(HWND window)
+{
+    MouseTo(window);
+    POINT at{};
+    GetCursorPos(&at);
+    SendMouse(at, MOUSEEVENTF_RIGHTDOWN);
+    SendMouse(at, MOUSEEVENTF_RIGHTUP);
+}
+
+} // namespace test
+
+namespace test {
+
+HeldFile::HeldFile(const std::wstring& path, const std::wstring& share)
+{
+    static LONG counter = 0;
+    const std::wstring event = L"TestHeldFile-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                               std::to_wstring(InterlockedIncrement(&counter));
+    release_ = CreateEventW(nullptr, TRUE, FALSE, event.c_str());
+    HANDLE held = CreateEventW(nullptr, TRUE, FALSE, (event + L"-held").c_str());
+    child_ = Child::Start(Quote(BinPath(L"file_holder.exe")) + L" " + Quote(path) + L" " + event +
+                          (share.empty() ? L"" : L" " + share));
+    held_ = child_.Started() && WaitForSingleObject(held, 10000) == WAIT_OBJECT_0;
+    CloseHandle(held);
+}
+
+HeldFile::~HeldFile()
+{
+    Release();
+    CloseHandle(release_);
+}
+
+void HeldFile::Release()
+{
+    SetEvent(release_);
+    if (child_.Started())
+        child_.WaitExit(10000);
+}
+
+} // namespace test

@@ -163,3 +163,44 @@ private:
 };
 
 } // namespace test
+
+namespace test {
+
+// Puts bytes on the clipboard under one format in place of everything there,
+// exactly as many as given (a block of any content, as any program can);
+// false when the clipboard stayed busy for 3 s or did not take them.
+bool PutOnClipboard(UINT format, const std::string& bytes);
+
+} // namespace test
+
+namespace test {
+
+// Moves the mouse to the centre of a window and clicks the right button there,
+// as the user does to open a context menu; the window must be in front.
+void RightClickAt(HWND window);
+
+} // namespace test
+
+namespace test {
+
+// Another program (the fixture file_holder.exe) holding a file open until the
+// object goes or Release is called. Share "" shares nothing, "rw" reading
+// and writing but not deleting, "r" reading only.
+class HeldFile {
+public:
+    explicit HeldFile(const std::wstring& path, const std::wstring& share = L"");
+    ~HeldFile();
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+    // The program holds the file (it said so within 10 s).
+    bool Held() const { return held_; }
+    // Lets go of the file and waits until the program has ended.
+    void Release();
+
+private:
+    HANDLE release_ = nullptr;
+    Child child_;
+    bool held_ = false;
+};
+
+} // namespace test

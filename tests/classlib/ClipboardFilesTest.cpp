@@ -1,0 +1,109 @@
+// The clipboard's file list, read only within its block: well-formed lists in
+// UTF-16 and ANSI, and crafted blocks as any program could put there (a
+// header cut short, an offset outside the block, names without their end).
+#include "classlib/ClipboardFiles.h"
+
+#include "support/TestSupport.h"
+
+#include <shlobj.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+using classlib::ParseFileList;
+
+namespace {
+
+// A block: the DROPFILES header with the given offset and width, then the
+// payload bytes as they are (no terminator added).
+std::string Block(DWORD pFiles, bool wide, const std::string& payload)
+{
+    DROPFILES header{};
+    header.pFiles = pFiles;
+    header.fWide = wide;
+    std::string bytes(reinterpret_cast<const char*>(&header), sizeof header);
+    return bytes + payload;
+}
+
+// UTF-16 LE bytes of a text, every NUL in it included.
+std::string Wide(const std::wstring& text)
+{
+    return std::string(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t));
+}
+
+const DWORD Header = sizeof(DROPFILES);
+
+} // namespace
+
+TEST(ClipboardFiles, ABlockIsReadOnlyWhenItIsWholeWithinItsSize)
+{
+    using Names = std::vector<std::wstring>;
+    struct Case {
+        const char* name;
+        std::string block;
+        std::optional<Names> names;
+    };
+    const std::string two = Wide(std::wstring(L"C:\\a.exe\0D:\\メモ.txt\0\0", 20));
+    const Case cases[] = {
+        {"two UTF-16 names", Block(Header, true, two), Names{L"C:\\a.exe", L"D:\\メモ.txt"}},
+        {"ANSI names", Block(Header, false, std::string("C:\\a.exe\0C:\\b.bat\0\0", 19)),
+         Names{L"C:\\a.exe", L"C:\\b.bat"}},
+        {"names further on, past a gap", Block(Header + 4, true, std::string(4, 'x') + two),
+         Names{L"C:\\a.exe", L"D:\\メモ.txt"}},
+        {"an odd offset", Block(Header + 1, true, "x" + two), Names{L"C:\\a.exe", L"D:\\メモ.txt"}},
+        {"an empty list", Block(Header, true, Wide(std::wstring(1, L'\0'))), Names{}},
+        {"bytes after the closing NUL", Block(Header, true, two + "garbage"), Names{L"C:\\a.exe", L"D:\\メモ.txt"}},
+        {"no block", "", std::nullopt},
+        {"a header cut short", Block(Header, true, two).substr(0, Header - 1), std::nullopt},
+        {"a header and nothing after it", Block(Header, true, ""), std::nullopt},
+        {"the offset at the end of the block", Block(Header + 4, true, "abcd"), std::nullopt},
+        {"the offset far beyond the block", Block(0x7FFFFFF0, true, two), std::nullopt},
+        {"the offset inside the header", Block(4, true, two), std::nullopt},
+        {"a name without its NUL", Block(Header, true, Wide(L"C:\\a.exe")), std::nullopt},
+        {"a name without the closing NUL",
+         Block(Header, true, Wide(std::wstring(L"C:\\a.exe\0", 9))), std::nullopt},
+        {"a last name cut inside a character", Block(Header, true, Wide(std::wstring(L"C:\\a.exe\0", 9)) + "\0"),
+         std::nullopt},
+        {"an ANSI name without its NUL", Block(Header, false, "C:\\a.exe"), std::nullopt},
+        {"an ANSI list without the closing NUL", Block(Header, false, std::string("C:\\a.exe\0", 9)), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A copy of exactly the block's size: a read beyond it is a read
+        // beyond the allocation, which the checks must never make.
+        std::vector<char> exact(c.block.begin(), c.block.end());
+        const std::optional<Names> names = ParseFileList(exact.empty() ? nullptr : exact.data(), exact.size());
+        ASSERT_EQ(names.has_value(), c.names.has_value());
+        if (names) {
+            EXPECT_EQ(*names, *c.names);
+        }
+    }
+}
+
+// Through the system clipboard, as another program puts a list there: a
+// well-formed one gives its last file, a malformed one nothing.
+TEST(ClipboardFiles, TheClipboardGivesTheLastFileOfASoundListOnly)
+{
+    struct Case {
+        const char* name;
+        std::string block;
+        std::optional<std::wstring> last;
+    };
+    const Case cases[] = {
+        {"a sound list", Block(Header, true, Wide(std::wstring(L"C:\\a.exe\0C:\\b b\\c.txt\0\0", 23))),
+         L"C:\\b b\\c.txt"},
+        {"an empty list", Block(Header, true, Wide(std::wstring(1, L'\0'))), std::nullopt},
+        {"the offset beyond the block", Block(4096, true, Wide(std::wstring(L"C:\\a.exe\0\0", 10))), std::nullopt},
+        {"a name running to the end of the block", Block(Header, true, Wide(L"C:\\a.exe")), std::nullopt},
+        {"a header cut short", std::string(8, '\0'), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(test::PutOnClipboard(CF_HDROP, c.block)) << "the clipboard took the block";
+        EXPECT_EQ(classlib::LastClipboardFile(nullptr), c.last);
+    }
+}
