@@ -523,3 +523,31 @@ void BoxAnswerer::Run()
 }
 
 } // namespace test
+
+namespace test {
+
+void PressKeyWith(WORD modifier, WORD vk)
+{
+    const WORD order[4] = {modifier, vk, vk, modifier};
+    INPUT keys[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        keys[i].type = INPUT_KEYBOARD;
+        keys[i].ki.wVk = order[i];
+        keys[i].ki.wScan = static_cast<WORD>(MapVirtualKeyW(order[i], MAPVK_VK_TO_VSC));
+        keys[i].ki.dwFlags = i < 2 ? 0 : KEYEVENTF_KEYUP;
+    }
+    SendInput(4, keys, sizeof(INPUT));
+}
+
+} // namespace test
+
+namespace test {
+
+void MoveMouseToGreyed(HWND control)
+{
+    RECT r{};
+    GetWindowRect(control, &r);
+    MouseTo(GetParent(control), POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+}
+
+} // namespace test

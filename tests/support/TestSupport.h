@@ -157,3 +157,20 @@ private:
 };
 
 } // namespace test
+
+namespace test {
+
+// Presses a key while a modifier key (VK_MENU for Alt, VK_CONTROL, VK_SHIFT)
+// is held, as the keyboard does: Alt and a letter reach the focused window
+// as WM_SYSKEYDOWN and WM_SYSCHAR. Pump to let it arrive.
+void PressKeyWith(WORD modifier, WORD vk);
+
+} // namespace test
+
+namespace test {
+
+// Moves the mouse to the centre of a greyed (disabled) control, without
+// clicking: the system hands the mouse over it to the control's parent.
+void MoveMouseToGreyed(HWND control);
+
+} // namespace test
