@@ -36,38 +36,6 @@ public:
     Hints Tips;
 };
 
-BOOL CALLBACK FindShownTip(HWND hwnd, LPARAM lp)
-{
-    wchar_t cls[32] = {};
-    GetClassNameW(hwnd, cls, 32);
-    if (std::wstring(cls) == TOOLTIPS_CLASSW && IsWindowVisible(hwnd)) {
-        *reinterpret_cast<HWND*>(lp) = hwnd;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-// The tip window of this thread that is showing now, if any.
-HWND ShownTip()
-{
-    HWND found = nullptr;
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        FindShownTip,
-        reinterpret_cast<LPARAM>(&found));
-    return found;
-}
-
-std::wstring TipText(HWND tip)
-{
-    wchar_t text[256] = {};
-    TTTOOLINFOW info{};
-    info.cbSize = sizeof info;
-    info.lpszText = text;
-    SendMessageW(tip, TTM_GETCURRENTTOOLW, 0, reinterpret_cast<LPARAM>(&info));
-    return text;
-}
-
 TEST(Hints, EveryHintedControlSeesTheMouse)
 {
     HintForm form;
@@ -94,10 +62,9 @@ TEST(Hints, AHoverOverAStaticTextShowsItsHint)
         const std::wstring hint = form.Tips.Hint(*c);
         SCOPED_TRACE(test::WideToUtf8(hint));
         test::MoveMouseTo(form.Handle());   // leave the last control first
-        test::PumpUntil([] { return ShownTip() == nullptr; }, 3000);
+        test::PumpUntil([] { return test::ShownTip() == nullptr; }, 3000);
         test::MoveMouseTo(c->Handle());
-        HWND tip = nullptr;
-        ASSERT_TRUE(test::PumpUntil([&] { return (tip = ShownTip()) != nullptr && TipText(tip) == hint; }, 5000))
+        ASSERT_TRUE(test::PumpUntil([&] { return test::ShownTipText() == hint; }, 5000))
             << "no tip showed the hint within 5 s of the hover";
     }
     form.Hide();
@@ -144,7 +111,7 @@ protected:
     void LeaveForOther()
     {
         test::MoveMouseTo(form.Other.Handle());
-        test::PumpUntil([&] { return ShownTip() && TipText(ShownTip()) == L"ほか"; }, 5000);
+        test::PumpUntil([&] { return test::ShownTipText() == L"ほか"; }, 5000);
     }
     void TearDown() override
     {
@@ -162,8 +129,7 @@ TEST_F(GreyHints, AHoverOverAGreyedControlShowsItsHint)
         ASSERT_FALSE(c->Enabled());
         LeaveForOther();
         test::MoveMouseToGreyed(c->Handle());
-        HWND tip = nullptr;
-        ASSERT_TRUE(test::PumpUntil([&] { return (tip = ShownTip()) != nullptr && TipText(tip) == hint; }, 5000))
+        ASSERT_TRUE(test::PumpUntil([&] { return test::ShownTipText() == hint; }, 5000))
             << "no tip showed the greyed control's hint within 5 s of the hover";
     }
 }
@@ -188,19 +154,19 @@ TEST_F(GreyHints, AHintGoesAwayWhenADropDownListOpens)
     LeaveForOther();
     HoverOverFace(form.Pos);
     const std::wstring hint = form.Tips.Hint(form.Pos);
-    ASSERT_TRUE(test::PumpUntil([&] { return ShownTip() && TipText(ShownTip()) == hint; }, 5000))
+    ASSERT_TRUE(test::PumpUntil([&] { return test::ShownTipText() == hint; }, 5000))
         << "the list's control showed no hint within 5 s of the hover";
     form.Pos.SetFocus();
     test::PressKey(VK_F4);
     ASSERT_TRUE(test::PumpUntil([&] { return Dropped(form.Pos); }, 3000)) << "F4 did not open the list within 3 s";
-    EXPECT_TRUE(test::PumpUntil([] { return ShownTip() == nullptr; }, 3000))
+    EXPECT_TRUE(test::PumpUntil([] { return test::ShownTip() == nullptr; }, 3000))
         << "the hint stayed over the open list for 3 s";
     // Closed again, the control shows its hint as before.
     test::PressKey(VK_ESCAPE);
     ASSERT_TRUE(test::PumpUntil([&] { return !Dropped(form.Pos); }, 3000)) << "Esc did not close the list";
     LeaveForOther();
     HoverOverFace(form.Pos);
-    EXPECT_TRUE(test::PumpUntil([&] { return ShownTip() && TipText(ShownTip()) == hint; }, 5000))
+    EXPECT_TRUE(test::PumpUntil([&] { return test::ShownTipText() == hint; }, 5000))
         << "the closed list's control shows no hint";
 }
 

@@ -551,3 +551,44 @@ void MoveMouseToGreyed(HWND control)
 }
 
 } // namespace test
+
+#include <commctrl.h>
+
+namespace test {
+
+namespace {
+
+BOOL CALLBACK FindShownTip(HWND hwnd, LPARAM found)
+{
+    wchar_t cls[32] = {};
+    GetClassNameW(hwnd, cls, 32);
+    if (std::wstring(cls) == L"tooltips_class32" && IsWindowVisible(hwnd)) {
+        *reinterpret_cast<HWND*>(found) = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+} // namespace
+
+HWND ShownTip()
+{
+    HWND found = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), FindShownTip, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+std::wstring ShownTipText()
+{
+    HWND tip = ShownTip();
+    if (!tip)
+        return L"";
+    wchar_t text[1024] = {};
+    TTTOOLINFOW info{};
+    info.cbSize = sizeof info;
+    info.lpszText = text;
+    SendMessageW(tip, TTM_GETCURRENTTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+    return text;
+}
+
+} // namespace test

@@ -174,3 +174,12 @@ namespace test {
 void MoveMouseToGreyed(HWND control);
 
 } // namespace test
+
+namespace test {
+
+// The tip (hint) window of this thread that is showing now, or nullptr; and
+// the text of the tip that shows now (empty when none shows).
+HWND ShownTip();
+std::wstring ShownTipText();
+
+} // namespace test
