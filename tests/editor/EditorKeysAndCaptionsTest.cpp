@@ -93,11 +93,7 @@ TEST_F(EditorKeys, TheGreyedHideOptionShowsWhyOnAHover)
 
 void ExpectNoClippedCaptions(const classlib::Control& form, const char* name)
 {
-    const std::vector<std::string> clipped = test::ClippedCaptions(form);
-    std::string list;
-    for (const std::string& c : clipped)
-        list += "\n  " + c;
-    EXPECT_TRUE(clipped.empty()) << name << " shows captions cut:" << list;
+    EXPECT_EQ(test::ClippedCaptionReport(form), "") << name << " shows captions cut";
 }
 
 TEST_F(EditorKeys, EveryCaptionOfTheEditorWindowFitsAtTheDesignSize)

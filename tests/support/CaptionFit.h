@@ -101,4 +101,13 @@ inline std::vector<std::string> ClippedCaptions(const classlib::Control& root)
     return out;
 }
 
+// The same as one text, a line per cut caption; empty when all fit.
+inline std::string ClippedCaptionReport(const classlib::Control& root)
+{
+    std::string report;
+    for (const std::string& c : ClippedCaptions(root))
+        report += "\n  " + c;
+    return report;
+}
+
 } // namespace test
