@@ -3,8 +3,6 @@
 #include "classlib/Application.h"
 #include "classlib/Button.h"
 #include "classlib/Exception.h"
-#include "classlib/GroupBox.h"
-#include "classlib/Label.h"
 #include "classlib/Menu.h"
 
 #include <algorithm>
@@ -495,38 +493,6 @@ bool Form::DialogKey(HWND window, WORD key, ShiftState shift)
     RemovePendingChar(window);
     target->Click();
     return true;
-}
-
-bool Form::Mnemonic(wchar_t key)
-{
-    ButtonControl* target = nullptr;
-    ForEachControl(*this, [&](Control* c) {
-        auto* button = dynamic_cast<ButtonControl*>(c);
-        if (!target && button && button->CanFocus() && button->HasMnemonic(key))
-            target = button;
-    });
-    if (target) {
-        target->Click();
-        return true;
-    }
-    Label* label = nullptr;
-    ForEachControl(*this, [&](Control* c) {
-        auto* l = dynamic_cast<Label*>(c);
-        if (!label && l && l->FocusControl && l->FocusControl->CanFocus() && l->HasMnemonic(key))
-            label = l;
-    });
-    if (label) {
-        label->FocusControl->SetFocus();
-        return true;
-    }
-    // A group's caption leads into the group, as a label leads to its control.
-    GroupBox* group = nullptr;
-    ForEachControl(*this, [&](Control* c) {
-        auto* box = dynamic_cast<GroupBox*>(c);
-        if (!group && box && box->CanFocus() && box->HasMnemonic(key))
-            group = box;
-    });
-    return group && group->FocusFirstChild();
 }
 
 LRESULT Form::WndProc(Message& m)

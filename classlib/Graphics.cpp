@@ -1,5 +1,7 @@
 #include "classlib/Graphics.h"
 
+#include "classlib/BoldFont.h"
+
 namespace classlib {
 
 COLORREF ColorToRGB(Color color)
@@ -74,6 +76,8 @@ Font DefaultFont()
 FontHandle CreateFontHandle(const Font& font)
 {
     LOGFONTW lf = font.ToLogFont();
+    if (font.bold && !DrawsBold(font))
+        lstrcpynW(lf.lfFaceName, MessageFontName().c_str(), LF_FACESIZE);
     return FontHandle(CreateFontIndirectW(&lf));
 }
 

@@ -1,16 +1,79 @@
 #include "classlib/Hints.h"
 
+#include "classlib/Application.h"
+
 #include <commctrl.h>
 
 #include <cwchar>
+#include <exception>
 #include <iterator>
 
 namespace classlib {
 
+namespace {
+
+bool IsClass(HWND window, const wchar_t* name)
+{
+    wchar_t cls[32] = {};
+    GetClassNameW(window, cls, static_cast<int>(std::size(cls)));
+    return _wcsicmp(cls, name) == 0;
+}
+
+BOOL CALLBACK FindOpenList(HWND window, LPARAM found)
+{
+    if (IsWindowVisible(window) && IsClass(window, L"ComboLBox")) {
+        *reinterpret_cast<bool*>(found) = true;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// A static control is transparent to the mouse unless it asks for
+// notifications: without this the tip never sees the mouse over a label.
+void LetStaticSeeTheMouse(HWND window)
+{
+    if (!IsClass(window, L"Static"))
+        return;
+    LONG style = GetWindowLongW(window, GWL_STYLE);
+    if (!(style & SS_NOTIFY))
+        SetWindowLongW(window, GWL_STYLE, style | SS_NOTIFY);
+}
+
+bool IsMouseMessage(UINT msg)
+{
+    switch (msg) {
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool DropDownListOpen()
+{
+    bool found = false;
+    EnumThreadWindows(GetCurrentThreadId(), FindOpenList, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
 Hints::~Hints()
 {
-    if (tips_)
+    for (HWND parent : parents_) {
+        if (IsWindow(parent))
+            RemoveWindowSubclass(parent, ParentProc, reinterpret_cast<UINT_PTR>(this));
+    }
+    if (tips_) {
+        RemoveWindowSubclass(tips_, TipProc, reinterpret_cast<UINT_PTR>(this));
         DestroyWindow(tips_);
+    }
 }
 
 void Hints::Create(Control& form)
@@ -19,27 +82,12 @@ void Hints::Create(Control& form)
     tips_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner_, nullptr,
                             GetModuleHandleW(nullptr), nullptr);
-    if (tips_)
-        // Multi-line hints break at their CR LF only.
-        SendMessageW(tips_, TTM_SETMAXTIPWIDTH, 0, 600);
-}
-
-namespace {
-
-// A static control is transparent to the mouse unless it asks for
-// notifications: without this the tip never sees the mouse over a label.
-void LetStaticSeeTheMouse(HWND window)
-{
-    wchar_t cls[16] = {};
-    GetClassNameW(window, cls, static_cast<int>(std::size(cls)));
-    if (_wcsicmp(cls, L"Static") != 0)
+    if (!tips_)
         return;
-    LONG style = GetWindowLongW(window, GWL_STYLE);
-    if (!(style & SS_NOTIFY))
-        SetWindowLongW(window, GWL_STYLE, style | SS_NOTIFY);
+    // Multi-line hints break at their CR LF only.
+    SendMessageW(tips_, TTM_SETMAXTIPWIDTH, 0, 600);
+    SetWindowSubclass(tips_, TipProc, reinterpret_cast<UINT_PTR>(this), reinterpret_cast<DWORD_PTR>(this));
 }
-
-} // namespace
 
 void Hints::SetHint(Control& control, const std::wstring& text)
 {
@@ -63,6 +111,7 @@ void Hints::SetHint(Control& control, const std::wstring& text)
         SendMessageW(tips_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&info));
     } else {
         SendMessageW(tips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+        WatchParent(GetParent(window));
     }
 }
 
@@ -70,6 +119,84 @@ std::wstring Hints::Hint(const Control& control) const
 {
     auto found = texts_.find(control.Handle());
     return found == texts_.end() ? std::wstring() : found->second;
+}
+
+void Hints::WatchParent(HWND parent)
+{
+    if (!parent || !parents_.insert(parent).second)
+        return;
+    SetWindowSubclass(parent, ParentProc, reinterpret_cast<UINT_PTR>(this), reinterpret_cast<DWORD_PTR>(this));
+}
+
+HWND Hints::DisabledToolAt(HWND parent, POINT clientPoint) const
+{
+    for (const auto& [window, text] : texts_) {
+        if (GetParent(window) != parent || IsWindowEnabled(window) || !IsWindowVisible(window))
+            continue;
+        RECT r;
+        GetWindowRect(window, &r);
+        MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+        if (PtInRect(&r, clientPoint))
+            return window;
+    }
+    return nullptr;
+}
+
+void Hints::RelayFromParent(HWND parent, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    MSG relayed{parent, msg, wParam, lParam, static_cast<DWORD>(GetMessageTime()), {}};
+    GetCursorPos(&relayed.pt);
+    // The mouse over a greyed control reaches its parent; the tip takes it as
+    // the control's own.
+    if (HWND tool = DisabledToolAt(parent, at)) {
+        MapWindowPoints(parent, tool, &at, 1);
+        relayed.hwnd = tool;
+        relayed.lParam = MAKELPARAM(at.x, at.y);
+    }
+    SendMessageW(tips_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
+}
+
+HWND Hints::WindowFromPoint(POINT screenPoint) const
+{
+    // While a list is open the tip would cover its items.
+    if (DropDownListOpen())
+        return nullptr;
+    HWND window = ::WindowFromPoint(screenPoint);
+    if (parents_.count(window)) {
+        POINT client = screenPoint;
+        ScreenToClient(window, &client);
+        if (HWND tool = DisabledToolAt(window, client))
+            return tool;
+    }
+    return window;
+}
+
+// System callbacks: nothing may escape them.
+LRESULT CALLBACK Hints::ParentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR refData)
+{
+    try {
+        auto* self = reinterpret_cast<Hints*>(refData);
+        if (self->tips_ && IsMouseMessage(msg))
+            self->RelayFromParent(hwnd, msg, wParam, lParam);
+    } catch (...) {
+        App().HandleException(std::current_exception());
+    }
+    return DefSubclassProc(hwnd, msg, wParam, lParam);
+}
+
+LRESULT CALLBACK Hints::TipProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR refData)
+{
+    try {
+        // The tip asks which window lies under the mouse before it shows
+        // and while it stays.
+        if (msg == TTM_WINDOWFROMPOINT && lParam)
+            return reinterpret_cast<LRESULT>(
+                reinterpret_cast<Hints*>(refData)->WindowFromPoint(*reinterpret_cast<POINT*>(lParam)));
+    } catch (...) {
+        App().HandleException(std::current_exception());
+    }
+    return DefSubclassProc(hwnd, msg, wParam, lParam);
 }
 
 } // namespace classlib

@@ -1,10 +1,17 @@
 // Hints: the small pop-up texts shown while the mouse rests on a control. One
 // Hints object serves one form; each control gets its text with SetHint.
+//
+// A greyed control shows its hint as well (often the hint says why it is
+// greyed): a disabled window gets no mouse input, the system gives it to the
+// parent, so the parent's mouse messages over a disabled hinted control are
+// handed to the tip as that control's. No hint shows while a drop-down list
+// is open: the tip would sit on the list's items.
 #pragma once
 
 #include "classlib/Control.h"
 
 #include <map>
+#include <set>
 #include <string>
 
 namespace classlib {
@@ -23,9 +30,23 @@ public:
     std::wstring Hint(const Control& control) const;
 
 private:
+    static LRESULT CALLBACK ParentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                       DWORD_PTR refData);
+    static LRESULT CALLBACK TipProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                    DWORD_PTR refData);
+    void WatchParent(HWND parent);
+    // The disabled hinted control of `parent` under a point of its client area.
+    HWND DisabledToolAt(HWND parent, POINT clientPoint) const;
+    void RelayFromParent(HWND parent, UINT msg, WPARAM wParam, LPARAM lParam);
+    HWND WindowFromPoint(POINT screenPoint) const;
+
     HWND tips_ = nullptr;
     HWND owner_ = nullptr;
     std::map<HWND, std::wstring> texts_;
+    std::set<HWND> parents_;
 };
+
+// A drop-down list of this thread is open (a combo box's list).
+bool DropDownListOpen();
 
 } // namespace classlib

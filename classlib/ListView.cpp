@@ -1,5 +1,7 @@
 #include "classlib/ListView.h"
 
+#include "classlib/TextMeasure.h"
+
 #include <commctrl.h>
 
 #include <algorithm>
@@ -132,6 +134,21 @@ int ListView::ColumnWidth(int column) const
 void ListView::SetColumnWidth(int column, int width)
 {
     ListView_SetColumnWidth(Handle(), column, width);
+}
+
+int ListView::ColumnCaptionWidth(int column) const
+{
+    HWND header = ListView_GetHeader(Handle());
+    TextMeasure measure(header ? header : Handle());
+    // The header keeps three edge widths free on both sides of a caption.
+    return measure.Width(ColumnCaption(column)) + 2 * 3 * GetSystemMetrics(SM_CXEDGE);
+}
+
+void ListView::FitColumnToCaption(int column)
+{
+    const int needed = ColumnCaptionWidth(column);
+    if (ColumnWidth(column) < needed)
+        SetColumnWidth(column, needed);
 }
 
 bool ListView::Checked(int index) const

@@ -51,6 +51,10 @@ public:
     std::wstring ColumnCaption(int column) const;
     int ColumnWidth(int column) const;
     void SetColumnWidth(int column, int width);
+    // The width that shows the column's caption whole in the header's font.
+    int ColumnCaptionWidth(int column) const;
+    // Widens a column that cuts its caption (a narrower one stays as it is).
+    void FitColumnToCaption(int column);
 
     // A row's check box (with checkBoxes).
     bool Checked(int index) const;

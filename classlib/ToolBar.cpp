@@ -7,8 +7,6 @@
 
 #include <commctrl.h>
 
-#include <cwctype>
-
 namespace classlib {
 
 bool ToolButton::Down() const
@@ -148,15 +146,9 @@ RECT ToolBar::ButtonRect(int index) const
 bool ToolBar::ClickMnemonic(wchar_t key)
 {
     for (auto& b : buttons_) {
-        const std::wstring& c = b->caption_;
-        for (size_t i = 0; i + 1 < c.size(); ++i) {
-            if (c[i] != L'&')
-                continue;
-            if (c[i + 1] != L'&' && std::towupper(c[i + 1]) == std::towupper(key) && b->Enabled()) {
-                b->Click();
-                return true;
-            }
-            ++i;   // "&&" is a plain "&"
+        if (b->Enabled() && CaptionHasMnemonic(b->caption_, key)) {
+            b->Click();
+            return true;
         }
     }
     return false;

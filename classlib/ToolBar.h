@@ -85,7 +85,8 @@ public:
     // The button's rectangle in the tool bar's client area.
     RECT ButtonRect(int index) const;
     // Clicks the enabled button whose caption marks `key` with "&" (any
-    // letter case), as Alt and that key do; false when no button has it.
+    // letter case); false when no button has it. Alt and the letter reach
+    // the bar through its form (Form::Mnemonic), wherever the focus is.
     bool ClickMnemonic(wchar_t key);
 
 protected:

@@ -111,12 +111,7 @@ TMainForm::TMainForm(std::wstring firstArgument)
     OnCreate = [this] { FormCreate(); };
     OnShow = [this] { FormShow(); };
     OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
-    // Alt and the marked letter of a tool button's caption click it, whether
-    // the list or the window has the focus.
-    ListView.OnMessage = [this](classlib::Message& m) { return ToolBarMnemonic(m); };
     OnMessage = [this](classlib::Message& m) {
-        if (ToolBarMnemonic(m))
-            return true;
         if (m.msg == WM_HELP) {
             FormHelp(m);
             return true;
@@ -133,14 +128,6 @@ TMainForm::TMainForm(std::wstring firstArgument)
 TMainForm::~TMainForm()
 {
     Destroy();
-}
-
-bool TMainForm::ToolBarMnemonic(classlib::Message& m)
-{
-    if (m.msg != WM_SYSCHAR || !ToolBar1.ClickMnemonic(static_cast<wchar_t>(m.wParam)))
-        return false;
-    m.result = 0;
-    return true;
 }
 
 void TMainForm::CreateToolBar()

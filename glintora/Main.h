@@ -83,7 +83,6 @@ private:
     static constexpr UINT ApplyStateMessage = WM_APP + 1;
     void CreateToolBar();
     void ApplyShownState(classlib::WindowState state);
-    bool ToolBarMnemonic(classlib::Message& m);
     std::wstring firstArgument_;
     // The last read of the batch file failed; the watch offers it again.
     bool loadFailed_ = false;

@@ -295,6 +295,9 @@ void TKovrinConfigForm::FormCreate()
 {
     // The user's menu font, keeping size and character set.
     SetFontName(MenuFontName());
+    // At the design size each column shows its caption whole in that font.
+    for (int i = 0; i < ExeList.ColumnCount(); ++i)
+        ExeList.FitColumnToCaption(i);
     ILExeList.SetBkColor(GetSysColor(COLOR_WINDOW));
     for (int i = 0; i < 10; ++i) {
         MPPMRU[static_cast<size_t>(i)] = &PPMRU[static_cast<size_t>(i)];

@@ -44,9 +44,11 @@ void TKovrinConfigForm::CreateRunOptions()
                             .position = 300, .increment = 100, .wrap = true, .thousands = false});
     UDSpeed.SetBuddy(TXTSpeed.Handle());
     LabelSpeed.FocusControl = &TXTSpeed;
-    CHKPriHi.Create(RunOpt, {.left = 430, .top = 120, .width = 135, .height = 20, .text = L"優先度高(&P)"});
+    // The tray box starts left of the column above it: at 575 its caption
+    // would run past the group's right edge, through its marked letter.
+    CHKPriHi.Create(RunOpt, {.left = 430, .top = 120, .width = 115, .height = 20, .text = L"優先度高(&P)"});
     CHKTray.Create(RunOpt,
-                   {.left = 575, .top = 120, .width = 180, .height = 17, .text = L"最小化時はタスクトレイ(&Q)"});
+                   {.left = 550, .top = 120, .width = 180, .height = 17, .text = L"最小化時はタスクトレイ(&Q)"});
 
     CHKMostTop.OnClick = [this] { CHKMostTopClick(); };
     CHKPause.OnClick = [this] { CHKPauseClick(); };

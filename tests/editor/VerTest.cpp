@@ -5,8 +5,10 @@
 #include "kovrin/editor/Ver.h"
 
 #include "classlib/Application.h"
+#include "classlib/BoldFont.h"
 #include "classlib/Form.h"
 #include "classlib/ModalResult.h"
+#include "classlib/TextMeasure.h"
 #include "kovrin/editor/EditorResources.h"
 #include "support/TestSupport.h"
 
@@ -239,6 +241,46 @@ TEST_F(AboutBox, LinksAreReadOnlyBorderlessRightAlignedHotTrackText)
     EXPECT_EQ(form.ProductName.GetFont().name, L"Tahoma");
     EXPECT_EQ(form.OKButton.Text(), L"OK");
     EXPECT_TRUE(form.OKButton.Default());
+}
+
+// The font a control draws with, as the system made it.
+classlib::Font DrawnFont(HWND control)
+{
+    LOGFONTW lf{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof lf, &lf);
+    return {.name = lf.lfFaceName, .height = lf.lfHeight, .bold = lf.lfWeight >= FW_BOLD, .charset = lf.lfCharSet};
+}
+
+TEST_F(AboutBox, TheNameTheVersionAndTheLinksShowBold)
+{
+    TVerForm form;
+    form.FormActivate();
+    for (classlib::Control* c : std::initializer_list<classlib::Control*>{
+             &form.ProductName, &form.Version, &form.EditProgram, &form.EditURL, &form.EditMail}) {
+        const std::wstring text = c->Text();
+        SCOPED_TRACE(test::WideToUtf8(text));
+        const classlib::Font drawn = DrawnFont(c->Handle());
+        EXPECT_TRUE(drawn.bold);
+        classlib::Font regular = drawn;
+        regular.bold = false;
+        EXPECT_GT(classlib::TextInk(drawn, text), classlib::TextInk(regular, text))
+            << "drawn in " << test::WideToUtf8(drawn.name) << ", its bold looks like its regular";
+    }
+}
+
+TEST_F(AboutBox, EachLinkShowsItsWholeTarget)
+{
+    TVerForm form;
+    for (Ver::TLinkEdit* link : {&form.EditProgram, &form.EditURL, &form.EditMail}) {
+        const std::wstring text = link->Text();
+        SCOPED_TRACE(test::WideToUtf8(text));
+        RECT client{};
+        GetClientRect(link->Handle(), &client);
+        const auto margins = static_cast<DWORD>(SendMessageW(link->Handle(), EM_GETMARGINS, 0, 0));
+        const int room = client.right - LOWORD(margins) - HIWORD(margins);
+        classlib::TextMeasure measure(link->Handle());
+        EXPECT_LE(measure.Width(text), room) << "the field cuts its target";
+    }
 }
 
 } // namespace

@@ -91,6 +91,23 @@ TEST_F(GlintoraTest, AltAndTheMarkedLetterClickTheToolButtons)
     EXPECT_FALSE(f.Visible());
 }
 
+// The same from the keyboard, as the user presses them while the list has
+// the focus.
+TEST_F(GlintoraTest, AltBOnTheKeyboardHandsTheFileOverFromTheList)
+{
+    auto& f = Open(WriteBatch({ProbeEntry(L"one")}));
+    test::BoxAnswerer anyBox(L"Glintora", IDOK, GetCurrentProcessId());
+    SetForegroundWindow(f.Handle());
+    ASSERT_TRUE(test::PumpUntil([&] { return GetForegroundWindow() == f.Handle(); }, 5000))
+        << "the window did not come to the foreground within 5 s";
+    f.ListView.SetFocus();
+    f.TBCheckClose->SetDown(true);
+    test::PressKeyWith(VK_MENU, 'B');
+    EXPECT_TRUE(test::PumpUntil([&] { return !f.Visible(); }, 5000))
+        << "Alt+B did not press \"Kovrinで実行(&B)\" (the window stays open)";
+    EXPECT_EQ(anyBox.Count(), 0u);
+}
+
 TEST_F(GlintoraTest, HelpRequestsAreSwallowed)
 {
     auto& f = Open(WriteBatch({ProbeEntry(L"one")}));

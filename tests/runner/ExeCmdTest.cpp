@@ -10,6 +10,7 @@
 #include "classlib/XmlDocument.h"
 #include "common/QuenbyFolders.h"
 #include "common/XMLIniFiles.h"
+#include "support/CaptionFit.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -697,6 +698,12 @@ TEST_F(ExeCmdDialog, AFailureToStoreNeverKeepsTheDialogOpen)
     // The width is stored all the same.
     classlib::MemIniFile ini(dir / L"ExeCmd.ini");
     EXPECT_EQ(ini.ReadInteger(L"ExeCmd", L"Width", -1), form.Width());
+}
+
+TEST_F(ExeCmdDialog, EveryCaptionFitsItsControl)
+{
+    TExeCmdForm form;
+    EXPECT_EQ(test::ClippedCaptionReport(form), "") << "the option dialog shows captions cut";
 }
 
 } // namespace

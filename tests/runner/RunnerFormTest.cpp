@@ -14,6 +14,7 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include "support/CaptionFit.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -760,6 +761,13 @@ TEST_F(RunnerForm, EveryHintShowsWhileTheMouseRestsOnItsControl)
         EXPECT_TRUE(test::PumpUntil([&] { return IsWindowVisible(tips) && CurrentTipText(tips) == hint.text; }, 5000))
             << "the hint did not show within 5 s of the hover";
     }
+}
+
+// Every caption of the runner window shows whole at its design size.
+TEST_F(RunnerForm, EveryCaptionFitsItsControl)
+{
+    Open({{L"Pause", L"1"}}, {ProbeEntry(report, L"a")});
+    EXPECT_EQ(test::ClippedCaptionReport(*form), "") << "the runner window shows captions cut";
 }
 
 } // namespace

@@ -575,6 +575,19 @@ bool PutOnClipboard(UINT format, const std::string& bytes)
     return put;
 }
 
+void PressKeyWith(WORD modifier, WORD vk)
+{
+    const WORD order[4] = {modifier, vk, vk, modifier};
+    INPUT keys[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        keys[i].type = INPUT_KEYBOARD;
+        keys[i].ki.wVk = order[i];
+        keys[i].ki.wScan = static_cast<WORD>(MapVirtualKeyW(order[i], MAPVK_VK_TO_VSC));
+        keys[i].ki.dwFlags = i < 2 ? 0 : KEYEVENTF_KEYUP;
+    }
+    SendInput(4, keys, sizeof(INPUT));
+}
+
 } // namespace test
 
 namespace test {
@@ -586,6 +599,13 @@ void RightClickAt(HWND window)
     GetCursorPos(&at);
     SendMouse(at, MOUSEEVENTF_RIGHTDOWN);
     SendMouse(at, MOUSEEVENTF_RIGHTUP);
+}
+
+void MoveMouseToGreyed(HWND control)
+{
+    RECT r{};
+    GetWindowRect(control, &r);
+    MouseTo(GetParent(control), POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
 }
 
 } // namespace test
@@ -616,6 +636,47 @@ void HeldFile::Release()
     SetEvent(release_);
     if (child_.Started())
         child_.WaitExit(10000);
+}
+
+} // namespace test
+
+#include <commctrl.h>
+
+namespace test {
+
+namespace {
+
+BOOL CALLBACK FindShownTip(HWND hwnd, LPARAM found)
+{
+    wchar_t cls[32] = {};
+    GetClassNameW(hwnd, cls, 32);
+    if (std::wstring(cls) == L"tooltips_class32" && IsWindowVisible(hwnd)) {
+        *reinterpret_cast<HWND*>(found) = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+} // namespace
+
+HWND ShownTip()
+{
+    HWND found = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), FindShownTip, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+std::wstring ShownTipText()
+{
+    HWND tip = ShownTip();
+    if (!tip)
+        return L"";
+    wchar_t text[1024] = {};
+    TTTOOLINFOW info{};
+    info.cbSize = sizeof info;
+    info.lpszText = text;
+    SendMessageW(tip, TTM_GETCURRENTTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+    return text;
 }
 
 } // namespace test

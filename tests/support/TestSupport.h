@@ -171,6 +171,11 @@ namespace test {
 // false when the clipboard stayed busy for 3 s or did not take them.
 bool PutOnClipboard(UINT format, const std::string& bytes);
 
+// Presses a key while a modifier key (VK_MENU for Alt, VK_CONTROL, VK_SHIFT)
+// is held, as the keyboard does: Alt and a letter reach the focused window
+// as WM_SYSKEYDOWN and WM_SYSCHAR. Pump to let it arrive.
+void PressKeyWith(WORD modifier, WORD vk);
+
 } // namespace test
 
 namespace test {
@@ -178,6 +183,10 @@ namespace test {
 // Moves the mouse to the centre of a window and clicks the right button there,
 // as the user does to open a context menu; the window must be in front.
 void RightClickAt(HWND window);
+
+// Moves the mouse to the centre of a greyed (disabled) control, without
+// clicking: the system hands the mouse over it to the control's parent.
+void MoveMouseToGreyed(HWND control);
 
 } // namespace test
 
@@ -202,5 +211,10 @@ private:
     Child child_;
     bool held_ = false;
 };
+
+// The tip (hint) window of this thread that is showing now, or nullptr; and
+// the text of the tip that shows now (empty when none shows).
+HWND ShownTip();
+std::wstring ShownTipText();
 
 } // namespace test
