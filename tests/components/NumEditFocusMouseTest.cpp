@@ -22,21 +22,6 @@ namespace {
 
 LPARAM Point(int x, int y) { return MAKELPARAM(x, y); }
 
-// Keys pressed and released in order, as the keyboard sends them.
-void SendKeys(std::initializer_list<std::pair<WORD, bool>> keys)
-{
-    std::vector<INPUT> inputs;
-    for (auto [vk, up] : keys) {
-        INPUT in{};
-        in.type = INPUT_KEYBOARD;
-        in.ki.wVk = vk;
-        in.ki.wScan = static_cast<WORD>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
-        in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-        inputs.push_back(in);
-    }
-    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-}
-
 // Menu windows of this process, shown or not.
 std::vector<HWND> OwnMenuWindows()
 {
