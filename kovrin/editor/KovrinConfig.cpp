@@ -311,12 +311,24 @@ void TKovrinConfigForm::FormShow()
     StoreFormLayout();
     if (!ME::Document.BatchFileName.empty()) {
         UpdateCaption();
-        {
-            WaitCursor wait;
-            ME::LoadBatchFile({.Width = Width(), .Height = Height(), .Top = Top(), .Left = Left()});
+        try {
+            {
+                WaitCursor wait;
+                ME::LoadBatchFile({.Width = Width(), .Height = Height(), .Top = Top(), .Left = Left()});
+            }
+            ApplyFormLayout();
+            RefreshList();
+        } catch (...) {
+            // Under the file's name the editor shows the file's document or
+            // nothing: a half-shown one (no rows, default run options) would
+            // be written over the file by the next save. A new, unnamed
+            // document instead, and the fault is told as any other.
+            ME::Document.BatchFileName.clear();
+            ClearBatch();
+            RefreshList();
+            UpdateCommands();
+            throw;
         }
-        ApplyFormLayout();
-        RefreshList();
         AddToMRU();
     }
     UpdateCommands();

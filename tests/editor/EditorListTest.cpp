@@ -1,6 +1,7 @@
 // The editor's list: the row texts of an entry, the columns, and a rebuild
 // from the document with icons and check boxes; every row shows its own
 // entry's picture, also around programs without icons and damaged icon files.
+#include "DocumentFixture.h"
 #include "EditorFiles.h"
 
 #include "common/Wow64.h"
@@ -226,6 +227,30 @@ TEST_F(EditorForm, ADamagedIconFileAtTheFirstShowingLeavesTheFilesDocumentShownS
     };
     form->TBAddClick();
     EXPECT_EQ(RowTitles(), (std::vector<std::wstring>{L"damaged", L"plain", L"added"}));
+}
+
+// A fault while the file named on the command line is first shown leaves no
+// half-shown document under the file's name, where a save would overwrite it.
+TEST_F(EditorForm, AFileThatCannotBeReadAtTheFirstShowingLeavesANewUnnamedDocument)
+{
+    const std::wstring path = WriteBatch(temp / L"held.kovrin", {L"one", L"two"});
+    const std::string before = test::ReadBytes(path);
+    {
+        LockedFile held(path);
+        ASSERT_TRUE(held.Held());
+        test::BoxAnswerer boxes(L"エラー", IDOK, GetCurrentProcessId());
+        form.reset();
+        ME::Document = ME::BatchDocument{};
+        ME::Document.BatchFileName = path;
+        form = std::make_unique<KovrinConfig::TKovrinConfigForm>();
+        form->Show();
+        ASSERT_TRUE(test::PumpUntil([&] { return boxes.Count() > 0; }, 20000)) << "no error box came";
+        EXPECT_TRUE(ME::Document.BatchFileName.empty()) << "a save must ask for a name";
+        EXPECT_EQ(form->ExeList.Count(), 0);
+        EXPECT_EQ(form->UDSpeed.Position(), 300);
+        EXPECT_FALSE(form->TBRun->Enabled()) << "nothing to run without a file";
+    }
+    EXPECT_EQ(test::ReadBytes(path), before) << "the file is untouched";
 }
 
 } // namespace
