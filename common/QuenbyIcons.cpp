@@ -24,19 +24,6 @@ DWORD DoubleWord(const std::string& s, std::size_t at)
     return static_cast<DWORD>(Word(s, at)) | static_cast<DWORD>(Word(s, at + 2)) << 16;
 }
 
-std::wstring LowerExtension(const std::wstring& path)
-{
-    const std::size_t name = path.find_last_of(L"\\/:");
-    const std::size_t dot = path.rfind(L'.');
-    if (dot == std::wstring::npos || (name != std::wstring::npos && dot < name))
-        return L"";
-    std::wstring ext = path.substr(dot);
-    for (wchar_t& c : ext)
-        if (c >= L'A' && c <= L'Z')
-            c = static_cast<wchar_t>(c - L'A' + L'a');
-    return ext;
-}
-
 // Names whose files are read as icon sources by the icon calls: such a file
 // whose content is neither an icon directory nor a module holds no usable icon.
 bool NamedAsIconSource(const std::wstring& path)
