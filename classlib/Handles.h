@@ -42,6 +42,8 @@ private:
 class LoadedModule {
 public:
     explicit LoadedModule(const std::wstring& path) : module_(LoadLibraryW(path.c_str())) {}
+    // With LoadLibraryExW's flags (LOAD_LIBRARY_AS_DATAFILE, for instance).
+    LoadedModule(const std::wstring& path, DWORD flags) : module_(LoadLibraryExW(path.c_str(), nullptr, flags)) {}
     ~LoadedModule()
     {
         if (module_)

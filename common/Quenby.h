@@ -6,3 +6,4 @@
 #include "common/QuenbyFolders.h"
 #include "common/QuenbyWindows.h"
 #include "common/QuenbyExeName.h"
+#include "common/QuenbyIcons.h"

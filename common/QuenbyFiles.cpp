@@ -162,6 +162,18 @@ std::wstring StripFileExt(const std::wstring& Path)
     return name;
 }
 
+std::wstring LowerExtension(const std::wstring& Path)
+{
+    const size_t dot = Path.find_last_of(L".\\/:");
+    if (dot == std::wstring::npos || Path[dot] != L'.')
+        return L"";
+    std::wstring ext = Path.substr(dot);
+    for (wchar_t& c : ext)
+        if (c >= L'A' && c <= L'Z')
+            c = static_cast<wchar_t>(c - L'A' + L'a');
+    return ext;
+}
+
 std::wstring ExtractFileTitle(const std::wstring& Path)
 {
     return StripFileExt(FileNamePart(Path));

@@ -36,6 +36,9 @@ std::wstring OwnFolder();
 // The file-name part of Path (after the last "\" or ":") without its last
 // extension.
 std::wstring StripFileExt(const std::wstring& Path);
+// The last extension of Path's file name with its dot, in lower case ("a" to
+// "z" only); empty when the name has none.
+std::wstring LowerExtension(const std::wstring& Path);
 // The file name of Path without folder and without its last extension.
 std::wstring ExtractFileTitle(const std::wstring& Path);
 // A title cut to at most MaxLength UTF-16 code units, for every program that

@@ -5,6 +5,7 @@
 #include "classlib/Handles.h"
 #include "common/QuenbyFiles.h"
 #include "common/QuenbyFolders.h"
+#include "common/QuenbyIcons.h"
 
 #include <shellapi.h>
 
@@ -121,13 +122,21 @@ bool Wow64IsPathDriveReady(const std::wstring& Path) { return !Path.empty() && W
 HICON Wow64ExtractIcon(const std::wstring& FileName, int Index)
 {
     RedirectionOff off;
-    return ExtractIconW(OwnInstance(), FileName.c_str(), static_cast<UINT>(Index));
+    if (Quenby::ExamineIconSource(FileName) != Quenby::IconSource::Usable)
+        return nullptr;
+    return ExtractIconW(OwnInstance(), Quenby::IconCallPath(FileName).c_str(), static_cast<UINT>(Index));
 }
 
 HICON Wow64ExtractAssociatedIcon(const std::wstring& FileName, WORD Index)
 {
     RedirectionOff off;
-    std::vector<wchar_t> path = PathBuffer(FileName);
+    std::wstring callPath = FileName;
+    switch (Quenby::ExamineIconSource(FileName)) {
+    case Quenby::IconSource::Unusable: return nullptr;
+    case Quenby::IconSource::Usable: callPath = Quenby::IconCallPath(FileName); break;
+    case Quenby::IconSource::Missing: break;   // nothing there to misread
+    }
+    std::vector<wchar_t> path = PathBuffer(callPath);
     WORD index = Index;
     return ExtractAssociatedIconW(OwnInstance(), path.data(), &index);
 }
@@ -136,7 +145,19 @@ HICON Wow64GetFileIcon(const std::wstring& FileName)
 {
     RedirectionOff off;
     SHFILEINFOW info{};
-    SHGetFileInfoW(FileName.c_str(), 0, &info, sizeof info, SHGFI_ICON | SHGFI_SHELLICONSIZE);
+    switch (Quenby::ExamineIconSource(FileName)) {
+    case Quenby::IconSource::Usable:
+        SHGetFileInfoW(Quenby::IconCallPath(FileName).c_str(), 0, &info, sizeof info, SHGFI_ICON | SHGFI_SHELLICONSIZE);
+        break;
+    case Quenby::IconSource::Unusable:
+        // The standard icon of the file's type, without reading the file.
+        SHGetFileInfoW(FileName.c_str(), FILE_ATTRIBUTE_NORMAL, &info, sizeof info,
+                       SHGFI_ICON | SHGFI_SHELLICONSIZE | SHGFI_USEFILEATTRIBUTES);
+        break;
+    case Quenby::IconSource::Missing:
+        SHGetFileInfoW(FileName.c_str(), 0, &info, sizeof info, SHGFI_ICON | SHGFI_SHELLICONSIZE);
+        break;
+    }
     if (info.hIcon)
         return info.hIcon;
     return ExtractIconW(OwnInstance(), (Quenby::GetSystemDir() + L"Shell32.dll").c_str(), 30);

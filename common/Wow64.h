@@ -72,16 +72,21 @@ bool Wow64IsPathDriveReady(const std::wstring& Path);
 
 // Each of the following runs in a bracket of its own: redirection off, and
 // back to what it was afterwards (still off inside a caller's bracket).
-// Icon handles returned belong to the caller.
+// Icon handles returned belong to the caller. The icon calls are given a file
+// only after Quenby::ExamineIconSource found it usable (a damaged icon file
+// can crash them), and a path too long for them as its short form.
 
 // The icon of that index of an executable, library or icon file; Index -1
 // gives the number of icons in the file instead (as the handle's value).
+// Nothing (0 icons) for a file that is not a usable icon source.
 HICON Wow64ExtractIcon(const std::wstring& FileName, int Index);
 // The icon of that index of the file, or of its associated program. The
-// system's write-back of a path and index never reaches the caller.
+// system's write-back of a path and index never reaches the caller. Nothing
+// for a file that is not a usable icon source.
 HICON Wow64ExtractAssociatedIcon(const std::wstring& FileName, WORD Index);
 // The shell's large icon of the file; icon 30 of the system's Shell32.dll
-// when the shell has none (a missing file, for instance).
+// when the shell has none (a missing file, for instance). A file that is not
+// a usable icon source gets the standard icon of its type, unread.
 HICON Wow64GetFileIcon(const std::wstring& FileName);
 // The drive of Path is ready and Path is an existing folder / file.
 bool Wow64DirectoryExists(const std::wstring& Path);

@@ -7,6 +7,7 @@
 #include "classlib/MemIniFile.h"
 #include "common/FindExe.h"
 #include "common/QuenbyFolders.h"
+#include "common/QuenbyIcons.h"
 #include "common/QuenbyWindows.h"
 #include "common/Wow64.h"
 #include "glintora/GlintoraResources.h"
@@ -63,9 +64,14 @@ bool CanReadFile(const std::wstring& path)
 
 HICON GetAssociatedIcon(const std::wstring& path, WORD index)
 {
+    // A damaged icon file can crash the call: it gets only usable ones, and a
+    // long path as the short form it can take.
+    if (Quenby::ExamineIconSource(path) == Quenby::IconSource::Unusable)
+        return nullptr;
+    const std::wstring callPath = Quenby::IconCallPath(path);
     // The call may write the associated program's path into the buffer.
     wchar_t buffer[MAX_PATH] = {};
-    path.copy(buffer, MAX_PATH - 1);
+    callPath.copy(buffer, MAX_PATH - 1);
     WORD written = index;
     return ExtractAssociatedIconW(GetModuleHandleW(nullptr), buffer, &written);
 }
@@ -280,8 +286,14 @@ void TMainForm::LoadIcons()
             continue;
         }
         classlib::IconHandle icon;
-        if (Wow64::Wow64FileExists(Tables.MIconFile[n]))
+        if (Wow64::Wow64FileExists(Tables.MIconFile[n])) {
+            // An icon file that holds no usable icon is shown as broken.
+            if (Quenby::ExamineIconSource(Tables.MIconFile[n]) == Quenby::IconSource::Unusable) {
+                ImageList.AddIcon(ImageErr.Get());
+                continue;
+            }
             icon.Reset(GetAssociatedIcon(Tables.MIconFile[n], static_cast<WORD>(Tables.MIconIdx[n] & 0xFFFF)));
+        }
         // Every entry needs exactly one picture, or the pictures of the
         // entries after it would move up: a file that gives no icon shows the
         // program's shell icon, and failing that the missing-program picture.

@@ -1,5 +1,7 @@
 #include "kovrin/editor/EntryPaths.h"
 
+#include "common/QuenbyFiles.h"
+
 namespace KovrinAddWiz {
 
 std::wstring FolderPart(const std::wstring& path)
@@ -16,14 +18,7 @@ std::wstring FileNamePart(const std::wstring& path)
 
 std::wstring LowerExtension(const std::wstring& path)
 {
-    const size_t dot = path.find_last_of(L".\\/:");
-    if (dot == std::wstring::npos || path[dot] != L'.')
-        return L"";
-    std::wstring ext = path.substr(dot);
-    for (wchar_t& c : ext)
-        if (c >= L'A' && c <= L'Z')
-            c = static_cast<wchar_t>(c - L'A' + L'a');
-    return ext;
+    return Quenby::LowerExtension(path);
 }
 
 std::wstring WithoutTrailingBackslash(std::wstring folder)

@@ -11,6 +11,7 @@
 #include "common/Wow64.h"
 #include "kovrin/document/ME.h"
 #include "kovrin/editor/EntryPaths.h"
+#include "kovrin/editor/EntryIcon.h"
 #include "kovrin/editor/IconSel.h"
 #include "kovrin/editor/KovrinConfig.h"
 
@@ -161,7 +162,7 @@ void TKovrinAddWizForm::ShowEntryIcon()
     if (e.IconFile.empty()) {
         ImageIcon.Clear();
     } else {
-        IconHandle icon(Wow64::Wow64ExtractAssociatedIcon(e.IconFile, LOWORD(e.IconIndex)));
+        IconHandle icon(EntryIcon::IconFileIcon(e.IconFile, e.IconIndex));
         ImageIcon.SetIcon(icon.Get());
     }
     EditIcoFile.SetText(e.IconFile);

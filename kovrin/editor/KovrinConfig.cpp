@@ -9,6 +9,7 @@
 #include "common/QuenbyFolders.h"
 #include "common/Wow64.h"
 #include "kovrin/editor/EntryBuffer.h"
+#include "kovrin/editor/EntryIcon.h"
 #include "kovrin/editor/KovrinAddWiz.h"
 #include "kovrin/editor/KovrinConfigPictures.h"
 #include "kovrin/KovrinResources.h"
@@ -117,10 +118,7 @@ TKovrinConfigForm::TKovrinConfigForm()
     SDialog.Filter = L"Kovrin実行ファイル(*.kovrin)|*.kovrin";
 
     formIcon_ = LoadProgramIcon(IDI_KOVRIN);
-    missingIcon_ = LoadProgramIcon(IDI_KOVRIN_MISSING);
-    if (!missingIcon_)
-        missingIcon_ = LoadIconW(nullptr, IDI_ERROR);  // a program file without our pictures
-    ImageErr.SetIcon(missingIcon_);
+    ImageErr.SetIcon(EntryIcon::ErrorPicture());
     if (formIcon_)
         SetIcon(formIcon_);
 
@@ -316,12 +314,24 @@ void TKovrinConfigForm::FormShow()
     StoreFormLayout();
     if (!ME::Document.BatchFileName.empty()) {
         UpdateCaption();
-        {
-            WaitCursor wait;
-            ME::LoadBatchFile({.Width = Width(), .Height = Height(), .Top = Top(), .Left = Left()});
+        try {
+            {
+                WaitCursor wait;
+                ME::LoadBatchFile({.Width = Width(), .Height = Height(), .Top = Top(), .Left = Left()});
+            }
+            ApplyFormLayout();
+            RefreshList();
+        } catch (...) {
+            // Under the file's name the editor shows the file's document or
+            // nothing: a half-shown one (no rows, default run options) would
+            // be written over the file by the next save. A new, unnamed
+            // document instead, and the fault is told as any other.
+            ME::Document.BatchFileName.clear();
+            ClearBatch();
+            RefreshList();
+            UpdateCommands();
+            throw;
         }
-        ApplyFormLayout();
-        RefreshList();
         AddToMRU();
     }
     UpdateCommands();
@@ -336,19 +346,15 @@ void TKovrinConfigForm::RefreshList()
         ExeList.Clear();
         ILExeList.Clear();
         const ME::BatchDocument& doc = ME::Document;
+        EntryIcon::RowIcons icons;
         for (int n = 1; n <= doc.EntryCount; ++n) {
             const ME::BatchEntry& e = doc.Entry(n);
-            if (Wow64::Wow64FileExists(e.Command)) {
-                HICON icon = Wow64::Wow64FileExists(e.IconFile)
-                                 ? Wow64::Wow64ExtractAssociatedIcon(e.IconFile, static_cast<WORD>(e.IconIndex))
-                                 : Wow64::Wow64GetFileIcon(e.Command);
-                ILExeList.AddIcon(icon);
-                if (icon)
-                    DestroyIcon(icon);
-            } else {
-                ILExeList.AddIcon(missingIcon_);
-            }
-            ExeList.AddItem(e.Title, n - 1, EntryColumnTexts(e));
+            // Every row takes exactly one picture, else the rows after it
+            // would show their neighbours' icons.
+            int image = ILExeList.AddIcon(icons.Of(e));
+            if (image < 0)
+                image = ILExeList.AddIcon(EntryIcon::ErrorPicture());
+            ExeList.AddItem(e.Title, image, EntryColumnTexts(e));
         }
         for (int n = 1; n <= doc.EntryCount; ++n)
             ExeList.SetChecked(n - 1, doc.Entry(n).Enabled);

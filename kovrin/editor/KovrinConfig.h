@@ -250,7 +250,6 @@ private:
     // "Kovrin.ini" was there but could not be read: it is not overwritten.
     bool settingsUnread_ = false;
     HICON formIcon_ = nullptr;
-    HICON missingIcon_ = nullptr;
 };
 
 // Whether a path names a batch file: its extension is ".kovrin" in any

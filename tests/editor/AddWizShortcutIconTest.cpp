@@ -7,6 +7,7 @@
 
 #include "common/QuenbyFiles.h"
 #include "kovrin/components/MakeShortCut.h"
+#include "kovrin/editor/EntryIcon.h"
 #include "kovrin/editor/IconSel.h"
 #include "kovrin/editor/KovrinConfig.h"
 
@@ -376,6 +377,30 @@ TEST_F(ShortcutIconTest, ClickingTheIconReturnsToTheProgramsOwnIcon)
     EXPECT_EQ(f.EditIcoIdx.Text(), L"0");
     EXPECT_EQ(EntryBuffer.IconFile, ProbePath());
     EXPECT_EQ(EntryBuffer.IconIndex, 0);
+}
+
+// The icon image reads the entry's icon file only when it is a usable icon:
+// a damaged one used to crash the dialog inside the system's icon code.
+TEST_F(ShortcutIconTest, ADamagedIconFileShowsTheErrorPictureAndStaysTheEntrysChoice)
+{
+    const std::wstring sound = temp_ / L"sound.ico";
+    ASSERT_TRUE(test::WriteBytes(sound, test::OneColourIconFile(0x10, 0xE0, 0x10)));
+    const std::vector<COLORREF> error = test::IconPixels(EntryIcon::ErrorPicture(), RGB(255, 255, 255));
+    std::vector<std::pair<std::wstring, bool>> cases = {{sound, false}};
+    for (const test::MalformedIcon& bad : test::MalformedIconFiles()) {
+        ASSERT_TRUE(test::WriteBytes(temp_ / bad.name, bad.bytes));
+        cases.emplace_back(temp_ / bad.name, true);
+    }
+    for (const auto& [file, damaged] : cases) {
+        SCOPED_TRACE(test::WideToUtf8(file));
+        EntryFields e = ValidEntry();
+        e.IconFile = file;
+        Store(e);
+        TKovrinAddWizForm f;
+        ASSERT_NE(f.ImageIcon.Icon(), nullptr);
+        EXPECT_EQ(test::IconPixels(f.ImageIcon.Icon(), RGB(255, 255, 255)) == error, damaged);
+        EXPECT_EQ(f.EditIcoFile.Text(), file) << "the entry keeps its choice until the user changes it";
+    }
 }
 
 // ---- the working-folder browse button ----

@@ -1,6 +1,15 @@
 // The editor's list: the row texts of an entry, the columns, and a rebuild
-// from the document with icons and check boxes.
+// from the document with icons and check boxes; every row shows its own
+// entry's picture, also around programs without icons and damaged icon files.
+#include "DocumentFixture.h"
 #include "EditorFiles.h"
+
+#include "common/Wow64.h"
+#include "classlib/ModalResult.h"
+#include "kovrin/editor/EntryBuffer.h"
+#include "kovrin/editor/EntryIcon.h"
+
+#include <commctrl.h>
 
 namespace {
 
@@ -103,6 +112,145 @@ TEST_F(EditorForm, TheListsMenuAndTheAdministratorItemsShowPictures)
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.item->HasBitmap(), c.picture) << test::WideToUtf8(c.item->Caption());
+}
+
+// Row r's picture as the list draws it.
+std::vector<COLORREF> RowPixels(const KovrinConfig::TKovrinConfigForm& f, int r)
+{
+    HIMAGELIST images = ListView_GetImageList(f.ExeList.Handle(), LVSIL_SMALL);
+    const COLORREF background = ImageList_GetBkColor(images);
+    const int image = f.ExeList.ItemImage(r);
+    return test::PicturePixels([&](HDC dc) { ImageList_Draw(images, image, dc, 0, 0, ILD_NORMAL); }, background);
+}
+
+// Each row's picture must be far nearer the picture its own entry stands for
+// than that of any other row.
+void ExpectEachRowShows(const KovrinConfig::TKovrinConfigForm& f, const std::vector<HICON>& expected)
+{
+    ASSERT_EQ(f.ExeList.Count(), static_cast<int>(expected.size()));
+    ASSERT_EQ(f.ILExeList.Count(), static_cast<int>(expected.size())) << "one picture per row";
+    HIMAGELIST images = ListView_GetImageList(f.ExeList.Handle(), LVSIL_SMALL);
+    const COLORREF background = ImageList_GetBkColor(images);
+    std::vector<std::vector<COLORREF>> wanted;
+    for (HICON icon : expected)
+        wanted.push_back(test::IconPixels(icon, background));
+    for (size_t r = 0; r < expected.size(); ++r) {
+        SCOPED_TRACE("row " + std::to_string(r));
+        const std::vector<COLORREF> shown = RowPixels(f, static_cast<int>(r));
+        const long own = test::PictureDistance(shown, wanted[r]);
+        for (size_t j = 0; j < expected.size(); ++j) {
+            if (test::PictureDistance(wanted[j], wanted[r]) == 0)
+                continue;   // the same picture stands for both
+            EXPECT_LT(own * 4, test::PictureDistance(shown, wanted[j])) << "row " << r << " looks like row " << j;
+        }
+    }
+}
+
+ME::BatchEntry WithIconFile(const std::wstring& title, const std::wstring& iconFile)
+{
+    ME::BatchEntry e = ProbeEntry(title);
+    e.IconFile = iconFile;
+    return e;
+}
+
+TEST_F(EditorForm, ARowWhoseProgramHasNoIconTakesItsTypesIconAndTheRowsAfterItKeepTheirOwn)
+{
+    const std::wstring red = temp / L"red.ico", green = temp / L"green.ico", blue = temp / L"blue.ico";
+    ASSERT_TRUE(test::WriteBytes(red, test::OneColourIconFile(0xE0, 0x10, 0x10)));
+    ASSERT_TRUE(test::WriteBytes(green, test::OneColourIconFile(0x10, 0xE0, 0x10)));
+    ASSERT_TRUE(test::WriteBytes(blue, test::OneColourIconFile(0x10, 0x10, 0xE0)));
+    // Dozary has no icon of its own, and its icon file is itself.
+    ME::BatchEntry noIcon = ProbeEntry(L"no icon");
+    noIcon.Command = noIcon.IconFile = test::BinPath(L"dozary.exe");
+    Show({WithIconFile(L"red", red), noIcon, WithIconFile(L"green", green), MissingEntry(L"gone", temp.Path()),
+          WithIconFile(L"blue", blue), WithIconFile(L"red again", red)});
+
+    classlib::IconHandle redIcon(Wow64::Wow64ExtractIcon(red, 0)), greenIcon(Wow64::Wow64ExtractIcon(green, 0)),
+        blueIcon(Wow64::Wow64ExtractIcon(blue, 0)), typeIcon(Wow64::Wow64GetFileIcon(noIcon.Command));
+    ASSERT_TRUE(redIcon && greenIcon && blueIcon && typeIcon);
+    ExpectEachRowShows(*form, {redIcon.Get(), typeIcon.Get(), greenIcon.Get(), EntryIcon::ErrorPicture(),
+                               blueIcon.Get(), redIcon.Get()});
+    for (int r = 0; r < form->ExeList.Count(); ++r)
+        EXPECT_EQ(form->ExeList.ItemImage(r), r);
+}
+
+TEST_F(EditorForm, ADamagedIconFileShowsTheErrorPictureInItsRowAlone)
+{
+    classlib::IconHandle probeIcon(Wow64::Wow64GetFileIcon(test::BinPath(L"probe.exe")));
+    for (const test::MalformedIcon& bad : test::MalformedIconFiles()) {
+        SCOPED_TRACE(test::WideToUtf8(bad.name));
+        const std::wstring path = temp / bad.name;
+        ASSERT_TRUE(test::WriteBytes(path, bad.bytes));
+        Show({ProbeEntry(L"before"), WithIconFile(L"damaged", path), ProbeEntry(L"after")});
+        ExpectEachRowShows(*form, {probeIcon.Get(), EntryIcon::ErrorPicture(), probeIcon.Get()});
+    }
+}
+
+// Kovrin started with "/e" and a file whose entry names a damaged icon file:
+// the first showing used to stop inside the system's icon code, leaving no
+// rows and the default run options over the loaded document, so a save wrote
+// the default speed over the stored one and Add crashed the editor.
+TEST_F(EditorForm, ADamagedIconFileAtTheFirstShowingLeavesTheFilesDocumentShownSavedAndEditable)
+{
+    const std::wstring damaged = temp / L"x.ico";
+    ASSERT_TRUE(test::WriteBytes(damaged, std::string("\x00\x00\x01\x00\xFF\xFF", 6)));
+    ME::BatchDocument stored;
+    stored.BatchFileName = temp / L"damaged.kovrin";
+    stored.EntryCount = 2;
+    stored.Entry(1) = WithIconFile(L"damaged", damaged);
+    stored.Entry(2) = ProbeEntry(L"plain");
+    stored.RunOptions.Speed = 1234;
+    ME::WriteBatchFile(stored);
+
+    form.reset();
+    ME::Document = ME::BatchDocument{};
+    ME::Document.BatchFileName = stored.BatchFileName;
+    form = std::make_unique<KovrinConfig::TKovrinConfigForm>();
+    form->Show();
+    test::PumpFor(20);
+    ASSERT_EQ(RowTitles(), (std::vector<std::wstring>{L"damaged", L"plain"}));
+    EXPECT_EQ(form->UDSpeed.Position(), 1234);
+    classlib::IconHandle probeIcon(Wow64::Wow64GetFileIcon(test::BinPath(L"probe.exe")));
+    ExpectEachRowShows(*form, {EntryIcon::ErrorPicture(), probeIcon.Get()});
+
+    form->TBSaveClick();
+    ME::BatchDocument reread;
+    reread.BatchFileName = stored.BatchFileName;
+    ME::LoadBatchFile(reread, {});
+    EXPECT_EQ(reread.RunOptions.Speed, 1234) << "the save keeps the stored speed";
+    EXPECT_EQ(reread.EntryCount, 2);
+    EXPECT_EQ(reread.Entry(1).IconFile, damaged) << "the entry keeps its icon file";
+
+    form->RunAddWizard = [](bool) {
+        KovrinAddWiz::EntryBuffer = KovrinAddWiz::FieldsOf(ProbeEntry(L"added"));
+        return static_cast<int>(classlib::mrOk);
+    };
+    form->TBAddClick();
+    EXPECT_EQ(RowTitles(), (std::vector<std::wstring>{L"damaged", L"plain", L"added"}));
+}
+
+// A fault while the file named on the command line is first shown leaves no
+// half-shown document under the file's name, where a save would overwrite it.
+TEST_F(EditorForm, AFileThatCannotBeReadAtTheFirstShowingLeavesANewUnnamedDocument)
+{
+    const std::wstring path = WriteBatch(temp / L"held.kovrin", {L"one", L"two"});
+    const std::string before = test::ReadBytes(path);
+    {
+        LockedFile held(path);
+        ASSERT_TRUE(held.Held());
+        test::BoxAnswerer boxes(L"エラー", IDOK, GetCurrentProcessId());
+        form.reset();
+        ME::Document = ME::BatchDocument{};
+        ME::Document.BatchFileName = path;
+        form = std::make_unique<KovrinConfig::TKovrinConfigForm>();
+        form->Show();
+        ASSERT_TRUE(test::PumpUntil([&] { return boxes.Count() > 0; }, 20000)) << "no error box came";
+        EXPECT_TRUE(ME::Document.BatchFileName.empty()) << "a save must ask for a name";
+        EXPECT_EQ(form->ExeList.Count(), 0);
+        EXPECT_EQ(form->UDSpeed.Position(), 300);
+        EXPECT_FALSE(form->TBRun->Enabled()) << "nothing to run without a file";
+    }
+    EXPECT_EQ(test::ReadBytes(path), before) << "the file is untouched";
 }
 
 } // namespace

@@ -23,31 +23,7 @@ const std::wstring NoIconsText = L"には\r\n利用できるアイコンがあ�
 std::wstring FiveIconsPath() { return test::BinPath(L"five_icons.exe"); }
 
 // A 32 x 32 icon file of one colour, as an icon editor writes it.
-std::string IconFileBytes()
-{
-    const int size = 32;
-    std::string pixels;
-    for (int i = 0; i < size * size; ++i)
-        pixels += std::string("\x40\x80\xC0\xFF", 4);
-    const std::string mask(static_cast<size_t>(4 * size), '\0');
-    BITMAPINFOHEADER info{};
-    info.biSize = sizeof info;
-    info.biWidth = size;
-    info.biHeight = size * 2;
-    info.biPlanes = 1;
-    info.biBitCount = 32;
-    const std::string image = std::string(reinterpret_cast<const char*>(&info), sizeof info) + pixels + mask;
-    const WORD header[3] = {0, 1, 1};
-#pragma pack(push, 1)
-    struct {
-        BYTE width, height, colours, reserved;
-        WORD planes, bits;
-        DWORD bytes, offset;
-    } entry{size, size, 0, 0, 1, 32, static_cast<DWORD>(image.size()), 6 + 16};
-#pragma pack(pop)
-    return std::string(reinterpret_cast<const char*>(header), sizeof header) +
-           std::string(reinterpret_cast<const char*>(&entry), sizeof entry) + image;
-}
+std::string IconFileBytes() { return test::OneColourIconFile(0xC0, 0x80, 0x40); }
 
 // A drop as the shell hands it to a window: the names after a DROPFILES header.
 HDROP MakeDrop(const std::vector<std::wstring>& files)
@@ -205,6 +181,64 @@ TEST_F(IconSelTest, OnlyProgramsLibrariesAndIconFilesWithIconsAreTaken)
             EXPECT_EQ(picker.ListView.SelectedIndex(), 2);
             EXPECT_EQ(picker.StatusBar.SimpleText(), StatusFor(FiveIconsPath(), 2));
         }
+    }
+}
+
+// Damaged icon files used to crash the picker inside the system's icon code.
+TEST_F(IconSelTest, DamagedIconFilesAreRefusedWithTheMessageAndNeverListed)
+{
+    for (const test::MalformedIcon& bad : test::MalformedIconFiles()) {
+        SCOPED_TRACE(test::WideToUtf8(bad.name));
+        const std::wstring path = temp_ / bad.name;
+        ASSERT_TRUE(test::WriteBytes(path, bad.bytes));
+        {
+            test::BoxAnswerer boxes(L"エラー", IDOK, GetCurrentProcessId());
+            TIconSelForm picker;
+            Open(picker, FiveIconsPath(), 2);
+            Drop(picker, {path});
+            ASSERT_EQ(boxes.Count(), 1u);
+            EXPECT_EQ(boxes.Texts()[0], Quenby::DoubleAmpersands(path) + NoIconsText);
+            EXPECT_EQ(IconSel::IconSelFile, FiveIconsPath()) << "the old list stays";
+            EXPECT_EQ(Captions(picker.ListView), Numbers(FiveIcons));
+            EXPECT_EQ(picker.ListView.SelectedIndex(), 2);
+        }
+        {
+            // The entry's stored icon file is damaged: an empty list, as for
+            // any stored file without icons, and no message.
+            test::BoxAnswerer boxes(L"エラー", IDOK, GetCurrentProcessId());
+            TIconSelForm picker;
+            Open(picker, path, 0);
+            EXPECT_EQ(picker.ListView.Count(), 0);
+            EXPECT_FALSE(picker.BTNOk.Enabled());
+            EXPECT_EQ(boxes.Count(), 0u);
+        }
+    }
+}
+
+// Paths beyond MAX_PATH are read whole elsewhere in the suite; the icon calls
+// take no such path, so the picker found no icons in a sound program there.
+TEST_F(IconSelTest, AProgramAtALongPathListsAllItsIcons)
+{
+    const std::wstring longPath = test::CopyToLongPath(FiveIconsPath(), temp_.Path(), 327);
+    ASSERT_EQ(longPath.size(), 327u) << "the long copy could not be made";
+    {
+        test::BoxAnswerer boxes(L"エラー", IDOK, GetCurrentProcessId());
+        TIconSelForm picker;
+        Open(picker, longPath, 3);
+        EXPECT_EQ(Captions(picker.ListView), Numbers(FiveIcons));
+        EXPECT_EQ(picker.ImageList.Count(), FiveIcons);
+        EXPECT_EQ(picker.ListView.SelectedIndex(), 3);
+        EXPECT_EQ(picker.StatusBar.SimpleText(), StatusFor(longPath, 3));
+        EXPECT_EQ(IconSel::IconSelFile, longPath) << "the path is kept whole";
+    }
+    {
+        test::BoxAnswerer boxes(L"エラー", IDOK, GetCurrentProcessId());
+        TIconSelForm picker;
+        Open(picker, test::BinPath(L"probe.exe"), 0);
+        Drop(picker, {longPath});
+        EXPECT_EQ(boxes.Count(), 0u) << (boxes.Count() ? test::WideToUtf8(boxes.Texts()[0]) : "");
+        EXPECT_EQ(IconSel::IconSelFile, longPath);
+        EXPECT_EQ(Captions(picker.ListView), Numbers(FiveIcons));
     }
 }
 

@@ -140,38 +140,6 @@ TEST_F(GlintoraTest, CloseInTheStoredMinimisedOrMaximisedStateWritesNothing)
     }
 }
 
-// The pixels of one 32 x 32 picture drawn on the image list's background.
-std::vector<COLORREF> Pixels(const std::function<void(HDC)>& draw, COLORREF background)
-{
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, 32, 32);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    HBRUSH brush = CreateSolidBrush(background);
-    const RECT all{0, 0, 32, 32};
-    FillRect(dc, &all, brush);
-    DeleteObject(brush);
-    draw(dc);
-    std::vector<COLORREF> pixels;
-    for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x)
-            pixels.push_back(GetPixel(dc, x, y));
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-    ReleaseDC(nullptr, screen);
-    return pixels;
-}
-
-long Distance(const std::vector<COLORREF>& a, const std::vector<COLORREF>& b)
-{
-    long sum = 0;
-    for (size_t k = 0; k < a.size() && k < b.size(); ++k)
-        sum += std::abs(GetRValue(a[k]) - GetRValue(b[k])) + std::abs(GetGValue(a[k]) - GetGValue(b[k])) +
-               std::abs(GetBValue(a[k]) - GetBValue(b[k]));
-    return sum;
-}
-
 // "IconIndex" picks the picture out of "IconFile": each entry shows the icon
 // of its own number, not the file's first one.
 TEST_F(GlintoraTest, IconIndexChoosesThePictureOfTheIconFile)
@@ -188,20 +156,20 @@ TEST_F(GlintoraTest, IconIndexChoosesThePictureOfTheIconFile)
     const COLORREF background = ImageList_GetBkColor(f.ImageList.Handle());
     std::vector<std::vector<COLORREF>> shown, expected;
     for (int i = 0; i < 3; ++i) {
-        shown.push_back(Pixels([&](HDC dc) { ImageList_Draw(f.ImageList.Handle(), i, dc, 0, 0, ILD_NORMAL); }, background));
+        shown.push_back(test::PicturePixels([&](HDC dc) { ImageList_Draw(f.ImageList.Handle(), i, dc, 0, 0, ILD_NORMAL); }, background));
         HICON icon = nullptr;
         ASSERT_EQ(ExtractIconExW(icons.c_str(), numbers[i], &icon, nullptr, 1), 1u) << "icon " << numbers[i];
-        expected.push_back(Pixels([&](HDC dc) { DrawIconEx(dc, 0, 0, icon, 32, 32, 0, nullptr, DI_NORMAL); }, background));
+        expected.push_back(test::IconPixels(icon, background));
         DestroyIcon(icon);
     }
     // The image list blends an icon's edges its own way: each entry's
     // picture must be far nearer its own icon than any other.
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(numbers[i]);
-        const long own = Distance(shown[i], expected[i]);
+        const long own = test::PictureDistance(shown[i], expected[i]);
         for (int j = 0; j < 3; ++j) {
             if (j != i) {
-                EXPECT_LT(own * 4, Distance(shown[i], expected[j]))
+                EXPECT_LT(own * 4, test::PictureDistance(shown[i], expected[j]))
                     << "the entry looks like icon " << numbers[j] << " rather than icon " << numbers[i];
             }
         }

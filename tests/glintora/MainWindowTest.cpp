@@ -24,6 +24,29 @@ TEST_F(GlintoraTest, EveryEntryGetsExactlyOnePictureInItsPlace)
     EXPECT_EQ(ListView_GetImageList(f.ListView.Handle(), LVSIL_NORMAL), f.ImageList.Handle());
 }
 
+// A damaged icon file used to crash the window inside the system's icon
+// code; it shows the missing-program picture in its own place instead.
+TEST_F(GlintoraTest, ADamagedIconFileShowsTheErrorPictureInItsPlace)
+{
+    for (const test::MalformedIcon& bad : test::MalformedIconFiles()) {
+        SCOPED_TRACE(test::WideToUtf8(bad.name));
+        const std::wstring damaged = dir / bad.name;
+        ASSERT_TRUE(test::WriteBytes(damaged, bad.bytes));
+        auto& f = Open(WriteBatch({ProbeEntry(L"before"), ProbeEntry(L"damaged", L"IconFile=" + damaged + L"\r\n"),
+                                   ProbeEntry(L"after")}));
+        ASSERT_EQ(f.ImageList.Count(), 3);
+        const COLORREF background = ImageList_GetBkColor(f.ImageList.Handle());
+        const auto shown = [&](int i) {
+            return test::PicturePixels([&](HDC dc) { ImageList_Draw(f.ImageList.Handle(), i, dc, 0, 0, ILD_NORMAL); },
+                                       background);
+        };
+        const std::vector<COLORREF> error = test::IconPixels(f.ImageErr.Get(), background);
+        EXPECT_EQ(shown(1), error);
+        EXPECT_NE(shown(0), error);
+        EXPECT_EQ(shown(2), shown(0)) << "the entry after it keeps its own picture";
+    }
+}
+
 TEST_F(GlintoraTest, NoEntriesGiveAnEmptyList)
 {
     auto& f = Open(WriteBatch({}));

@@ -680,3 +680,130 @@ std::wstring ShownTipText()
 }
 
 } // namespace test
+
+namespace test {
+
+namespace {
+
+#pragma pack(push, 1)
+struct IconDirEntry {
+    BYTE width, height, colours, reserved;
+    WORD planes, bits;
+    DWORD bytes, offset;
+};
+#pragma pack(pop)
+
+std::string IconHeader(WORD count)
+{
+    const WORD header[3] = {0, 1, count};
+    return std::string(reinterpret_cast<const char*>(header), sizeof header);
+}
+
+std::string IconEntry(DWORD bytes, DWORD offset)
+{
+    const IconDirEntry entry{32, 32, 0, 0, 1, 32, bytes, offset};
+    return std::string(reinterpret_cast<const char*>(&entry), sizeof entry);
+}
+
+std::string IconImage(BYTE red, BYTE green, BYTE blue)
+{
+    const int size = 32;
+    std::string pixels;
+    const char bgra[4] = {static_cast<char>(blue), static_cast<char>(green), static_cast<char>(red), '\xFF'};
+    for (int i = 0; i < size * size; ++i)
+        pixels.append(bgra, 4);
+    BITMAPINFOHEADER info{};
+    info.biSize = sizeof info;
+    info.biWidth = size;
+    info.biHeight = size * 2;
+    info.biPlanes = 1;
+    info.biBitCount = 32;
+    return std::string(reinterpret_cast<const char*>(&info), sizeof info) + pixels +
+           std::string(static_cast<size_t>(4 * size), '\0');
+}
+
+} // namespace
+
+std::string OneColourIconFile(BYTE red, BYTE green, BYTE blue)
+{
+    const std::string image = IconImage(red, green, blue);
+    return IconHeader(1) + IconEntry(static_cast<DWORD>(image.size()), 6 + 16) + image;
+}
+
+std::vector<MalformedIcon> MalformedIconFiles()
+{
+    const std::string image = IconImage(0x40, 0x80, 0xC0);
+    const auto size = static_cast<DWORD>(image.size());
+    return {
+        {L"six-bytes.ico", std::string("\x00\x00\x01\x00\xFF\xFF", 6)},
+        {L"truncated-directory.ico", IconHeader(3) + IconEntry(size, 6 + 48).substr(0, 10)},
+        {L"offset-beyond.ico", IconHeader(1) + IconEntry(size, 100000) + image},
+        {L"size-beyond.ico", IconHeader(1) + IconEntry(size * 100, 6 + 16) + image},
+        {L"zero-count.ico", IconHeader(0) + image},
+        {L"huge-count.ico", IconHeader(0xFFFF) + IconEntry(size, 6 + 16) + image},
+        {L"empty.ico", std::string()},
+    };
+}
+
+std::vector<COLORREF> PicturePixels(const std::function<void(HDC)>& draw, COLORREF background)
+{
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 32, 32);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    HBRUSH brush = CreateSolidBrush(background);
+    const RECT all{0, 0, 32, 32};
+    FillRect(dc, &all, brush);
+    DeleteObject(brush);
+    draw(dc);
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            pixels.push_back(GetPixel(dc, x, y));
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+long PictureDistance(const std::vector<COLORREF>& a, const std::vector<COLORREF>& b)
+{
+    long sum = 0;
+    for (size_t k = 0; k < a.size() && k < b.size(); ++k)
+        sum += std::abs(GetRValue(a[k]) - GetRValue(b[k])) + std::abs(GetGValue(a[k]) - GetGValue(b[k])) +
+               std::abs(GetBValue(a[k]) - GetBValue(b[k]));
+    return sum;
+}
+
+std::vector<COLORREF> IconPixels(HICON icon, COLORREF background)
+{
+    return PicturePixels([&](HDC dc) { DrawIconEx(dc, 0, 0, icon, 32, 32, 0, nullptr, DI_NORMAL); }, background);
+}
+
+} // namespace test
+
+namespace test {
+
+std::wstring CopyToLongPath(const std::wstring& source, const std::wstring& folder, size_t length)
+{
+    const std::wstring prefix = L"\\\\?\\";
+    std::wstring ext = source.substr(source.rfind(L'.'));
+    std::wstring dir = folder;
+    if (!dir.empty() && dir.back() == L'\\')
+        dir.pop_back();
+    // Folders of up to 60 characters while the rest is long, then the name.
+    while (length > dir.size() + 1 + 60 + 1 + 8 + ext.size()) {
+        dir += L"\\" + std::wstring(60, L'd');
+        if (!CreateDirectoryW((prefix + dir).c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+            return L"";
+    }
+    if (length < dir.size() + 2 + ext.size())
+        return L"";
+    const std::wstring path = dir + L"\\" + std::wstring(length - dir.size() - 1 - ext.size(), L'f') + ext;
+    if (!CopyFileW(source.c_str(), (prefix + path).c_str(), FALSE))
+        return L"";
+    return path;
+}
+
+} // namespace test

@@ -218,3 +218,36 @@ HWND ShownTip();
 std::wstring ShownTipText();
 
 } // namespace test
+
+namespace test {
+
+// A 32 x 32 icon file of one colour (red, green, blue), as an icon editor
+// writes it: one directory entry and one 32-bit image.
+std::string OneColourIconFile(BYTE red, BYTE green, BYTE blue);
+
+// Icon files that are not usable icons, each with a name that says how: the
+// 6-byte file that claims 65535 images, a truncated directory, an image offset
+// or size beyond the end of the file, no images, a huge count, an empty file.
+struct MalformedIcon {
+    std::wstring name;   // a file name ending in ".ico"
+    std::string bytes;
+};
+std::vector<MalformedIcon> MalformedIconFiles();
+
+// The pixels of a 32 x 32 picture drawn onto a background colour, and how far
+// apart two such pictures are (the sum of their colour differences).
+std::vector<COLORREF> PicturePixels(const std::function<void(HDC)>& draw, COLORREF background);
+long PictureDistance(const std::vector<COLORREF>& a, const std::vector<COLORREF>& b);
+// An icon drawn at 32 x 32 onto the background.
+std::vector<COLORREF> IconPixels(HICON icon, COLORREF background);
+
+} // namespace test
+
+namespace test {
+
+// A copy of a file at a path of exactly `length` characters inside a folder
+// (nested folders make up the length; made with the prefix that lifts the
+// MAX_PATH limit). Empty when it could not be made.
+std::wstring CopyToLongPath(const std::wstring& source, const std::wstring& folder, size_t length);
+
+} // namespace test
