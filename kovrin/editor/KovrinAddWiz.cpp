@@ -168,6 +168,13 @@ TKovrinAddWizForm::TKovrinAddWizForm()
     RGPriority.SetItems({L"通常", L"低", L"高", L"通常以下", L"通常以上"});
     RGPriority.SetItemIndex(0);
 
+    // The bottom rows were made first, since edges fill from the outside in;
+    // Tab follows the screen instead: the start/end options below the command
+    // line, then the window style, then the button row.
+    GroupBox2.SetTabOrder(GroupBox1.TabOrder() + 1);
+    GroupBox3.SetTabOrder(GroupBox2.TabOrder() + 1);
+    Panel2.SetTabOrder(GroupBox3.TabOrder() + 1);
+
     Label4.FocusControl = &TXTTitle;
     Label1.FocusControl = &TXTExe;
     Label2.FocusControl = &TXTOpt;
