@@ -360,11 +360,12 @@ void TKovrinAddWizForm::UpdateExecuteButtons()
 }
 
 // Waiting for the window only makes sense for a plain start: a placed window,
-// an end wait or a priority all start the program by process creation.
+// an end wait or a priority all start the program by process creation. A
+// stored priority that no button stands for runs at normal priority.
 void TKovrinAddWizForm::ApplyWindowRule()
 {
     CHKWindow.SetEnabled(RGWinStyle.ItemIndex() != StyleSpecified && !CHKEndWait.Checked() &&
-                         RGPriority.ItemIndex() == 0);
+                         RGPriority.ItemIndex() <= 0);
 }
 
 void TKovrinAddWizForm::RGWinStyleClick()
@@ -471,8 +472,13 @@ void TKovrinAddWizForm::FormClose(CloseAction&)
     e.InputOption = CHKOptQ.Checked();
     e.IconFile = EditIcoFile.Text();
     e.IconIndex = static_cast<int>(std::wcstol(EditIcoIdx.Text().c_str(), nullptr, 10));
-    e.WindowStyle = RGWinStyle.ItemIndex();
-    e.Priority = RGPriority.ItemIndex();
+    // A stored style or priority that no button stands for (written by hand,
+    // or by a later version) selects none; it stays as it was unless the
+    // user chooses a button.
+    if (RGWinStyle.ItemIndex() >= 0)
+        e.WindowStyle = RGWinStyle.ItemIndex();
+    if (RGPriority.ItemIndex() >= 0)
+        e.Priority = RGPriority.ItemIndex();
     e.WExec = CHKWExec.Checked();
     e.StartWait = CHKStartWait.Checked();
     e.EndWait = CHKEndWait.Checked();
