@@ -242,8 +242,12 @@ std::wstring DoubleAmpersands(const std::wstring& S)
     return result;
 }
 
+bool FitsShellPath(const std::wstring& Path) { return Path.size() < MAX_PATH; }
+
 std::wstring FindAssociatedExe(const std::wstring& Document)
 {
+    if (!FitsShellPath(Document))
+        return L"";
     const std::wstring folder = OwnFolder();
     wchar_t answer[MAX_PATH + 1] = {};
     const auto code = reinterpret_cast<INT_PTR>(FindExecutableW(Document.c_str(), folder.c_str(), answer));

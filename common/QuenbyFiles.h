@@ -60,8 +60,14 @@ std::wstring TrimAtNull(const std::wstring& S);
 // "&" becomes "&&," so that accelerator processing shows it as "&,".
 std::wstring DoubleAmpersands(const std::wstring& S);
 
+// Whether a text may be handed to a shell look-up that takes a path (the
+// associated program, icons, file information): they copy it into a buffer
+// of MAX_PATH characters, which a longer text overruns. A longer text names
+// no file such a look-up could find anyway.
+bool FitsShellPath(const std::wstring& Path);
+
 // Full path of the program the system associates with Document; empty when
-// there is none or it does not exist.
+// there is none or it does not exist, and for a text longer than a path.
 std::wstring FindAssociatedExe(const std::wstring& Document);
 
 // Appends to Lines one line per version-information text the file holds, in a

@@ -120,12 +120,16 @@ bool Wow64IsPathDriveReady(const std::wstring& Path) { return !Path.empty() && W
 
 HICON Wow64ExtractIcon(const std::wstring& FileName, int Index)
 {
+    if (!Quenby::FitsShellPath(FileName))
+        return nullptr;
     RedirectionOff off;
     return ExtractIconW(OwnInstance(), FileName.c_str(), static_cast<UINT>(Index));
 }
 
 HICON Wow64ExtractAssociatedIcon(const std::wstring& FileName, WORD Index)
 {
+    if (!Quenby::FitsShellPath(FileName))
+        return nullptr;
     RedirectionOff off;
     std::vector<wchar_t> path = PathBuffer(FileName);
     WORD index = Index;
@@ -136,7 +140,8 @@ HICON Wow64GetFileIcon(const std::wstring& FileName)
 {
     RedirectionOff off;
     SHFILEINFOW info{};
-    SHGetFileInfoW(FileName.c_str(), 0, &info, sizeof info, SHGFI_ICON | SHGFI_SHELLICONSIZE);
+    if (Quenby::FitsShellPath(FileName))
+        SHGetFileInfoW(FileName.c_str(), 0, &info, sizeof info, SHGFI_ICON | SHGFI_SHELLICONSIZE);
     if (info.hIcon)
         return info.hIcon;
     return ExtractIconW(OwnInstance(), (Quenby::GetSystemDir() + L"Shell32.dll").c_str(), 30);

@@ -72,7 +72,8 @@ bool Wow64IsPathDriveReady(const std::wstring& Path);
 
 // Each of the following runs in a bracket of its own: redirection off, and
 // back to what it was afterwards (still off inside a caller's bracket).
-// Icon handles returned belong to the caller.
+// Icon handles returned belong to the caller. A file name longer than a path
+// (Quenby::FitsShellPath) is never handed to the shell: it has no icons.
 
 // The icon of that index of an executable, library or icon file; Index -1
 // gives the number of icons in the file instead (as the handle's value).
@@ -81,7 +82,7 @@ HICON Wow64ExtractIcon(const std::wstring& FileName, int Index);
 // system's write-back of a path and index never reaches the caller.
 HICON Wow64ExtractAssociatedIcon(const std::wstring& FileName, WORD Index);
 // The shell's large icon of the file; icon 30 of the system's Shell32.dll
-// when the shell has none (a missing file, for instance).
+// when the shell has none (a missing file or a name too long, for instance).
 HICON Wow64GetFileIcon(const std::wstring& FileName);
 // The drive of Path is ready and Path is an existing folder / file.
 bool Wow64DirectoryExists(const std::wstring& Path);

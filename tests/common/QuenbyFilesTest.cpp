@@ -397,6 +397,36 @@ TEST(QuenbyFilesAssociation, FindsExistingAssociatedProgramOnly)
     EXPECT_EQ(FindAssociatedExe(L""), L"");
 }
 
+// A text longer than a path is never handed to the look-up, which copies it
+// into a buffer of MAX_PATH characters: a long option of document paths.
+TEST(QuenbyFilesAssociation, ATextLongerThanAPathHasNoAssociatedProgram)
+{
+    test::TempDir dir;
+    const std::wstring ini = dir / L"settings.ini";
+    ASSERT_TRUE(test::WriteBytes(ini, "[a]\r\n"));
+    std::wstring longOption;
+    for (int i = 0; i < 110; ++i)
+        longOption += ini + L" ";
+    struct Case {
+        const char* name;
+        std::wstring text;
+        bool fits;
+    } cases[] = {
+        {"MAX_PATH - 1 characters", std::wstring(MAX_PATH - 1, L'a'), true},
+        {"MAX_PATH characters", std::wstring(MAX_PATH, L'a'), false},
+        {"an existing document padded with blanks to MAX_PATH", ini + std::wstring(MAX_PATH - ini.size(), L' '),
+         false},
+        {"the long option", longOption, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FitsShellPath(c.text), c.fits);
+        if (!c.fits) {
+            EXPECT_EQ(FindAssociatedExe(c.text), L"");
+        }
+    }
+}
+
 // ---------------------------------------------------------------- version texts
 
 TEST(QuenbyFilesVersion, ListAppendsToLinesAlreadyThere)
