@@ -46,7 +46,8 @@ std::wstring CutTitle(const std::wstring& Title, std::size_t MaxLength);
 // The absolute form of Path with every existing component in the letter case
 // and long form the file system reports; components that do not exist keep
 // their text, a trailing "\" stays, a wildcard last component becomes the
-// first matching entry.
+// first matching entry. Only the folders a path of MAX_PATH characters can
+// reach are looked up, so a text of any length costs no more than its length.
 std::wstring ExpandLongPathName(const std::wstring& Path);
 // The system's short form of Path; empty when there is none (missing path).
 std::wstring ShortPathName(const std::wstring& Path);
