@@ -58,4 +58,6 @@ TEST_F(AddWizTest, TheEditorsFormsOpenOnTheScreenWhereverTheEditorStands)
             editor.Hide();
         }
     }
+    // Making a main form showed the application window; the editor's hides.
+    ShowWindow(App().Handle(), SW_HIDE);
 }
