@@ -40,6 +40,9 @@ TEST_F(AddWizTest, TheEditorsFormsOpenOnTheScreenWhereverTheEditorStands)
          }},
         {"about box", [] { return std::make_unique<Ver::TVerForm>(); }},
     };
+    // A main form of its own on the task bar leaves the application window
+    // hidden, as the other tests expect it.
+    App().MainFormOnTaskBar = true;
     for (const Place& place : places) {
         for (const Shown& shown : forms) {
             SCOPED_TRACE(std::string(shown.name) + ", " + place.name);
@@ -58,6 +61,5 @@ TEST_F(AddWizTest, TheEditorsFormsOpenOnTheScreenWhereverTheEditorStands)
             editor.Hide();
         }
     }
-    // Making a main form showed the application window; the editor's hides.
-    ShowWindow(App().Handle(), SW_HIDE);
+    App().MainFormOnTaskBar = false;
 }

@@ -258,6 +258,9 @@ TEST_F(ExeCmdDialog, TabRunsFromTheBoxThroughOkCancelAndDelete)
 TEST_F(ExeCmdDialog, OpensOnTheScreenWithTheRunnerInACorner)
 {
     const RECT work = classlib::PrimaryWorkArea();
+    // A main form of its own on the task bar leaves the application window
+    // hidden, as the other tests expect it.
+    classlib::App().MainFormOnTaskBar = true;
     for (POINT corner : {POINT{1, 1}, POINT{work.right - 300, work.bottom - 200}}) {
         SCOPED_TRACE("runner at (" + std::to_string(corner.x) + "," + std::to_string(corner.y) + ")");
         classlib::Form runner({.caption = L"Kovrin", .clientWidth = 300, .clientHeight = 150});
@@ -274,8 +277,7 @@ TEST_F(ExeCmdDialog, OpensOnTheScreenWithTheRunnerInACorner)
             << "opened at (" << r.left << "," << r.top << ")-(" << r.right << "," << r.bottom << ")";
         runner.Hide();
     }
-    // Making a main form showed the application window; the runner's hides.
-    ShowWindow(classlib::App().Handle(), SW_HIDE);
+    classlib::App().MainFormOnTaskBar = false;
 }
 
 // ---- the history --------------------------------------------------------------
