@@ -2,6 +2,7 @@
 
 #include "classlib/Application.h"
 #include "classlib/Button.h"
+#include "classlib/Centring.h"
 #include "classlib/Exception.h"
 #include "classlib/Menu.h"
 
@@ -201,17 +202,14 @@ void Form::ApplyFirstPosition()
     if (positioned_)
         return;
     positioned_ = true;
-    RECT area{};
-    if (position_ == FormPosition::MainFormCenter && App().MainForm() && App().MainForm() != this) {
-        GetWindowRect(App().MainForm()->Handle(), &area);
-    } else if (position_ == FormPosition::ScreenCenter || position_ == FormPosition::MainFormCenter) {
-        SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
-    } else {
+    if (position_ != FormPosition::ScreenCenter && position_ != FormPosition::MainFormCenter)
         return;
-    }
-    int left = area.left + (area.right - area.left - Width()) / 2;
-    int top = area.top + (area.bottom - area.top - Height()) / 2;
-    SetWindowPos(Handle(), nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // A minimised main form has no place on the screen to centre on.
+    RECT over = PrimaryWorkArea();
+    const Form* main = App().MainForm();
+    if (position_ == FormPosition::MainFormCenter && main && main != this && !IsIconic(main->Handle()))
+        GetWindowRect(main->Handle(), &over);
+    CentreWindowOn(Handle(), over);
 }
 
 void Form::Show()

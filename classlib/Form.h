@@ -39,7 +39,8 @@ enum class BorderStyle { None, Single, Sizeable, Dialog, ToolWindow, SizeToolWin
 enum BorderIcon : unsigned { biSystemMenu = 1, biMinimize = 2, biMaximize = 4 };
 // Where the form appears when first shown: at its designed left and top, where
 // the system puts new windows, centred on the screen's work area, or centred
-// on the application's main form.
+// on the application's main form (on the work area while that is minimised).
+// A centred form is kept inside the work area of the monitor it is centred on.
 enum class FormPosition { Designed, Default, ScreenCenter, MainFormCenter };
 enum class WindowState { Normal, Minimized, Maximized };
 enum class CloseAction { None, Hide, Minimize };

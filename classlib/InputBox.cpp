@@ -1,6 +1,7 @@
 #include "classlib/InputBox.h"
 
 #include "classlib/Application.h"
+#include "classlib/Centring.h"
 
 #include <windows.h>
 
@@ -73,15 +74,6 @@ struct BoxData {
     std::wstring edited;
 };
 
-void CentreOnScreen(HWND box)
-{
-    RECT r;
-    GetWindowRect(box, &r);
-    const int x = (GetSystemMetrics(SM_CXSCREEN) - (r.right - r.left)) / 2;
-    const int y = (GetSystemMetrics(SM_CYSCREEN) - (r.bottom - r.top)) / 2;
-    SetWindowPos(box, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
 std::wstring ItemText(HWND box, int id)
 {
     HWND item = GetDlgItem(box, id);
@@ -100,7 +92,7 @@ INT_PTR CALLBACK BoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam)
             SendDlgItemMessageW(box, EditId, EM_LIMITTEXT, MaxInputLength, 0);
             SetDlgItemTextW(box, EditId, data->value->c_str());
             SendDlgItemMessageW(box, EditId, EM_SETSEL, 0, -1);
-            CentreOnScreen(box);
+            CentreWindowOn(box, PrimaryWorkArea());
             return TRUE;   // focus on the edit line, the first tab stop
         }
         case WM_COMMAND:

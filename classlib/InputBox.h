@@ -1,4 +1,4 @@
-// The input box: a modal dialog centred on the screen with a prompt, one edit
+// The input box: a modal dialog centred on the screen's work area with a prompt, one edit
 // line of at most 255 characters, OK and Cancel ("キャンセル"). Owned like the
 // message boxes (Application::BoxOwner), so the program waits behind it.
 #pragma once

@@ -191,7 +191,7 @@ std::wstring CutTitle(const std::wstring& Title, std::size_t MaxLength)
 
 std::wstring ExpandLongPathName(const std::wstring& Path)
 {
-    std::wstring result;
+    std::vector<std::wstring> components;
     std::wstring s = AbsolutePath(Path);
     // Walk from the last component to the first; the drive ("C:") or the
     // server part ("\\server") before the first "\" stays as written.
@@ -199,17 +199,23 @@ std::wstring ExpandLongPathName(const std::wstring& Path)
         // Only the text after the last "\" is this component: a ":" in it
         // (a stream name) belongs to the name and must not be lost.
         std::wstring component = s.substr(slash + 1);
-        // An empty component (the trailing "\" of a folder) names no entry.
-        if (!component.empty()) {
+        // An empty component (the trailing "\" of a folder) names no entry,
+        // and neither does a prefix longer than the system looks up; asking
+        // for each of thousands of them would cost far more than the text.
+        if (!component.empty() && s.size() < MAX_PATH) {
             WIN32_FIND_DATAW found{};
             classlib::FindHandle search(FindFirstFileW(s.c_str(), &found));
             if (search.Found())
                 component = found.cFileName;
         }
-        result = L"\\" + component + result;
+        components.push_back(std::move(component));
         s.resize(slash);
     }
-    return s + result;
+    // Joined once: adding each component in front of the rest would copy
+    // the rest again for every one of them.
+    for (auto it = components.rbegin(); it != components.rend(); ++it)
+        (s += L'\\') += *it;
+    return s;
 }
 
 namespace {
@@ -265,8 +271,12 @@ std::wstring DoubleAmpersands(const std::wstring& S)
     return result;
 }
 
+bool FitsShellPath(const std::wstring& Path) { return Path.size() < MAX_PATH; }
+
 std::wstring FindAssociatedExe(const std::wstring& Document)
 {
+    if (!FitsShellPath(Document))
+        return L"";
     const std::wstring folder = OwnFolder();
     wchar_t answer[MAX_PATH + 1] = {};
     const auto code = reinterpret_cast<INT_PTR>(FindExecutableW(Document.c_str(), folder.c_str(), answer));

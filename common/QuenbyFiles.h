@@ -49,7 +49,8 @@ std::wstring CutTitle(const std::wstring& Title, std::size_t MaxLength);
 // The absolute form of Path with every existing component in the letter case
 // and long form the file system reports; components that do not exist keep
 // their text, a trailing "\" stays, a wildcard last component becomes the
-// first matching entry.
+// first matching entry. Only the folders a path of MAX_PATH characters can
+// reach are looked up, so a text of any length costs no more than its length.
 std::wstring ExpandLongPathName(const std::wstring& Path);
 // The system's short form of Path; empty when there is none (missing path).
 // A volume without short names answers the long form, blanks and all.
@@ -69,8 +70,14 @@ std::wstring TrimAtNull(const std::wstring& S);
 // "&" becomes "&&," so that accelerator processing shows it as "&,".
 std::wstring DoubleAmpersands(const std::wstring& S);
 
+// Whether a text may be handed to a shell look-up that takes a path (the
+// associated program, icons, file information): they copy it into a buffer
+// of MAX_PATH characters, which a longer text overruns. A longer text names
+// no file such a look-up could find anyway.
+bool FitsShellPath(const std::wstring& Path);
+
 // Full path of the program the system associates with Document; empty when
-// there is none or it does not exist.
+// there is none or it does not exist, and for a text longer than a path.
 std::wstring FindAssociatedExe(const std::wstring& Document);
 
 // Appends to Lines one line per version-information text the file holds, in a

@@ -134,7 +134,11 @@ HICON Wow64ExtractAssociatedIcon(const std::wstring& FileName, WORD Index)
     switch (Quenby::ExamineIconSource(FileName)) {
     case Quenby::IconSource::Unusable: return nullptr;
     case Quenby::IconSource::Usable: callPath = Quenby::IconCallPath(FileName); break;
-    case Quenby::IconSource::Missing: break;   // nothing there to misread
+    case Quenby::IconSource::Missing:
+        // Nothing there to misread; a text longer than a path is no file name.
+        if (!Quenby::FitsShellPath(FileName))
+            return nullptr;
+        break;
     }
     std::vector<wchar_t> path = PathBuffer(callPath);
     WORD index = Index;
@@ -151,11 +155,13 @@ HICON Wow64GetFileIcon(const std::wstring& FileName)
         break;
     case Quenby::IconSource::Unusable:
         // The standard icon of the file's type, without reading the file.
-        SHGetFileInfoW(FileName.c_str(), FILE_ATTRIBUTE_NORMAL, &info, sizeof info,
-                       SHGFI_ICON | SHGFI_SHELLICONSIZE | SHGFI_USEFILEATTRIBUTES);
+        if (Quenby::FitsShellPath(FileName))
+            SHGetFileInfoW(FileName.c_str(), FILE_ATTRIBUTE_NORMAL, &info, sizeof info,
+                           SHGFI_ICON | SHGFI_SHELLICONSIZE | SHGFI_USEFILEATTRIBUTES);
         break;
     case Quenby::IconSource::Missing:
-        SHGetFileInfoW(FileName.c_str(), 0, &info, sizeof info, SHGFI_ICON | SHGFI_SHELLICONSIZE);
+        if (Quenby::FitsShellPath(FileName))
+            SHGetFileInfoW(FileName.c_str(), 0, &info, sizeof info, SHGFI_ICON | SHGFI_SHELLICONSIZE);
         break;
     }
     if (info.hIcon)

@@ -74,7 +74,9 @@ bool Wow64IsPathDriveReady(const std::wstring& Path);
 // back to what it was afterwards (still off inside a caller's bracket).
 // Icon handles returned belong to the caller. The icon calls are given a file
 // only after Quenby::ExamineIconSource found it usable (a damaged icon file
-// can crash them), and a path too long for them as its short form.
+// can crash them), and a path too long for them as its short form; a text
+// longer than a path (Quenby::FitsShellPath) that names no file never
+// reaches the shell.
 
 // The icon of that index of an executable, library or icon file; Index -1
 // gives the number of icons in the file instead (as the handle's value).
@@ -85,8 +87,9 @@ HICON Wow64ExtractIcon(const std::wstring& FileName, int Index);
 // for a file that is not a usable icon source.
 HICON Wow64ExtractAssociatedIcon(const std::wstring& FileName, WORD Index);
 // The shell's large icon of the file; icon 30 of the system's Shell32.dll
-// when the shell has none (a missing file, for instance). A file that is not
-// a usable icon source gets the standard icon of its type, unread.
+// when the shell has none (a missing file or a name too long, for instance).
+// A file that is not a usable icon source gets the standard icon of its
+// type, unread.
 HICON Wow64GetFileIcon(const std::wstring& FileName);
 // The drive of Path is ready and Path is an existing folder / file.
 bool Wow64DirectoryExists(const std::wstring& Path);

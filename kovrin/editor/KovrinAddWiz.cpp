@@ -168,6 +168,13 @@ TKovrinAddWizForm::TKovrinAddWizForm()
     RGPriority.SetItems({L"通常", L"低", L"高", L"通常以下", L"通常以上"});
     RGPriority.SetItemIndex(0);
 
+    // The bottom rows were made first, since edges fill from the outside in;
+    // Tab follows the screen instead: the start/end options below the command
+    // line, then the window style, then the button row.
+    GroupBox2.SetTabOrder(GroupBox1.TabOrder() + 1);
+    GroupBox3.SetTabOrder(GroupBox2.TabOrder() + 1);
+    Panel2.SetTabOrder(GroupBox3.TabOrder() + 1);
+
     Label4.FocusControl = &TXTTitle;
     Label1.FocusControl = &TXTExe;
     Label2.FocusControl = &TXTOpt;
@@ -353,11 +360,12 @@ void TKovrinAddWizForm::UpdateExecuteButtons()
 }
 
 // Waiting for the window only makes sense for a plain start: a placed window,
-// an end wait or a priority all start the program by process creation.
+// an end wait or a priority all start the program by process creation. A
+// stored priority that no button stands for runs at normal priority.
 void TKovrinAddWizForm::ApplyWindowRule()
 {
     CHKWindow.SetEnabled(RGWinStyle.ItemIndex() != StyleSpecified && !CHKEndWait.Checked() &&
-                         RGPriority.ItemIndex() == 0);
+                         RGPriority.ItemIndex() <= 0);
 }
 
 void TKovrinAddWizForm::RGWinStyleClick()
@@ -464,8 +472,13 @@ void TKovrinAddWizForm::FormClose(CloseAction&)
     e.InputOption = CHKOptQ.Checked();
     e.IconFile = EditIcoFile.Text();
     e.IconIndex = static_cast<int>(std::wcstol(EditIcoIdx.Text().c_str(), nullptr, 10));
-    e.WindowStyle = RGWinStyle.ItemIndex();
-    e.Priority = RGPriority.ItemIndex();
+    // A stored style or priority that no button stands for (written by hand,
+    // or by a later version) selects none; it stays as it was unless the
+    // user chooses a button.
+    if (RGWinStyle.ItemIndex() >= 0)
+        e.WindowStyle = RGWinStyle.ItemIndex();
+    if (RGPriority.ItemIndex() >= 0)
+        e.Priority = RGPriority.ItemIndex();
     e.WExec = CHKWExec.Checked();
     e.StartWait = CHKStartWait.Checked();
     e.EndWait = CHKEndWait.Checked();

@@ -3,7 +3,9 @@
 // (the first paint included), then closed with Cancel. The entry names an
 // existing program with an icon, a working folder and a placed window, so
 // every look-up of the creation runs; a new entry beside it shows what the
-// windows alone cost. Run by hand: bench_addwiz_open.exe;
+// windows alone cost; the same entry with one very long field each shows
+// that no work grows faster than the text ("/long": those alone). Run by
+// hand: bench_addwiz_open.exe;
 // "bench_addwiz_open.exe /show 20" instead keeps the filled dialog on the
 // screen for 20 seconds, for a screenshot.
 #include "classlib/Application.h"
@@ -21,13 +23,13 @@
 
 namespace {
 
-void Measure(const wchar_t* name, const KovrinAddWiz::EntryFields& entry)
+void Measure(const wchar_t* name, const KovrinAddWiz::EntryFields& entry, int runs = 20)
 {
     using namespace KovrinAddWiz;
     LARGE_INTEGER f;
     QueryPerformanceFrequency(&f);
     std::vector<double> created, shown;
-    for (int i = 0; i < 21; ++i) {
+    for (int i = 0; i <= runs; ++i) {
         EntryBuffer = entry;
         LARGE_INTEGER a, b, c;
         QueryPerformanceCounter(&a);
@@ -89,8 +91,32 @@ int wmain(int argc, wchar_t** argv)
         return 0;
     }
 
-    Measure(L"stored entry", stored);
-    // The same dialog without any file look-up: what the windows alone cost.
-    Measure(L"new entry", NewEntryValues());
+    if (argc < 2 || std::wstring(argv[1]) != L"/long") {
+        Measure(L"stored entry", stored);
+        // The same dialog without any file look-up: what the windows alone cost.
+        Measure(L"new entry", NewEntryValues());
+    }
+
+    // A batch file may hold a field of any length; one of 100,000 characters
+    // (paths with blanks, as a list of documents gives) should open about as
+    // fast as a short one.
+    for (size_t length : {size_t(32000), size_t(100000)}) {
+        std::wstring longText;
+        while (longText.size() < length)
+            longText += L"C:\\windows\\win.ini ";
+        longText.resize(length);
+        EntryFields longOption = stored, longWork = stored, longCommand = stored, untitled = stored;
+        longOption.Option = longText;
+        longWork.Work = longText;
+        longCommand.Command = longText;
+        // Without a title the dialog makes one from the program's long path.
+        untitled.Title.clear();
+        untitled.Command = longText;
+        const std::wstring size = std::to_wstring(length) + L"-character ";
+        Measure((L"stored entry, " + size + L"Option").c_str(), longOption, 3);
+        Measure((L"stored entry, " + size + L"Work").c_str(), longWork, 3);
+        Measure((L"stored entry, " + size + L"Command").c_str(), longCommand, 3);
+        Measure((L"stored entry without title, " + size + L"Command").c_str(), untitled, 3);
+    }
     return 0;
 }

@@ -347,6 +347,46 @@ TEST_F(QuenbyFilesOnDisk, ExpandLongPathNameKeepsDriveAndRootAsWritten)
     EXPECT_EQ(ExpandLongPathName(lowerDrive), lowerDrive.substr(0, 2) + file.substr(2));
 }
 
+// Only the folders a path of MAX_PATH characters can reach are looked up, as
+// the system itself answers for no longer path: a component beyond is kept as
+// written, and a text of thousands of components is not asked for each of
+// its prefixes.
+TEST_F(QuenbyFilesOnDisk, ExpandLongPathNameLooksUpNoPrefixLongerThanAPath)
+{
+    // Folders deep enough that the last ones end beyond MAX_PATH characters.
+    std::wstring deep = folder;
+    for (int n = 0; deep.size() < MAX_PATH + 60; ++n) {
+        const std::wstring level = L"Level " + std::to_wstring(n) + L" " + std::wstring(40, L'X');
+        deep += L"\\" + level;
+        if (!CreateDirectoryW(deep.c_str(), nullptr))
+            GTEST_SKIP() << "this system makes no folder beyond " << deep.size() - level.size() - 1
+                         << " characters";
+    }
+    ASSERT_TRUE(test::WriteBytes(deep + L"\\End.txt", "x"));
+    const std::wstring lower = AsciiLower(deep + L"\\End.txt");
+    const std::wstring expanded = ExpandLongPathName(lower);
+    ASSERT_EQ(expanded.size(), lower.size());
+    // Every component that ends before MAX_PATH takes the case on disk, every
+    // later one keeps the case it was written in.
+    const std::wstring onDisk = deep + L"\\End.txt";
+    for (size_t start = 3; start < onDisk.size();) {
+        size_t stop = onDisk.find(L'\\', start);
+        if (stop == std::wstring::npos)
+            stop = onDisk.size();
+        const std::wstring& expected = stop < MAX_PATH ? onDisk : lower;
+        EXPECT_EQ(expanded.substr(start, stop - start), expected.substr(start, stop - start))
+            << "the component ending at " << stop;
+        start = stop + 1;
+    }
+
+    // Thousands of components beyond that length come back as written.
+    std::wstring many = dir.Path() + L"no such folder";
+    while (many.size() < 100000)
+        many += L"\\docs\\file.txt ";
+    many += L"end";
+    EXPECT_EQ(ExpandLongPathName(many), many);
+}
+
 TEST_F(QuenbyFilesOnDisk, ShortFormLeadsBackToLongForm)
 {
     const std::wstring shortForm = ShortPathName(file);
@@ -395,6 +435,36 @@ TEST(QuenbyFilesAssociation, FindsExistingAssociatedProgramOnly)
     EXPECT_EQ(FindAssociatedExe(unknown), L"");
     EXPECT_EQ(FindAssociatedExe(dir / L"missing.ini"), L"");
     EXPECT_EQ(FindAssociatedExe(L""), L"");
+}
+
+// A text longer than a path is never handed to the look-up, which copies it
+// into a buffer of MAX_PATH characters: a long option of document paths.
+TEST(QuenbyFilesAssociation, ATextLongerThanAPathHasNoAssociatedProgram)
+{
+    test::TempDir dir;
+    const std::wstring ini = dir / L"settings.ini";
+    ASSERT_TRUE(test::WriteBytes(ini, "[a]\r\n"));
+    std::wstring longOption;
+    for (int i = 0; i < 110; ++i)
+        longOption += ini + L" ";
+    struct Case {
+        const char* name;
+        std::wstring text;
+        bool fits;
+    } cases[] = {
+        {"MAX_PATH - 1 characters", std::wstring(MAX_PATH - 1, L'a'), true},
+        {"MAX_PATH characters", std::wstring(MAX_PATH, L'a'), false},
+        {"an existing document padded with blanks to MAX_PATH", ini + std::wstring(MAX_PATH - ini.size(), L' '),
+         false},
+        {"the long option", longOption, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FitsShellPath(c.text), c.fits);
+        if (!c.fits) {
+            EXPECT_EQ(FindAssociatedExe(c.text), L"");
+        }
+    }
 }
 
 // ---------------------------------------------------------------- version texts

@@ -514,6 +514,33 @@ TEST(Wow64System, FileIconIsTheShellIconOrShell32IconThirty)
     EXPECT_EQ(missing.Pixels(), fallback.Pixels());
 }
 
+// A name longer than a path is never handed to the shell's icon look-ups,
+// which copy it into a buffer of MAX_PATH characters: it has no icons. (An
+// existing program padded with blanks would otherwise be found, since the
+// file system drops trailing blanks.)
+TEST(Wow64System, ANameLongerThanAPathHasNoIcons)
+{
+    const std::wstring probe = test::BinPath(L"probe.exe");
+    ASSERT_NE(IconCount(probe), 0u);
+    std::wstring longOption;
+    for (int i = 0; i < 110; ++i)
+        longOption += probe + L" ";
+    Icon fallback(ExtractIconW(GetModuleHandleW(nullptr), (Quenby::GetSystemDir() + L"shell32.dll").c_str(), 30));
+    ASSERT_NE(fallback.Get(), nullptr);
+    const std::wstring names[] = {probe + std::wstring(MAX_PATH - probe.size(), L' '), longOption};
+    for (const std::wstring& name : names) {
+        SCOPED_TRACE(std::to_string(name.size()) + " characters");
+        EXPECT_EQ(IconCount(name), 0u);
+        Icon first(Wow64::Wow64ExtractIcon(name, 0));
+        EXPECT_EQ(first.Get(), nullptr);
+        Icon associated(Wow64::Wow64ExtractAssociatedIcon(name, 0));
+        EXPECT_EQ(associated.Get(), nullptr);
+        Icon shell(Wow64::Wow64GetFileIcon(name));
+        ASSERT_NE(shell.Get(), nullptr);
+        EXPECT_EQ(shell.Pixels(), fallback.Pixels());
+    }
+}
+
 class Wow64ShellStart : public ::testing::Test {
 protected:
     test::TempDir temp_;

@@ -509,3 +509,70 @@ TEST_F(ChannelsTest, WhileTheIconPickerIsOpenCopyDataIsTakenAndTheClipboardIsNot
     EXPECT_EQ(afterCopyData, (Fields{L"C:\\Tools\\x.exe", L"/y"}));
     EXPECT_EQ(afterPicker, (Fields{L"", Long(document_)}));
 }
+
+// ---- a long option text ----
+
+namespace {
+
+// An option as long as a user's list of documents gets: a drive letter
+// first, far more characters than a path may hold.
+std::wstring LongOption()
+{
+    std::wstring option;
+    for (int i = 0; i < 110; ++i)
+        option += L"C:\\windows\\win.ini ";
+    return option;
+}
+
+} // namespace
+
+// Whichever way it comes in, such a text is kept as it is and gets no
+// associated program: no look-up that takes a path is handed it.
+TEST_F(ChannelsTest, ALongOptionComesInEveryWayAndIsKeptWithoutAnAssociatedProgram)
+{
+    const std::wstring option = LongOption();
+    ASSERT_GE(option.size(), 2000u);
+    struct Case {
+        const char* name;
+        bool stored;   // the entry holds it when the dialog opens
+        std::function<void(TKovrinAddWizForm&)> bringIn;
+    };
+    const Case cases[] = {
+        {"stored in the entry", true, nullptr},
+        {"typed: the last character", false,
+         [&](TKovrinAddWizForm& f) {
+             f.TXTOpt.SetText(option.substr(0, option.size() - 1));
+             SetFocus(f.TXTOpt.Handle());
+             SendMessageW(GetFocus(), EM_SETSEL, option.size() - 1, option.size() - 1);
+             TypeChars(option.substr(option.size() - 1));
+         }},
+        {"pasted", false,
+         [&](TKovrinAddWizForm& f) {
+             ASSERT_TRUE(WriteClipboard(&option, nullptr));
+             SetFocus(f.TXTOpt.Handle());
+             SendMessageW(GetFocus(), EM_SETSEL, 0, -1);
+             SendMessageW(GetFocus(), WM_PASTE, 0, 0);
+         }},
+        {"sent by WM_COPYDATA", false,
+         [&](TKovrinAddWizForm& f) {
+             std::wstring text = ProbePath() + L"," + option;
+             COPYDATASTRUCT data{};
+             data.cbData = static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t));
+             data.lpData = text.data();
+             SendMessageW(f.Handle(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EntryFields e = ValidEntry();
+        if (c.stored)
+            e.Option = option;
+        Store(e);
+        TKovrinAddWizForm f;
+        if (c.bringIn)
+            c.bringIn(f);
+        EXPECT_EQ(f.TXTOpt.Text(), option);
+        EXPECT_FALSE(f.BtnFind.Enabled()) << "a text longer than a path names no document";
+        EXPECT_EQ(f.TXTExe.Text(), ProbePath());
+    }
+}

@@ -501,3 +501,51 @@ TEST_F(AddWizTest, AltAndALabelsMarkedLetterFocusItsField)
                                  }}});
     EXPECT_EQ(result, mrCancel);
 }
+
+// ---- values no button stands for ------------------------------------------------
+
+// A style or priority written by hand (or by a later version) selects no
+// button; OK keeps it, unless the user chooses a button. An unknown priority
+// runs at normal priority, so it holds no window wait either.
+TEST_F(AddWizTest, AStyleOrPriorityNoButtonStandsForIsKeptUnlessTheUserChoosesOne)
+{
+    struct Case {
+        const char* name;
+        int style, priority;
+        std::function<void(TKovrinAddWizForm&)> user;   // null: the user changes nothing
+        int storedStyle, storedPriority;
+        bool windowEnabled;
+    };
+    const Case cases[] = {
+        {"style 7", 7, 0, nullptr, 7, 0, true},
+        {"priority 9", 0, 9, nullptr, 0, 9, true},
+        {"style -2 and priority -1", -2, -1, nullptr, -2, -1, true},
+        {"style 7, the user chooses 最大化", 7, 0, [](TKovrinAddWizForm& f) { Click(f.RGWinStyle.Button(2)); }, 2, 0,
+         true},
+        {"priority 9, the user chooses 低", 0, 9, [](TKovrinAddWizForm& f) { Click(f.RGPriority.Button(1)); }, 0, 1,
+         false},
+        {"style 7 and priority 9, the user chooses 通常 twice", 7, 9,
+         [](TKovrinAddWizForm& f) {
+             Click(f.RGWinStyle.Button(0));
+             Click(f.RGPriority.Button(0));
+         },
+         0, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EntryFields e = ValidEntry();
+        e.WindowStyle = c.style;
+        e.Priority = c.priority;
+        Store(e);
+        TKovrinAddWizForm f;
+        int result = ShowDialog(f, {{{}, [&] {
+                                         if (c.user)
+                                             c.user(f);
+                                         EXPECT_EQ(f.CHKWindow.Enabled(), c.windowEnabled) << "表示待ち";
+                                         FocusAndPress(f.TXTTitle, VK_RETURN);
+                                     }}});
+        EXPECT_EQ(result, mrOk);
+        EXPECT_EQ(EntryBuffer.WindowStyle, c.storedStyle);
+        EXPECT_EQ(EntryBuffer.Priority, c.storedPriority);
+    }
+}

@@ -5,6 +5,7 @@
 #include "kovrin/runner/ExeCmdHistory.h"
 
 #include "classlib/Application.h"
+#include "classlib/Centring.h"
 #include "classlib/Graphics.h"
 #include "classlib/MemIniFile.h"
 #include "classlib/XmlDocument.h"
@@ -271,6 +272,33 @@ TEST_F(ExeCmdDialog, TabRunsFromTheBoxThroughOkCancelAndDelete)
                                form.BtnOK.Handle(), form.BtnCancel.Handle(), form.BtnDel.Handle(),
                                ComboEdit(form)};
     EXPECT_EQ(seen, expected);
+}
+
+// With the runner in a corner of the screen the dialog still opens wholly on
+// it, as every form centred on another does.
+TEST_F(ExeCmdDialog, OpensOnTheScreenWithTheRunnerInACorner)
+{
+    const RECT work = classlib::PrimaryWorkArea();
+    // A main form of its own on the task bar leaves the application window
+    // hidden, as the other tests expect it.
+    classlib::App().MainFormOnTaskBar = true;
+    for (POINT corner : {POINT{1, 1}, POINT{work.right - 300, work.bottom - 200}}) {
+        SCOPED_TRACE("runner at (" + std::to_string(corner.x) + "," + std::to_string(corner.y) + ")");
+        classlib::Form runner({.caption = L"Kovrin", .clientWidth = 300, .clientHeight = 150});
+        classlib::App().SetMainForm(runner);
+        runner.SetBounds(corner.x, corner.y, 300, 200);
+        runner.Show();
+        TExeCmdForm form;
+        RECT r{};
+        ShowDialog(form, L"C:\\t\\tool.exe", L"", [&] {
+            GetWindowRect(form.Handle(), &r);
+            PressKey(form, VK_ESCAPE);
+        });
+        EXPECT_TRUE(r.left >= work.left && r.top >= work.top && r.right <= work.right && r.bottom <= work.bottom)
+            << "opened at (" << r.left << "," << r.top << ")-(" << r.right << "," << r.bottom << ")";
+        runner.Hide();
+    }
+    classlib::App().MainFormOnTaskBar = false;
 }
 
 // ---- the history --------------------------------------------------------------

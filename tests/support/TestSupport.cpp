@@ -553,6 +553,98 @@ void BoxAnswerer::Run()
     }
 }
 
+std::vector<HWND> TabWalk(size_t maxSteps)
+{
+    std::vector<HWND> walk;
+    HWND first = GetFocus();
+    EXPECT_NE(first, nullptr) << "nothing has the focus where the Tab walk starts";
+    if (!first)
+        return walk;
+    walk.push_back(first);
+    for (size_t i = 0; i < maxSteps; ++i) {
+        HWND from = GetFocus();
+        // This thread has taken the key from its queue once the key's toggle
+        // state has flipped and it is up again: only then can the focus be
+        // judged, also when it stays where it was.
+        const SHORT toggle = GetKeyState(VK_TAB) & 1;
+        PressKey(VK_TAB);
+        if (!PumpUntil([&] { return (GetKeyState(VK_TAB) & 1) != toggle && !(GetKeyState(VK_TAB) & 0x8000); },
+                       2000)) {
+            ADD_FAILURE() << "the Tab key did not arrive within 2 s";
+            break;
+        }
+        HWND now = GetFocus();
+        if (now == first)
+            return walk;
+        if (now == from) {
+            ADD_FAILURE() << "Tab left the focus on " << WideToUtf8(WindowText(from));
+            break;
+        }
+        walk.push_back(now);
+    }
+    if (walk.size() > maxSteps)
+        ADD_FAILURE() << "Tab did not come back to the first control within " << maxSteps << " presses";
+    return walk;
+}
+
+namespace {
+
+// The chain of parents of a child window, from the window itself up to its
+// top-level window.
+std::vector<HWND> ParentChain(HWND window)
+{
+    std::vector<HWND> chain;
+    for (HWND w = window; w; w = (GetWindowLongW(w, GWL_STYLE) & WS_CHILD) ? GetParent(w) : nullptr)
+        chain.push_back(w);
+    return chain;
+}
+
+std::string Describe(HWND window)
+{
+    wchar_t cls[64]{};
+    GetClassNameW(window, cls, 64);
+    RECT r{};
+    GetWindowRect(window, &r);
+    std::ostringstream text;
+    text << '"' << WideToUtf8(WindowText(window)) << "\" (" << WideToUtf8(cls) << " at " << r.left << ","
+         << r.top << ")";
+    return text.str();
+}
+
+} // namespace
+
+std::string ScreenOrderFaults(const std::vector<HWND>& walk, const std::vector<HWND>& givenOrder)
+{
+    std::string faults;
+    for (size_t i = 1; i < walk.size(); ++i) {
+        const std::vector<HWND> a = ParentChain(walk[i - 1]), b = ParentChain(walk[i]);
+        // The nearest common parent, and its children that hold the two.
+        HWND holderA = nullptr, holderB = nullptr, parent = nullptr;
+        for (size_t ia = 0; ia < a.size() && !parent; ++ia) {
+            auto it = std::find(b.begin(), b.end(), a[ia]);
+            if (it != b.end()) {
+                parent = a[ia];
+                holderA = ia > 0 ? a[ia - 1] : a[ia];
+                holderB = it != b.begin() ? *(it - 1) : *it;
+            }
+        }
+        if (!parent || std::find(givenOrder.begin(), givenOrder.end(), parent) != givenOrder.end())
+            continue;
+        RECT ra{}, rb{};
+        GetWindowRect(holderA, &ra);
+        GetWindowRect(holderB, &rb);
+        const bool oneRow = ra.top < rb.bottom && rb.top < ra.bottom;
+        const bool onward = oneRow ? rb.left > ra.left : rb.top > ra.top;
+        if (!onward) {
+            std::ostringstream fault;
+            fault << "step " << i << ": " << Describe(walk[i - 1]) << " -> " << Describe(walk[i])
+                  << " goes back on the screen\n";
+            faults += fault.str();
+        }
+    }
+    return faults;
+}
+
 } // namespace test
 
 namespace test {

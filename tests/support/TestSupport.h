@@ -162,6 +162,21 @@ private:
     HWND window_ = nullptr;
 };
 
+// The windows the focus visits while the user presses Tab (test::PressKey)
+// in the foreground window, starting with the focused one and ending before
+// the focus comes back to it; at most `maxSteps` presses. A press that does
+// not arrive within 2 s, or leaves the focus on another control than the
+// first, ends the walk and fails the test.
+std::vector<HWND> TabWalk(size_t maxSteps = 100);
+
+// Whether each step of a Tab walk goes on in reading order: for the two
+// windows of a step, the children of their nearest common parent that hold
+// them must lie top to bottom, or, where their heights overlap (one row),
+// left to right. Steps inside one of `givenOrder` (a parent whose order is
+// fixed otherwise) are not judged. Empty when every step holds; else a line
+// per step that goes back.
+std::string ScreenOrderFaults(const std::vector<HWND>& walk, const std::vector<HWND>& givenOrder = {});
+
 } // namespace test
 
 namespace test {
