@@ -4,6 +4,10 @@ namespace addwiz_test {
 
 namespace {
 
+// How often a waiting step looks again: the system's shortest timer, so a
+// step runs as soon after its condition as the loop allows.
+constexpr UINT StepTickMs = USER_TIMER_MINIMUM;
+
 struct Script {
     classlib::Form* form = nullptr;
     std::vector<Step> steps;
@@ -49,7 +53,7 @@ int ShowDialog(classlib::Form& form, std::vector<Step> steps)
     script = Script{};
     script.form = &form;
     script.steps = std::move(steps);
-    UINT_PTR tick = SetTimer(nullptr, 0, 20, Tick);
+    UINT_PTR tick = SetTimer(nullptr, 0, StepTickMs, Tick);
     UINT_PTR deadline = SetTimer(nullptr, 0, DialogDeadlineMs, Deadline);
     int result = form.ShowModal();
     KillTimer(nullptr, tick);
@@ -65,7 +69,7 @@ int ShowDialog(classlib::Form& form, std::vector<Step> steps)
 NestedSteps::NestedSteps(std::vector<Step> steps) : steps_(std::move(steps))
 {
     current_ = this;
-    id_ = SetTimer(nullptr, 0, 20, Tick);
+    id_ = SetTimer(nullptr, 0, StepTickMs, Tick);
 }
 
 NestedSteps::~NestedSteps()
@@ -91,7 +95,7 @@ void CALLBACK NestedSteps::Tick(HWND, UINT, UINT_PTR, DWORD)
 void AddWizTest::SetUp()
 {
     // Leftovers of earlier tests (posted keys, timers) must not reach this one.
-    test::PumpFor(10);
+    test::PumpPending();
     EntryBuffer = KovrinAddWiz::NewEntryValues();
     KovrinAddWiz::ImportMode = false;
     ME::AutoInput = true;

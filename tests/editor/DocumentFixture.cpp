@@ -215,7 +215,7 @@ void EditorDocument::OpenNamed(const std::wstring& path)
     ShowUnnamed({});
     form->OpenBatchFile(path);
     form->UpdateCommands();
-    test::PumpFor(10);
+    test::PumpPending();
 }
 
 void EditorDocument::ChangeSomething()

@@ -62,7 +62,7 @@ void EditorForm::Show(const std::vector<ME::BatchEntry>& entries, const ME::RunO
     ME::Document.RunOptions = run;
     form->RefreshList();
     form->UpdateCommands();
-    test::PumpFor(20);
+    test::PumpPending();
 }
 
 std::vector<std::wstring> EditorForm::RowTitles() const

@@ -14,7 +14,7 @@ protected:
     void Click(classlib::Control& box)
     {
         SendMessageW(box.Handle(), BM_CLICK, 0, 0);
-        test::PumpFor(5);
+        test::PumpPending();
     }
     std::vector<classlib::Control*> LockedGroup()
     {
@@ -35,7 +35,7 @@ protected:
         form->TXTSpeed.SetFocus();
         ASSERT_EQ(GetFocus(), form->TXTSpeed.Handle());
         KeyToFocus(key);
-        test::PumpFor(5);
+        test::PumpPending();
     }
     ME::RunOptions SavedAndReadBack()
     {
@@ -94,14 +94,14 @@ TEST_F(EditorRunOptions, UntickingTheAskingEntryMakesHideAvailableAgain)
     Show({Asking(true)});
     EXPECT_FALSE(form->ChkHide.Enabled());
     form->ExeList.SetChecked(0, false);   // as the user's click on the row's box
-    test::PumpFor(5);
+    test::PumpPending();
     EXPECT_FALSE(ME::Document.Entry(1).Enabled);
     EXPECT_TRUE(form->ChkHide.Enabled());
     Click(form->ChkHide);
     EXPECT_TRUE(ME::Document.RunOptions.Hide);
     ExpectLockedGroup(false);
     form->ExeList.SetChecked(0, true);
-    test::PumpFor(5);
+    test::PumpPending();
     EXPECT_FALSE(form->ChkHide.Checked()) << "an enabled asking entry clears Hide again";
     EXPECT_FALSE(ME::Document.RunOptions.Hide);
     ExpectLockedGroup(true);
@@ -158,7 +158,7 @@ TEST_F(EditorRunOptions, TickedHideLocksTheGroupAndTheChoiceOfPositionIsStored)
     ASSERT_EQ(GetFocus(), form->ComboBoxPos.Handle());
     KeyToFocus(VK_DOWN);
     KeyToFocus(VK_DOWN);
-    test::PumpFor(5);
+    test::PumpPending();
     EXPECT_EQ(form->ComboBoxPos.ItemIndex(), 2);
     EXPECT_EQ(ME::Document.RunOptions.Position, 2);
     EXPECT_TRUE(form->FModify);

@@ -110,7 +110,7 @@ protected:
         IconSel::IconSelFile = file;
         IconSel::IconSelIndex = index;
         picker.Show();
-        test::PumpFor(20);
+        test::PumpPending();
     }
     test::TempDir temp_;
 };
@@ -244,7 +244,7 @@ TEST_F(IconSelTest, ClickingBesideTheIconsDeselectsAndKeepsTheStatus)
     const LPARAM empty = MAKELPARAM(client.right - 5, client.bottom - 5);
     SendMessageW(picker.ListView.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, empty);
     SendMessageW(picker.ListView.Handle(), WM_LBUTTONUP, 0, empty);
-    test::PumpFor(20);
+    test::PumpPending();
     EXPECT_EQ(picker.ListView.SelectedIndex(), -1);
     EXPECT_FALSE(picker.BTNOk.Enabled());
     EXPECT_EQ(picker.StatusBar.SimpleText(), StatusFor(FiveIconsPath(), 1));
@@ -374,7 +374,7 @@ TEST_F(IconSelTest, FillingTheListKeepsNoIconHandle)
     const DWORD gdiBefore = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
     for (int i = 0; i < 40; ++i)
         Drop(picker, {FiveIconsPath()});
-    test::PumpFor(20);
+    test::PumpPending();
     EXPECT_LE(GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS), userBefore + 2);
     EXPECT_LE(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), gdiBefore + 2);
     EXPECT_EQ(picker.ImageList.Count(), FiveIcons);

@@ -164,8 +164,14 @@ TEST_F(AboutBox, F1OpensNothingAndTheBoxStays)
     ShowBox(form, [&](TVerForm& f) {
         ASSERT_TRUE(BringToFront(f)) << "the about box did not come to the front";
         before = VisibleTopLevelWindows();
+        // The key's toggle state flips once this thread has taken the press
+        // from its queue; what the press causes is then handled with the
+        // messages waiting behind it.
+        const SHORT toggled = GetKeyState(VK_F1) & 1;
         PressKey(VK_F1);
-        test::PumpFor(700);
+        EXPECT_TRUE(test::PumpUntil([&] { return (GetKeyState(VK_F1) & 0x8001) == (toggled ^ 1); }, 5000))
+            << "F1 did not reach the about box within 5 s";
+        test::PumpPending();
         stillOpen = f.Visible();
         EXPECT_EQ(VisibleTopLevelWindows(), before) << "a window appeared after F1";
         f.Close();

@@ -522,4 +522,17 @@ void BoxAnswerer::Run()
     }
 }
 
+bool PumpPending(DWORD timeoutMs)
+{
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+        if (GetTickCount64() >= deadline)
+            return false;
+    }
+    return true;
+}
+
 } // namespace test

@@ -156,4 +156,11 @@ private:
     HWND window_ = nullptr;
 };
 
+// Handles every message that is already waiting for this thread (posted,
+// sent, input, paint and due timers) and returns once the queue is empty: the
+// sync point after an action that posts its follow-ups to this thread, in
+// place of pumping for a fixed time. False when the queue did not run dry
+// within the deadline (a window that keeps posting to itself).
+bool PumpPending(DWORD timeoutMs = 5000);
+
 } // namespace test
