@@ -60,7 +60,7 @@ protected:
 
     void ShowDoc(const std::vector<ME::BatchEntry>& entries)
     {
-        Show(entries);
+        ShowNext(entries);
         form->RunAddWizard = [this](bool showAbort) {
             EXPECT_FALSE(showAbort) << "the abort button is for dropped files only";
             ++dialogShown;

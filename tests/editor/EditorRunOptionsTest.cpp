@@ -75,7 +75,7 @@ TEST_F(EditorRunOptions, HideIsAllowedOnlyWhenNoEnabledEntryAsksAndNoOptionNeeds
             run.Hide = true;
             if (lock.option)
                 run.*lock.option = true;
-            Show({ProbeEntry(L"plain"), Asking(askingEnabled)}, run);
+            ShowNext({ProbeEntry(L"plain"), Asking(askingEnabled)}, run);
             const bool locked = askingEnabled || lock.option;
             EXPECT_EQ(form->ChkHide.Enabled(), !locked);
             EXPECT_EQ(form->ChkHide.Checked(), !askingEnabled) << "only an asking entry clears the box";
@@ -121,7 +121,7 @@ TEST_F(EditorRunOptions, EachBoxStoresItsOptionAndMarksTheDocumentChanged)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Show({ProbeEntry(L"plain")});
+        ShowNext({ProbeEntry(L"plain")});
         classlib::CheckBox& box = (*form).*c.box;
         if (!box.Enabled()) {
             ADD_FAILURE() << "box unavailable";
@@ -176,7 +176,7 @@ TEST_F(EditorRunOptions, TheSpeedStepsByAHundredAndWrapsAtBothEnds)
         SCOPED_TRACE(c.stored);
         ME::RunOptions run;
         run.Speed = c.stored;
-        Show({}, run);
+        ShowNext({}, run);
         EXPECT_EQ(form->TXTSpeed.RawText(), c.shownBefore);
         EXPECT_FALSE(form->FModify);
         SpeedKey(c.key);
