@@ -39,6 +39,9 @@ void CALLBACK Deadline(HWND, UINT, UINT_PTR id, DWORD)
 {
     KillTimer(nullptr, id);
     script.deadlinePassed = true;
+    // A box, file dialog or menu still open in front of the dialog holds the
+    // thread in its own loop: it goes first.
+    test::CancelModalWindowsOfThisThread();
     if (script.form) {
         // Whatever keeps the dialog open, it must not hang the test run.
         script.form->OnCloseQuery = nullptr;

@@ -380,7 +380,7 @@ TEST_F(AddWizTest, TheBrowseButtonsOpenBesideTheFieldAndPutTheChosenFileIn)
         // Answered while it is really open: only a name, so the folder the
         // dialog opened in decides the path.
         auto answered = std::async(std::launch::async, [title, typed] {
-            HWND box = test::WaitForWindow(L"#32770", title, GetCurrentProcessId(), 10000);
+            HWND box = test::WaitForWindow(L"#32770", title, GetCurrentProcessId(), 30000);
             if (!box)
                 return false;
             HWND name = GetDlgItem(box, 0x47C);
@@ -388,6 +388,7 @@ TEST_F(AddWizTest, TheBrowseButtonsOpenBesideTheFieldAndPutTheChosenFileIn)
                 name = GetDlgItem(box, 0x480);
             SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed.c_str()));
             PostMessageW(box, WM_COMMAND, IDOK, 0);
+            EXPECT_TRUE(test::CloseAfterAnswer(box, 10000)) << "the file dialog stayed open after the answer";
             return true;
         });
         std::wstring after;

@@ -44,6 +44,7 @@ FileDialogAnswerer::~FileDialogAnswerer()
 {
     stop_ = true;
     thread_.join();
+    EXPECT_EQ(stuck_, 0u) << "a file dialog stayed open after its answer and was cancelled";
 }
 
 std::vector<std::wstring> FileDialogAnswerer::Folders() const
@@ -81,6 +82,8 @@ void FileDialogAnswerer::Run()
             PostMessageW(box, WM_COMMAND, IDOK, 0);
         }
         ++count_;
+        if (!test::CloseAfterAnswer(box, 10000))
+            ++stuck_;
     }
 }
 

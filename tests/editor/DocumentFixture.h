@@ -30,6 +30,7 @@ private:
     void Run();
     std::vector<std::wstring> answers_;
     std::atomic<size_t> count_{0};
+    std::atomic<size_t> stuck_{0};
     std::atomic<bool> stop_{false};
     mutable std::mutex mutex_;
     std::vector<std::wstring> folders_;

@@ -308,15 +308,17 @@ TEST_F(IconSelTest, CancelAfterDroppingAnotherFileLeavesTheEntryAlone)
 std::future<std::wstring> ChooseInOpenDialog(const std::wstring& path)
 {
     return std::async(std::launch::async, [path] {
-        HWND box = test::WaitForWindow(L"#32770", L"アイコンファイルの選択", GetCurrentProcessId(), 10000);
+        HWND box = test::WaitForWindow(L"#32770", L"アイコンファイルの選択", GetCurrentProcessId(), 30000);
         if (!box)
-            return std::wstring(L"(no open dialog titled アイコンファイルの選択 within 10 s)");
+            return std::wstring(L"(no open dialog titled アイコンファイルの選択 within 30 s)");
         const std::wstring filter = test::WindowText(GetDlgItem(box, 0x470));
         HWND field = GetDlgItem(box, 0x47C);
         if (!field)
             field = GetDlgItem(box, 0x480);
         SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
         PostMessageW(box, WM_COMMAND, path.empty() ? IDCANCEL : IDOK, 0);
+        if (!test::CloseAfterAnswer(box, 10000))
+            return L"(the open dialog stayed open after the answer: cancelled) " + filter;
         return filter;
     });
 }

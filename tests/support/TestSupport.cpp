@@ -535,4 +535,48 @@ bool PumpPending(DWORD timeoutMs)
     return true;
 }
 
+namespace {
+
+BOOL CALLBACK CancelDialogWindow(HWND window, LPARAM)
+{
+    wchar_t cls[16] = {};
+    GetClassNameW(window, cls, 16);
+    if (std::wstring(cls) == L"#32770" && IsWindowVisible(window)) {
+        PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        PostMessageW(window, WM_CLOSE, 0, 0);
+    }
+    return TRUE;
+}
+
+void CancelDialogsOfThread(DWORD threadId)
+{
+    EnumThreadWindows(threadId, CancelDialogWindow, 0);
+}
+
+} // namespace
+
+bool CloseAfterAnswer(HWND dialog, DWORD timeoutMs)
+{
+    auto gone = [&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); };
+    for (const ULONGLONG end = GetTickCount64() + timeoutMs; GetTickCount64() < end;) {
+        if (gone())
+            return true;
+        Sleep(20);   // watching another thread's window: nothing to wait on
+    }
+    if (gone())
+        return true;
+    const DWORD thread = GetWindowThreadProcessId(dialog, nullptr);
+    for (int attempt = 0; attempt < 100 && !gone(); ++attempt) {
+        CancelDialogsOfThread(thread);
+        Sleep(50);
+    }
+    return false;
+}
+
+void CancelModalWindowsOfThisThread()
+{
+    EndMenu();
+    CancelDialogsOfThread(GetCurrentThreadId());
+}
+
 } // namespace test

@@ -163,4 +163,14 @@ private:
 // within the deadline (a window that keeps posting to itself).
 bool PumpPending(DWORD timeoutMs = 5000);
 
+// For a helper thread that has answered a dialog or box of this process (a
+// name typed, a button press posted): waits until the window is gone. One
+// still open at the deadline, and any box of its thread in front of it, is
+// cancelled, so the modal loop that the test thread sits in ends and the test
+// fails on what it finds instead of hanging. True when the answer closed it.
+bool CloseAfterAnswer(HWND dialog, DWORD timeoutMs);
+// Cancels every dialog, box and menu that this thread shows: what a deadline
+// does so that no modal loop of the test outlives it.
+void CancelModalWindowsOfThisThread();
+
 } // namespace test
