@@ -221,6 +221,21 @@ void EditorDocument::OpenNamed(const std::wstring& path)
     test::PumpPending();
 }
 
+void EditorDocument::OpenNext(const std::wstring& path)
+{
+    if (!form || !IsWindowVisible(form->Handle())) {
+        OpenNamed(path);
+        return;
+    }
+    ME::LastDir.clear();
+    dialogResults.clear();
+    dialogSaw.clear();
+    dialogAbort.clear();
+    form->OpenBatchFile(path);
+    form->UpdateCommands();
+    test::PumpPending();
+}
+
 void EditorDocument::ChangeSomething()
 {
     ASSERT_GT(form->ExeList.Count(), 0);

@@ -95,6 +95,9 @@ protected:
     // The editor window with the document of the file (opened as the open
     // command does), or an unnamed document with the titles' entries.
     void OpenNamed(const std::wstring& path);
+    // The same in the window that is still open from the case before, as the
+    // open command does it there (a new window when it was closed).
+    void OpenNext(const std::wstring& path);
     void ShowUnnamed(const std::vector<std::wstring>& titles);
     // A change the user makes: the first row's box is cleared.
     void ChangeSomething();

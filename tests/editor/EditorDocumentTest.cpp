@@ -36,7 +36,7 @@ TEST_F(EditorDocument, TheSavePromptGuardsNewOpenHistoryAndClose)
             WriteBatch(a, {L"a1", L"a2"});
             WriteBatch(b, {L"b1"});
             const std::string before = test::ReadBytes(a);
-            OpenNamed(a);
+            OpenNext(a);
             form->ListBoxMRU.InsertItem(0, b);
             form->UpdateMRUMenu();
             if (state != State::Unmodified)
