@@ -383,12 +383,7 @@ TEST_F(AddWizTest, TheBrowseButtonsOpenBesideTheFieldAndPutTheChosenFileIn)
             HWND box = test::WaitForWindow(L"#32770", title, GetCurrentProcessId(), 30000);
             if (!box)
                 return false;
-            HWND name = GetDlgItem(box, 0x47C);
-            if (!name)
-                name = GetDlgItem(box, 0x480);
-            SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed.c_str()));
-            PostMessageW(box, WM_COMMAND, IDOK, 0);
-            EXPECT_TRUE(test::CloseAfterAnswer(box, 10000)) << "the file dialog stayed open after the answer";
+            EXPECT_TRUE(test::AnswerFileDialogWith(box, typed)) << "the file dialog stayed open after the answer";
             return true;
         });
         std::wstring after;

@@ -286,16 +286,7 @@ std::future<bool> AnswerFileDialog(const std::wstring& title, const std::wstring
         HWND box = test::WaitForWindow(L"#32770", title, GetCurrentProcessId(), 30000);
         if (!box)
             return false;
-        if (name.empty()) {
-            PostMessageW(box, WM_COMMAND, IDCANCEL, 0);
-        } else {
-            HWND field = GetDlgItem(box, 0x47C);
-            if (!field)
-                field = GetDlgItem(box, 0x480);
-            SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(name.c_str()));
-            PostMessageW(box, WM_COMMAND, IDOK, 0);
-        }
-        EXPECT_TRUE(test::CloseAfterAnswer(box, 10000)) << "the file dialog stayed open after the answer";
+        EXPECT_TRUE(test::AnswerFileDialogWith(box, name)) << "the file dialog stayed open after the answer";
         return true;
     });
 }

@@ -71,18 +71,9 @@ void FileDialogAnswerer::Run()
             std::lock_guard<std::mutex> lock(mutex_);
             folders_.push_back(folder);
         }
-        const std::wstring& answer = answers_[count_];
-        if (answer.empty()) {
-            PostMessageW(box, WM_COMMAND, IDCANCEL, 0);
-        } else {
-            HWND name = GetDlgItem(box, 0x47C);
-            if (!name)
-                name = GetDlgItem(box, 0x480);
-            SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(answer.c_str()));
-            PostMessageW(box, WM_COMMAND, IDOK, 0);
-        }
+        const std::wstring answer = answers_[count_];
         ++count_;
-        if (!test::CloseAfterAnswer(box, 10000))
+        if (!test::AnswerFileDialogWith(box, answer))
             ++stuck_;
     }
 }

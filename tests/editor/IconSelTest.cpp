@@ -312,12 +312,7 @@ std::future<std::wstring> ChooseInOpenDialog(const std::wstring& path)
         if (!box)
             return std::wstring(L"(no open dialog titled アイコンファイルの選択 within 30 s)");
         const std::wstring filter = test::WindowText(GetDlgItem(box, 0x470));
-        HWND field = GetDlgItem(box, 0x47C);
-        if (!field)
-            field = GetDlgItem(box, 0x480);
-        SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
-        PostMessageW(box, WM_COMMAND, path.empty() ? IDCANCEL : IDOK, 0);
-        if (!test::CloseAfterAnswer(box, 10000))
+        if (!test::AnswerFileDialogWith(box, path))
             return L"(the open dialog stayed open after the answer: cancelled) " + filter;
         return filter;
     });

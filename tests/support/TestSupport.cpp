@@ -579,4 +579,19 @@ void CancelModalWindowsOfThisThread()
     CancelDialogsOfThread(GetCurrentThreadId());
 }
 
+bool AnswerFileDialogWith(HWND dialog, const std::wstring& name, DWORD closeTimeoutMs)
+{
+    if (name.empty()) {
+        PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    } else {
+        // The name field: a combo box in the newer dialogs, an edit in the older.
+        HWND field = GetDlgItem(dialog, 0x47C);
+        if (!field)
+            field = GetDlgItem(dialog, 0x480);
+        SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(name.c_str()));
+        PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    }
+    return CloseAfterAnswer(dialog, closeTimeoutMs);
+}
+
 } // namespace test

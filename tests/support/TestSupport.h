@@ -173,4 +173,9 @@ bool CloseAfterAnswer(HWND dialog, DWORD timeoutMs);
 // does so that no modal loop of the test outlives it.
 void CancelModalWindowsOfThisThread();
 
+// Answers an open or save dialog of this process as the user does: types the
+// name into its name field and presses Open (or Save), or Cancel when the
+// name is empty; then makes sure it closed, as CloseAfterAnswer does.
+bool AnswerFileDialogWith(HWND dialog, const std::wstring& name, DWORD closeTimeoutMs = 10000);
+
 } // namespace test
