@@ -166,11 +166,17 @@ TEST_F(AboutBox, F1OpensNothingAndTheBoxStays)
         before = VisibleTopLevelWindows();
         // The key's toggle state flips once this thread has taken the press
         // from its queue; what the press causes is then handled with the
-        // messages waiting behind it.
-        const SHORT toggled = GetKeyState(VK_F1) & 1;
-        PressKey(VK_F1);
-        EXPECT_TRUE(test::PumpUntil([&] { return (GetKeyState(VK_F1) & 0x8001) == (toggled ^ 1); }, 5000))
-            << "F1 did not reach the about box within 5 s";
+        // messages waiting behind it. A press that went elsewhere (the box
+        // lost the front meanwhile) is made again.
+        bool arrived = false;
+        for (int attempt = 0; attempt < 3 && !arrived; ++attempt) {
+            if (attempt > 0)
+                BringToFront(f);
+            const SHORT toggled = GetKeyState(VK_F1) & 1;
+            PressKey(VK_F1);
+            arrived = test::PumpUntil([&] { return (GetKeyState(VK_F1) & 0x8001) == (toggled ^ 1); }, 2000);
+        }
+        EXPECT_TRUE(arrived) << "F1 did not reach the about box in three presses";
         test::PumpPending();
         stillOpen = f.Visible();
         EXPECT_EQ(VisibleTopLevelWindows(), before) << "a window appeared after F1";
