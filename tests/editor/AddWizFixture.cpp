@@ -51,17 +51,17 @@ void CALLBACK Deadline(HWND, UINT, UINT_PTR id, DWORD)
 
 } // namespace
 
-int ShowDialog(classlib::Form& form, std::vector<Step> steps)
+int ShowDialog(classlib::Form& form, std::vector<Step> steps, DWORD deadlineMs)
 {
     script = Script{};
     script.form = &form;
     script.steps = std::move(steps);
     UINT_PTR tick = SetTimer(nullptr, 0, StepTickMs, Tick);
-    UINT_PTR deadline = SetTimer(nullptr, 0, DialogDeadlineMs, Deadline);
+    UINT_PTR deadline = SetTimer(nullptr, 0, deadlineMs, Deadline);
     int result = form.ShowModal();
     KillTimer(nullptr, tick);
     KillTimer(nullptr, deadline);
-    EXPECT_FALSE(script.deadlinePassed) << "the dialog was still open after " << DialogDeadlineMs
+    EXPECT_FALSE(script.deadlinePassed) << "the dialog was still open after " << deadlineMs
                                         << " ms, waiting at step " << script.next + 1 << " of "
                                         << script.steps.size();
     EXPECT_EQ(script.next, script.steps.size()) << "not every step ran";

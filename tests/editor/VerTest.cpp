@@ -174,7 +174,7 @@ TEST_F(AboutBox, F1OpensNothingAndTheBoxStays)
                 BringToFront(f);
             const SHORT toggled = GetKeyState(VK_F1) & 1;
             PressKey(VK_F1);
-            arrived = test::PumpUntil([&] { return (GetKeyState(VK_F1) & 0x8001) == (toggled ^ 1); }, 2000);
+            arrived = test::PumpUntil([&] { return (GetKeyState(VK_F1) & 0x8001) == (toggled ^ 1); }, 1000);
         }
         EXPECT_TRUE(arrived) << "F1 did not reach the about box in three presses";
         test::PumpPending();
