@@ -159,38 +159,56 @@ TEST_F(ChannelsTest, CopyDataFromAnotherProgramIsReadOnlyWithinWhatItHandsOver)
         // zeros); the dialog only has to stay sound.
         {"lpData null with bytes announced", L"/nodata /cb:20", std::nullopt, true},
     };
+    // What each case left: one dialog per mode takes the cases in turn, each
+    // starting from the stored program and options again.
+    struct Seen {
+        Fields fields;
+        DWORD exitCode = STILL_ACTIVE;
+        std::wstring typed;
+        bool exeEnabled = false, getEnabled = true;
+    };
+    const size_t count = std::size(cases);
     for (bool importing : {false, true}) {
-        for (const Case& c : cases) {
+        KovrinAddWiz::ImportMode = importing;
+        Store(ValidEntry());
+        TKovrinAddWizForm f;
+        test::Child sender;
+        std::vector<Seen> seen(count);
+        std::vector<Step> steps;
+        for (size_t i = 0; i < count; ++i) {
+            steps.push_back({nullptr, [&, i] {
+                                 f.TXTExe.SetText(before.exe);
+                                 f.TXTOpt.SetText(before.opt);
+                                 sender = test::Child::Start(test::Quote(test::BinPath(L"copydata_sender.exe")) + L" " +
+                                                             cases[i].args);
+                             }});
+            steps.push_back({[&, i] { return (seen[i].exitCode = sender.WaitExit(0)) != STILL_ACTIVE; },
+                             [&, i] {
+                                 seen[i].fields = Read(f);
+                                 seen[i].exeEnabled = f.TXTExe.Enabled();
+                                 seen[i].getEnabled = f.BtnGet.Enabled();
+                                 // The dialog still takes typing afterwards.
+                                 SetFocus(f.TXTTitle.Handle());
+                                 SendMessageW(GetFocus(), EM_SETSEL, 0, -1);
+                                 TypeChars(L"T");
+                                 seen[i].typed = f.TXTTitle.Text();
+                             }});
+        }
+        steps.push_back({nullptr, [&] { Click(f.BTCancel); }});
+        // Each case starts another program: a loaded machine needs the room.
+        ShowDialog(f, steps, 60000);
+        for (size_t i = 0; i < count; ++i) {
+            const Case& c = cases[i];
             SCOPED_TRACE(std::string(c.name) + (importing ? " (import)" : ""));
-            KovrinAddWiz::ImportMode = importing;
-            Store(ValidEntry());
-            TKovrinAddWizForm f;
-            test::Child sender;
-            Fields seen;
-            DWORD exitCode = STILL_ACTIVE;
-            ShowDialog(f, {
-                {nullptr, [&] { sender = test::Child::Start(test::Quote(test::BinPath(L"copydata_sender.exe")) + L" " + c.args); }},
-                {[&] { return (exitCode = sender.WaitExit(0)) != STILL_ACTIVE; },
-                 [&] {
-                     seen = Read(f);
-                     // The dialog still takes typing afterwards.
-                     SetFocus(f.TXTTitle.Handle());
-                     SendMessageW(GetFocus(), EM_SETSEL, 0, -1);
-                     TypeChars(L"T");
-                 }},
-                {nullptr, [&] {
-                     EXPECT_EQ(f.TXTTitle.Text(), L"T");
-                     Click(f.BTCancel);
-                 }},
-            });
             if (!c.anyExit) {
-                EXPECT_EQ(exitCode, 0u) << "the sender found the dialog and got the answer 0";
+                EXPECT_EQ(seen[i].exitCode, 0u) << "the sender found the dialog and got the answer 0";
             }
             if (c.after) {
-                EXPECT_EQ(seen, *c.after);
+                EXPECT_EQ(seen[i].fields, *c.after);
             }
-            EXPECT_EQ(f.TXTExe.Enabled(), !importing);
-            EXPECT_FALSE(f.BtnGet.Enabled()) << "nothing was started";
+            EXPECT_EQ(seen[i].typed, L"T");
+            EXPECT_EQ(seen[i].exeEnabled, !importing);
+            EXPECT_FALSE(seen[i].getEnabled) << "nothing was started";
         }
     }
 }

@@ -4,6 +4,10 @@ namespace addwiz_test {
 
 namespace {
 
+// How often a waiting step looks again: the system's shortest timer, so a
+// step runs as soon after its condition as the loop allows.
+constexpr UINT StepTickMs = USER_TIMER_MINIMUM;
+
 struct Script {
     classlib::Form* form = nullptr;
     std::vector<Step> steps;
@@ -35,6 +39,9 @@ void CALLBACK Deadline(HWND, UINT, UINT_PTR id, DWORD)
 {
     KillTimer(nullptr, id);
     script.deadlinePassed = true;
+    // A box, file dialog or menu still open in front of the dialog holds the
+    // thread in its own loop: it goes first.
+    test::CancelModalWindowsOfThisThread();
     if (script.form) {
         // Whatever keeps the dialog open, it must not hang the test run.
         script.form->OnCloseQuery = nullptr;
@@ -44,17 +51,17 @@ void CALLBACK Deadline(HWND, UINT, UINT_PTR id, DWORD)
 
 } // namespace
 
-int ShowDialog(classlib::Form& form, std::vector<Step> steps)
+int ShowDialog(classlib::Form& form, std::vector<Step> steps, DWORD deadlineMs)
 {
     script = Script{};
     script.form = &form;
     script.steps = std::move(steps);
-    UINT_PTR tick = SetTimer(nullptr, 0, 20, Tick);
-    UINT_PTR deadline = SetTimer(nullptr, 0, DialogDeadlineMs, Deadline);
+    UINT_PTR tick = SetTimer(nullptr, 0, StepTickMs, Tick);
+    UINT_PTR deadline = SetTimer(nullptr, 0, deadlineMs, Deadline);
     int result = form.ShowModal();
     KillTimer(nullptr, tick);
     KillTimer(nullptr, deadline);
-    EXPECT_FALSE(script.deadlinePassed) << "the dialog was still open after " << DialogDeadlineMs
+    EXPECT_FALSE(script.deadlinePassed) << "the dialog was still open after " << deadlineMs
                                         << " ms, waiting at step " << script.next + 1 << " of "
                                         << script.steps.size();
     EXPECT_EQ(script.next, script.steps.size()) << "not every step ran";
@@ -65,7 +72,7 @@ int ShowDialog(classlib::Form& form, std::vector<Step> steps)
 NestedSteps::NestedSteps(std::vector<Step> steps) : steps_(std::move(steps))
 {
     current_ = this;
-    id_ = SetTimer(nullptr, 0, 20, Tick);
+    id_ = SetTimer(nullptr, 0, StepTickMs, Tick);
 }
 
 NestedSteps::~NestedSteps()
@@ -91,7 +98,7 @@ void CALLBACK NestedSteps::Tick(HWND, UINT, UINT_PTR, DWORD)
 void AddWizTest::SetUp()
 {
     // Leftovers of earlier tests (posted keys, timers) must not reach this one.
-    test::PumpFor(10);
+    test::PumpPending();
     EntryBuffer = KovrinAddWiz::NewEntryValues();
     KovrinAddWiz::ImportMode = false;
     ME::AutoInput = true;

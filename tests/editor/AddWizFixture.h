@@ -73,8 +73,8 @@ inline bool BoxOpen()
 // Shows the dialog (or another form of the editor) modally and runs the steps
 // in order inside its loop; the last step is expected to close it. A dialog
 // still open at the deadline is cancelled and the test fails, naming the
-// step it waited at.
-int ShowDialog(classlib::Form& form, std::vector<Step> steps);
+// step it waited at. A long script gives itself a longer deadline.
+int ShowDialog(classlib::Form& form, std::vector<Step> steps, DWORD deadlineMs = DialogDeadlineMs);
 
 // Steps run in order from whatever message loop runs at the time, also the
 // nested one of a box, a second modal form or the capture's wait, where the

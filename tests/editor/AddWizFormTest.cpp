@@ -225,7 +225,7 @@ TEST_F(AddWizTest, AClosingRequestOtherThanTheButtonsIsRefused)
     int result = ShowDialog(f, {{{}, [&] { PostMessageW(f.Handle(), WM_CLOSE, 0, 0); }},
                                 {[&] { return f.ModalResult() == mrNone; },
                                  [&] {
-                                     test::PumpFor(50);
+                                     test::PumpPending();
                                      stillOpen = IsWindowVisible(f.Handle()) != FALSE;
                                      FocusAndPress(f.TXTExe, VK_ESCAPE);
                                  }}});

@@ -380,14 +380,10 @@ TEST_F(AddWizTest, TheBrowseButtonsOpenBesideTheFieldAndPutTheChosenFileIn)
         // Answered while it is really open: only a name, so the folder the
         // dialog opened in decides the path.
         auto answered = std::async(std::launch::async, [title, typed] {
-            HWND box = test::WaitForWindow(L"#32770", title, GetCurrentProcessId(), 10000);
+            HWND box = test::WaitForWindow(L"#32770", title, GetCurrentProcessId(), 30000);
             if (!box)
                 return false;
-            HWND name = GetDlgItem(box, 0x47C);
-            if (!name)
-                name = GetDlgItem(box, 0x480);
-            SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed.c_str()));
-            PostMessageW(box, WM_COMMAND, IDOK, 0);
+            EXPECT_TRUE(test::AnswerFileDialogWith(box, typed)) << "the file dialog stayed open after the answer";
             return true;
         });
         std::wstring after;

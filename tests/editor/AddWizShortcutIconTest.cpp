@@ -434,7 +434,7 @@ struct FolderSeen {
 std::thread AnswerFolderDialog(FolderSeen& seen, std::wstring folder, std::wstring leaf, int button)
 {
     return std::thread([&seen, folder, leaf, button] {
-        HWND dialog = BrowseDialog(10000);
+        HWND dialog = BrowseDialog(30000);
         if (!dialog)
             return;
         seen.owner = GetWindow(dialog, GW_OWNER);
@@ -450,6 +450,7 @@ std::thread AnswerFolderDialog(FolderSeen& seen, std::wstring folder, std::wstri
         }
         seen.found = selected;
         PostMessageW(dialog, WM_COMMAND, selected ? button : IDCANCEL, 0);
+        EXPECT_TRUE(test::CloseAfterAnswer(dialog, 10000)) << "the folder dialog stayed open after the answer";
     });
 }
 

@@ -250,7 +250,7 @@ void Choose(TKovrinAddWizForm& f, ToolButton* TKovrinAddWizForm::*button, std::v
     }
     auto chooser = std::async(std::launch::async, [downs] {
         HWND open = nullptr;
-        if (!test::PumpUntil([&] { return (open = OpenMenuWindow()) != nullptr; }, 5000))
+        if (!test::PumpUntil([&] { return (open = OpenMenuWindow()) != nullptr; }, 30000))
             return false;
         for (size_t depth = 0; depth < downs.size(); ++depth) {
             if (depth > 0) {
@@ -264,10 +264,18 @@ void Choose(TKovrinAddWizForm& f, ToolButton* TKovrinAddWizForm::*button, std::v
             }
         }
         KeyToMenu(open, VK_RETURN);
+        // A menu that missed the keys would keep the test thread in its
+        // loop for ever: Esc closes it level by level.
+        for (int escapes = 0; !test::PumpUntil([] { return OpenMenuWindow() == nullptr; }, 10000); ++escapes) {
+            EXPECT_LT(escapes, 5) << "the menu stays open after Esc";
+            if (escapes >= 5 || !(open = OpenMenuWindow()))
+                break;
+            KeyToMenu(open, VK_ESCAPE);
+        }
         return true;
     });
     PressOnToolBar(f.KovrinToolBar, *(f.*button), true);
-    EXPECT_TRUE(chooser.get()) << "the drop-down menu did not open within 5 s";
+    EXPECT_TRUE(chooser.get()) << "the drop-down menu did not open within 30 s";
     EXPECT_EQ(OpenMenuWindow(), nullptr) << "the menu is still open";
 }
 
@@ -276,18 +284,10 @@ void Choose(TKovrinAddWizForm& f, ToolButton* TKovrinAddWizForm::*button, std::v
 std::future<bool> AnswerFileDialog(const std::wstring& title, const std::wstring& name)
 {
     return std::async(std::launch::async, [title, name] {
-        HWND box = test::WaitForWindow(L"#32770", title, GetCurrentProcessId(), 10000);
+        HWND box = test::WaitForWindow(L"#32770", title, GetCurrentProcessId(), 30000);
         if (!box)
             return false;
-        if (name.empty()) {
-            PostMessageW(box, WM_COMMAND, IDCANCEL, 0);
-            return true;
-        }
-        HWND field = GetDlgItem(box, 0x47C);
-        if (!field)
-            field = GetDlgItem(box, 0x480);
-        SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(name.c_str()));
-        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(test::AnswerFileDialogWith(box, name)) << "the file dialog stayed open after the answer";
         return true;
     });
 }

@@ -44,6 +44,7 @@ FileDialogAnswerer::~FileDialogAnswerer()
 {
     stop_ = true;
     thread_.join();
+    EXPECT_EQ(stuck_, 0u) << "a file dialog stayed open after its answer and was cancelled";
 }
 
 std::vector<std::wstring> FileDialogAnswerer::Folders() const
@@ -70,17 +71,10 @@ void FileDialogAnswerer::Run()
             std::lock_guard<std::mutex> lock(mutex_);
             folders_.push_back(folder);
         }
-        const std::wstring& answer = answers_[count_];
-        if (answer.empty()) {
-            PostMessageW(box, WM_COMMAND, IDCANCEL, 0);
-        } else {
-            HWND name = GetDlgItem(box, 0x47C);
-            if (!name)
-                name = GetDlgItem(box, 0x480);
-            SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(answer.c_str()));
-            PostMessageW(box, WM_COMMAND, IDOK, 0);
-        }
+        const std::wstring answer = answers_[count_];
         ++count_;
+        if (!test::AnswerFileDialogWith(box, answer))
+            ++stuck_;
     }
 }
 
@@ -199,7 +193,22 @@ void EditorDocument::OpenNamed(const std::wstring& path)
     ShowUnnamed({});
     form->OpenBatchFile(path);
     form->UpdateCommands();
-    test::PumpFor(10);
+    test::PumpPending();
+}
+
+void EditorDocument::OpenNext(const std::wstring& path)
+{
+    if (!form || !IsWindowVisible(form->Handle())) {
+        OpenNamed(path);
+        return;
+    }
+    ME::LastDir.clear();
+    dialogResults.clear();
+    dialogSaw.clear();
+    dialogAbort.clear();
+    form->OpenBatchFile(path);
+    form->UpdateCommands();
+    test::PumpPending();
 }
 
 void EditorDocument::ChangeSomething()

@@ -30,6 +30,7 @@ private:
     void Run();
     std::vector<std::wstring> answers_;
     std::atomic<size_t> count_{0};
+    std::atomic<size_t> stuck_{0};
     std::atomic<bool> stop_{false};
     mutable std::mutex mutex_;
     std::vector<std::wstring> folders_;
@@ -81,6 +82,9 @@ protected:
     // The editor window with the document of the file (opened as the open
     // command does), or an unnamed document with the titles' entries.
     void OpenNamed(const std::wstring& path);
+    // The same in the window that is still open from the case before, as the
+    // open command does it there (a new window when it was closed).
+    void OpenNext(const std::wstring& path);
     void ShowUnnamed(const std::vector<std::wstring>& titles);
     // A change the user makes: the first row's box is cleared.
     void ChangeSomething();

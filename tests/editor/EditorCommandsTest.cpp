@@ -60,7 +60,7 @@ protected:
 
     void ShowDoc(const std::vector<ME::BatchEntry>& entries)
     {
-        Show(entries);
+        ShowNext(entries);
         form->RunAddWizard = [this](bool showAbort) {
             EXPECT_FALSE(showAbort) << "the abort button is for dropped files only";
             ++dialogShown;
@@ -73,7 +73,7 @@ protected:
     void Select(int r)
     {
         SelectRowOf(form->ExeList.Handle(), r);
-        test::PumpFor(10);
+        test::PumpPending();
     }
     // The user clicks into the list and presses a key (with Ctrl held).
     void ListKey(WORD key, bool ctrl = false)
@@ -86,7 +86,7 @@ protected:
         } else {
             KeyToFocus(key);
         }
-        test::PumpFor(10);
+        test::PumpPending();
     }
     std::vector<ME::BatchEntry> DocEntries() const
     {
@@ -318,7 +318,7 @@ TEST_F(EditorCommands, TickingTheBoxOfAMissingProgramIsRefusedAndMarksTheDocumen
         item.stateMask = LVIS_STATEIMAGEMASK;
         item.state = INDEXTOSTATEIMAGEMASK(on ? 2 : 1);
         SendMessageW(form->ExeList.Handle(), LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-        test::PumpFor(10);
+        test::PumpPending();
     };
     {
         test::BoxAnswerer box(L"エラー", IDOK);

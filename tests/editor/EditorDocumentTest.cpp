@@ -36,7 +36,7 @@ TEST_F(EditorDocument, TheSavePromptGuardsNewOpenHistoryAndClose)
             WriteBatch(a, {L"a1", L"a2"});
             WriteBatch(b, {L"b1"});
             const std::string before = test::ReadBytes(a);
-            OpenNamed(a);
+            OpenNext(a);
             form->ListBoxMRU.InsertItem(0, b);
             form->UpdateMRUMenu();
             if (state != State::Unmodified)
@@ -52,7 +52,7 @@ TEST_F(EditorDocument, TheSavePromptGuardsNewOpenHistoryAndClose)
             case Act::History: Choose(form->PPMRU[0]); break;
             case Act::Close: SendMessageW(form->Handle(), WM_CLOSE, 0, 0); break;
             }
-            test::PumpFor(20);
+            test::PumpPending();
 
             ASSERT_EQ(prompt.Count(), state == State::Unmodified ? 0u : 1u);
             if (prompt.Count()) {
@@ -116,7 +116,7 @@ TEST_F(EditorDocument, YesForAnUnnamedDocumentAsksForANameAndItsCancelEndsTheCom
         case Act::Close: SendMessageW(form->Handle(), WM_CLOSE, 0, 0); break;
         case Act::Save: CtrlKey('S'); break;
         }
-        test::PumpFor(20);
+        test::PumpPending();
         EXPECT_EQ(prompt.Count(), act == Act::Save ? 0u : 1u);
         EXPECT_EQ(dialogs.Count(), 1u) << "only the save dialog opened";
         EXPECT_EQ(errors.Count(), 0u) << "a cancelled save dialog shows nothing";
@@ -177,7 +177,7 @@ TEST_F(EditorDocument, SaveAsWritesTheNewFileWithTheSpeedAndACancelChangesNothin
         test::BoxAnswerer errors(L"エラー", IDOK), warnings(L"警告", IDOK);
         FileDialogAnswerer dialogs({L""});
         Choose(form->MNSaveAs);
-        test::PumpFor(20);
+        test::PumpPending();
         EXPECT_EQ(dialogs.Count(), 1u);
         EXPECT_EQ(errors.Count() + warnings.Count(), 0u) << "a cancelled save as shows nothing";
         EXPECT_EQ(ME::Document.BatchFileName, a);
@@ -188,7 +188,7 @@ TEST_F(EditorDocument, SaveAsWritesTheNewFileWithTheSpeedAndACancelChangesNothin
     const std::wstring b = temp / L"second";   // the dialog adds the extension
     FileDialogAnswerer dialogs({b});
     Choose(form->MNSaveAs);
-    test::PumpFor(20);
+    test::PumpPending();
     ASSERT_EQ(dialogs.Count(), 1u);
     EXPECT_TRUE(SameFolder(ME::Document.BatchFileName, b + L".kovrin")) << test::WideToUtf8(ME::Document.BatchFileName);
     EXPECT_FALSE(form->FModify);
@@ -230,7 +230,7 @@ TEST_F(EditorDocument, OpenRefusesOtherFilesAcceptsAnyCaseAndKeepsTheDocumentWhe
         test::BoxAnswerer errors(L"エラー", IDOK);
         FileDialogAnswerer dialogs({path});
         CtrlKey('O');
-        test::PumpFor(20);
+        test::PumpPending();
         EXPECT_EQ(dialogs.Count(), 1u);
         EXPECT_EQ(RowTitles(), c.rows);
         EXPECT_FALSE(form->FModify);

@@ -57,12 +57,24 @@ void EditorForm::Show(const std::vector<ME::BatchEntry>& entries, const ME::RunO
     } catch (const classlib::Exception& e) {
         FAIL() << "the editor window could not be made: " << test::WideToUtf8(e.Message());
     }
+    ShowNext(entries, run);
+}
+
+void EditorForm::ShowNext(const std::vector<ME::BatchEntry>& entries, const ME::RunOptions& run)
+{
+    if (!form) {
+        Show(entries, run);
+        return;
+    }
+    ME::Document = ME::BatchDocument{};
     for (const ME::BatchEntry& e : entries)
         ME::Document.Entry(++ME::Document.EntryCount) = e;
     ME::Document.RunOptions = run;
+    // A document just shown has no changes yet, as in a new window.
+    form->FModify = false;
     form->RefreshList();
     form->UpdateCommands();
-    test::PumpFor(20);
+    test::PumpPending();
 }
 
 std::vector<std::wstring> EditorForm::RowTitles() const

@@ -31,6 +31,10 @@ protected:
     void TearDown() override;
     // The document becomes the given entries (unnamed), and the window shows it.
     void Show(const std::vector<ME::BatchEntry>& entries, const ME::RunOptions& run = {});
+    // The same in the window that is already open (made first when there is
+    // none), unchanged, as when the user goes from one document to the next:
+    // a table of cases about what a document shows needs one window only.
+    void ShowNext(const std::vector<ME::BatchEntry>& entries, const ME::RunOptions& run = {});
     // Rows as the list shows them: their titles.
     std::vector<std::wstring> RowTitles() const;
 };

@@ -27,7 +27,7 @@ protected:
     void Drop(const std::vector<std::wstring>& files)
     {
         SendMessageW(form->Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop(files)), 0);
-        test::PumpFor(10);
+        test::PumpPending();
     }
     void Fill(int entries)
     {
@@ -59,7 +59,7 @@ TEST_F(EditorImport, ImportAppendsAnotherFilesEntriesAndKeepsNameAndHistory)
         test::BoxAnswerer errors(L"エラー", IDOK);
         FileDialogAnswerer dialogs({text});
         Choose(form->MNInp);
-        test::PumpFor(20);
+        test::PumpPending();
         ASSERT_EQ(errors.Count(), 1u);
         EXPECT_EQ(errors.Texts()[0], L"Kovrin実行ファイルではありません。");
         EXPECT_EQ(DocTitles(), (std::vector<std::wstring>{L"a1", L"a2"}));
@@ -67,7 +67,7 @@ TEST_F(EditorImport, ImportAppendsAnotherFilesEntriesAndKeepsNameAndHistory)
     }
     FileDialogAnswerer dialogs({other});
     Choose(form->MNInp);
-    test::PumpFor(20);
+    test::PumpPending();
     ASSERT_EQ(dialogs.Count(), 1u);
     EXPECT_TRUE(SamePath(dialogs.Folders()[0] + L"\\", temp.Path())) << "the dialog starts in the document's folder";
     EXPECT_EQ(RowTitles(), (std::vector<std::wstring>{L"a1", L"a2", L"m1", L"m2", L"m3"}));
@@ -97,7 +97,7 @@ TEST_F(EditorImport, AFullTableRefusesImportsWithTheWarningAndOpensNoDialog)
         case Act::DropBatchYes: Drop({batch}); break;
         }
         ASSERT_TRUE(test::PumpUntil([&] { return warnings.Count() == 1; }, 10000)) << "no warning";
-        test::PumpFor(50);
+        test::PumpPending();
         EXPECT_EQ(warnings.Count(), 1u);
         EXPECT_EQ(warnings.Texts()[0], TableFull);
         EXPECT_EQ(dialogs.Count(), 0u);
@@ -258,7 +258,7 @@ TEST_F(EditorImport, ADroppedBatchFileIsAppendedOnYesElseOpenedAfterThePrompt)
             answers.push_back(c.saveAnswer);
         BoxesInTurn boxes(L"確認", answers);
         Drop({dropped});
-        test::PumpFor(20);
+        test::PumpPending();
         ASSERT_EQ(boxes.Texts().size(), c.questions + c.prompts);
         if (c.questions) {
             EXPECT_EQ(boxes.Texts()[0], L"現在編集中のファイルにインポートしますか？");

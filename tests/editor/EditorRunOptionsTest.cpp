@@ -14,7 +14,7 @@ protected:
     void Click(classlib::Control& box)
     {
         SendMessageW(box.Handle(), BM_CLICK, 0, 0);
-        test::PumpFor(5);
+        test::PumpPending();
     }
     std::vector<classlib::Control*> LockedGroup()
     {
@@ -35,7 +35,7 @@ protected:
         form->TXTSpeed.SetFocus();
         ASSERT_EQ(GetFocus(), form->TXTSpeed.Handle());
         KeyToFocus(key);
-        test::PumpFor(5);
+        test::PumpPending();
     }
     ME::RunOptions SavedAndReadBack()
     {
@@ -75,7 +75,7 @@ TEST_F(EditorRunOptions, HideIsAllowedOnlyWhenNoEnabledEntryAsksAndNoOptionNeeds
             run.Hide = true;
             if (lock.option)
                 run.*lock.option = true;
-            Show({ProbeEntry(L"plain"), Asking(askingEnabled)}, run);
+            ShowNext({ProbeEntry(L"plain"), Asking(askingEnabled)}, run);
             const bool locked = askingEnabled || lock.option;
             EXPECT_EQ(form->ChkHide.Enabled(), !locked);
             EXPECT_EQ(form->ChkHide.Checked(), !askingEnabled) << "only an asking entry clears the box";
@@ -94,14 +94,14 @@ TEST_F(EditorRunOptions, UntickingTheAskingEntryMakesHideAvailableAgain)
     Show({Asking(true)});
     EXPECT_FALSE(form->ChkHide.Enabled());
     form->ExeList.SetChecked(0, false);   // as the user's click on the row's box
-    test::PumpFor(5);
+    test::PumpPending();
     EXPECT_FALSE(ME::Document.Entry(1).Enabled);
     EXPECT_TRUE(form->ChkHide.Enabled());
     Click(form->ChkHide);
     EXPECT_TRUE(ME::Document.RunOptions.Hide);
     ExpectLockedGroup(false);
     form->ExeList.SetChecked(0, true);
-    test::PumpFor(5);
+    test::PumpPending();
     EXPECT_FALSE(form->ChkHide.Checked()) << "an enabled asking entry clears Hide again";
     EXPECT_FALSE(ME::Document.RunOptions.Hide);
     ExpectLockedGroup(true);
@@ -121,7 +121,7 @@ TEST_F(EditorRunOptions, EachBoxStoresItsOptionAndMarksTheDocumentChanged)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Show({ProbeEntry(L"plain")});
+        ShowNext({ProbeEntry(L"plain")});
         classlib::CheckBox& box = (*form).*c.box;
         if (!box.Enabled()) {
             ADD_FAILURE() << "box unavailable";
@@ -158,7 +158,7 @@ TEST_F(EditorRunOptions, TickedHideLocksTheGroupAndTheChoiceOfPositionIsStored)
     ASSERT_EQ(GetFocus(), form->ComboBoxPos.Handle());
     KeyToFocus(VK_DOWN);
     KeyToFocus(VK_DOWN);
-    test::PumpFor(5);
+    test::PumpPending();
     EXPECT_EQ(form->ComboBoxPos.ItemIndex(), 2);
     EXPECT_EQ(ME::Document.RunOptions.Position, 2);
     EXPECT_TRUE(form->FModify);
@@ -176,7 +176,7 @@ TEST_F(EditorRunOptions, TheSpeedStepsByAHundredAndWrapsAtBothEnds)
         SCOPED_TRACE(c.stored);
         ME::RunOptions run;
         run.Speed = c.stored;
-        Show({}, run);
+        ShowNext({}, run);
         EXPECT_EQ(form->TXTSpeed.RawText(), c.shownBefore);
         EXPECT_FALSE(form->FModify);
         SpeedKey(c.key);

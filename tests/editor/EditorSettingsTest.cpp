@@ -74,7 +74,7 @@ protected:
     {
         Show({});
         ASSERT_TRUE(form);
-        test::PumpFor(20);
+        test::PumpPending();
     }
     // Asks the window to close, as the user does; answers any error box.
     void CloseWindow() { form->Close(); }
@@ -260,7 +260,7 @@ TEST_F(EditorSettings, AReadOnlySettingsFileIsToldOnceAndTheWindowStillCloses)
         // Whatever the caption of the error box, it is this process's only box.
         test::BoxAnswerer boxes(L"", IDOK, GetCurrentProcessId());
         CloseWindow();
-        test::PumpFor(100);
+        test::PumpPending();
         ASSERT_EQ(boxes.Count(), 1u) << "one error box tells of the settings file";
         EXPECT_NE(boxes.Texts()[0].find(L"Kovrin.ini"), std::wstring::npos) << test::WideToUtf8(boxes.Texts()[0]);
     }

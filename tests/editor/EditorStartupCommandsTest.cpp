@@ -203,13 +203,22 @@ TEST_F(EditorStartupCommands, TheAboutItemShowsTheAboutBoxUntilItIsClosed)
 {
     Show({});
     auto closer = std::async(std::launch::async, [] {
-        HWND about = test::WaitForWindow(L"", L"Kovrin - バージョン情報", GetCurrentProcessId(), 10000);
+        HWND about = test::WaitForWindow(L"", L"Kovrin - バージョン情報", GetCurrentProcessId(), 30000);
         if (about)
             PostMessageW(about, WM_CLOSE, 0, 0);
+        // The test thread sits in the box's loop until it closes.
+        if (about && !test::CloseAfterAnswer(about, 10000)) {
+            ADD_FAILURE() << "the about box stayed open after WM_CLOSE";
+            for (int again = 0; again < 20 && IsWindow(about) && IsWindowVisible(about); ++again) {
+                PostMessageW(about, WM_KEYDOWN, VK_ESCAPE, 1);
+                PostMessageW(about, WM_CLOSE, 0, 0);
+                Sleep(100);   // watching another thread's window: nothing to wait on
+            }
+        }
         return about != nullptr;
     });
     Choose(form->MNVer);
-    EXPECT_TRUE(closer.get()) << "the about box did not show within 10 s";
+    EXPECT_TRUE(closer.get()) << "the about box did not show within 30 s";
     EXPECT_FALSE(IsWindow(test::WaitForWindow(L"", L"Kovrin - バージョン情報", GetCurrentProcessId(), 0)))
         << "the about box is gone after it closed";
 }

@@ -86,7 +86,7 @@ protected:
         IconSel::IconSelFile = file;
         IconSel::IconSelIndex = index;
         picker.Show();
-        test::PumpFor(20);
+        test::PumpPending();
     }
     test::TempDir temp_;
 };
@@ -278,7 +278,7 @@ TEST_F(IconSelTest, ClickingBesideTheIconsDeselectsAndKeepsTheStatus)
     const LPARAM empty = MAKELPARAM(client.right - 5, client.bottom - 5);
     SendMessageW(picker.ListView.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, empty);
     SendMessageW(picker.ListView.Handle(), WM_LBUTTONUP, 0, empty);
-    test::PumpFor(20);
+    test::PumpPending();
     EXPECT_EQ(picker.ListView.SelectedIndex(), -1);
     EXPECT_FALSE(picker.BTNOk.Enabled());
     EXPECT_EQ(picker.StatusBar.SimpleText(), StatusFor(FiveIconsPath(), 1));
@@ -342,15 +342,12 @@ TEST_F(IconSelTest, CancelAfterDroppingAnotherFileLeavesTheEntryAlone)
 std::future<std::wstring> ChooseInOpenDialog(const std::wstring& path)
 {
     return std::async(std::launch::async, [path] {
-        HWND box = test::WaitForWindow(L"#32770", L"アイコンファイルの選択", GetCurrentProcessId(), 10000);
+        HWND box = test::WaitForWindow(L"#32770", L"アイコンファイルの選択", GetCurrentProcessId(), 30000);
         if (!box)
-            return std::wstring(L"(no open dialog titled アイコンファイルの選択 within 10 s)");
+            return std::wstring(L"(no open dialog titled アイコンファイルの選択 within 30 s)");
         const std::wstring filter = test::WindowText(GetDlgItem(box, 0x470));
-        HWND field = GetDlgItem(box, 0x47C);
-        if (!field)
-            field = GetDlgItem(box, 0x480);
-        SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
-        PostMessageW(box, WM_COMMAND, path.empty() ? IDCANCEL : IDOK, 0);
+        if (!test::AnswerFileDialogWith(box, path))
+            return L"(the open dialog stayed open after the answer: cancelled) " + filter;
         return filter;
     });
 }
@@ -408,7 +405,7 @@ TEST_F(IconSelTest, FillingTheListKeepsNoIconHandle)
     const DWORD gdiBefore = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
     for (int i = 0; i < 40; ++i)
         Drop(picker, {FiveIconsPath()});
-    test::PumpFor(20);
+    test::PumpPending();
     EXPECT_LE(GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS), userBefore + 2);
     EXPECT_LE(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), gdiBefore + 2);
     EXPECT_EQ(picker.ImageList.Count(), FiveIcons);

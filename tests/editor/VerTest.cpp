@@ -166,8 +166,20 @@ TEST_F(AboutBox, F1OpensNothingAndTheBoxStays)
     ShowBox(form, [&](TVerForm& f) {
         ASSERT_TRUE(BringToFront(f)) << "the about box did not come to the front";
         before = VisibleTopLevelWindows();
-        PressKey(VK_F1);
-        test::PumpFor(700);
+        // The key's toggle state flips once this thread has taken the press
+        // from its queue; what the press causes is then handled with the
+        // messages waiting behind it. A press that went elsewhere (the box
+        // lost the front meanwhile) is made again.
+        bool arrived = false;
+        for (int attempt = 0; attempt < 3 && !arrived; ++attempt) {
+            if (attempt > 0)
+                BringToFront(f);
+            const SHORT toggled = GetKeyState(VK_F1) & 1;
+            PressKey(VK_F1);
+            arrived = test::PumpUntil([&] { return (GetKeyState(VK_F1) & 0x8001) == (toggled ^ 1); }, 1000);
+        }
+        EXPECT_TRUE(arrived) << "F1 did not reach the about box in three presses";
+        test::PumpPending();
         stillOpen = f.Visible();
         EXPECT_EQ(VisibleTopLevelWindows(), before) << "a window appeared after F1";
         f.Close();

@@ -899,3 +899,79 @@ std::wstring CopyToLongPath(const std::wstring& source, const std::wstring& fold
 }
 
 } // namespace test
+
+namespace test {
+
+bool PumpPending(DWORD timeoutMs)
+{
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+        if (GetTickCount64() >= deadline)
+            return false;
+    }
+    return true;
+}
+
+namespace {
+
+BOOL CALLBACK CancelDialogWindow(HWND window, LPARAM)
+{
+    wchar_t cls[16] = {};
+    GetClassNameW(window, cls, 16);
+    if (std::wstring(cls) == L"#32770" && IsWindowVisible(window)) {
+        PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        PostMessageW(window, WM_CLOSE, 0, 0);
+    }
+    return TRUE;
+}
+
+void CancelDialogsOfThread(DWORD threadId)
+{
+    EnumThreadWindows(threadId, CancelDialogWindow, 0);
+}
+
+} // namespace
+
+bool CloseAfterAnswer(HWND dialog, DWORD timeoutMs)
+{
+    auto gone = [&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); };
+    for (const ULONGLONG end = GetTickCount64() + timeoutMs; GetTickCount64() < end;) {
+        if (gone())
+            return true;
+        Sleep(20);   // watching another thread's window: nothing to wait on
+    }
+    if (gone())
+        return true;
+    const DWORD thread = GetWindowThreadProcessId(dialog, nullptr);
+    for (int attempt = 0; attempt < 100 && !gone(); ++attempt) {
+        CancelDialogsOfThread(thread);
+        Sleep(50);
+    }
+    return false;
+}
+
+void CancelModalWindowsOfThisThread()
+{
+    EndMenu();
+    CancelDialogsOfThread(GetCurrentThreadId());
+}
+
+bool AnswerFileDialogWith(HWND dialog, const std::wstring& name, DWORD closeTimeoutMs)
+{
+    if (name.empty()) {
+        PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    } else {
+        // The name field: a combo box in the newer dialogs, an edit in the older.
+        HWND field = GetDlgItem(dialog, 0x47C);
+        if (!field)
+            field = GetDlgItem(dialog, 0x480);
+        SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(name.c_str()));
+        PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    }
+    return CloseAfterAnswer(dialog, closeTimeoutMs);
+}
+
+} // namespace test

@@ -266,3 +266,29 @@ namespace test {
 std::wstring CopyToLongPath(const std::wstring& source, const std::wstring& folder, size_t length);
 
 } // namespace test
+
+namespace test {
+
+// Handles every message that is already waiting for this thread (posted,
+// sent, input, paint and due timers) and returns once the queue is empty: the
+// sync point after an action that posts its follow-ups to this thread, in
+// place of pumping for a fixed time. False when the queue did not run dry
+// within the deadline (a window that keeps posting to itself).
+bool PumpPending(DWORD timeoutMs = 5000);
+
+// For a helper thread that has answered a dialog or box of this process (a
+// name typed, a button press posted): waits until the window is gone. One
+// still open at the deadline, and any box of its thread in front of it, is
+// cancelled, so the modal loop that the test thread sits in ends and the test
+// fails on what it finds instead of hanging. True when the answer closed it.
+bool CloseAfterAnswer(HWND dialog, DWORD timeoutMs);
+// Cancels every dialog, box and menu that this thread shows: what a deadline
+// does so that no modal loop of the test outlives it.
+void CancelModalWindowsOfThisThread();
+
+// Answers an open or save dialog of this process as the user does: types the
+// name into its name field and presses Open (or Save), or Cancel when the
+// name is empty; then makes sure it closed, as CloseAfterAnswer does.
+bool AnswerFileDialogWith(HWND dialog, const std::wstring& name, DWORD closeTimeoutMs = 10000);
+
+} // namespace test
