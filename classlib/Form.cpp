@@ -583,6 +583,15 @@ LRESULT Form::WndProc(Message& m)
             OnResize();
         return r;
     }
+    case WM_GETMINMAXINFO: {
+        // The system asks for it on the user's dragging and on every size
+        // set in code (SetWindowPos, MoveWindow) of a window with a frame.
+        LRESULT r = Control::WndProc(m);
+        auto* info = reinterpret_cast<MINMAXINFO*>(m.lParam);
+        info->ptMinTrackSize.x = std::max<LONG>(info->ptMinTrackSize.x, Constraints.MinWidth);
+        info->ptMinTrackSize.y = std::max<LONG>(info->ptMinTrackSize.y, Constraints.MinHeight);
+        return r;
+    }
     default:
         break;
     }

@@ -103,6 +103,10 @@ TKovrinConfigForm::TKovrinConfigForm()
     SetFont({.name = L"MS UI Gothic", .height = -12, .charset = SHIFTJIS_CHARSET});
 
     CreateMenus();
+    // The design size, menu bar included, is the least the window shows:
+    // below it the option group cuts off its right-hand controls. A size
+    // stored by a document or "Kovrin.ini" cannot take it lower either.
+    Constraints = {.MinWidth = Width(), .MinHeight = Height()};
     CreateToolBar();
     // Bottom edge first: the status bar lies below the option group.
     StatusBar.Create(*this, 19);
