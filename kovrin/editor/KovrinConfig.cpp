@@ -112,6 +112,11 @@ TKovrinConfigForm::TKovrinConfigForm()
     StatusBar.Create(*this, 19);
     CreateRunOptions();
     CreateList();
+    // Made after the option group for the alignment, but first in the tab
+    // order as on the screen: the list above the options, and the list has
+    // the focus when the window opens (a key meant for the list must never
+    // tick an option).
+    ExeList.SetTabOrder(RunOpt.TabOrder());
     ImageErr.Create(*this, {.width = 32, .height = 32, .visible = false});
     ListBoxMRU.Create(*this, {.width = 10, .height = 10, .visible = false});
 
