@@ -336,6 +336,9 @@ void TKovrinConfigForm::FormShow()
 void TKovrinConfigForm::RefreshList()
 {
     FDispChecked = true;
+    // Deleting the rows tells of no deselection: the status line would go on
+    // naming a program of the old list.
+    StatusBar.SetSimpleText(L"");
     {
         WaitCursor wait;
         ListViewUpdateLock lock(ExeList);

@@ -7,6 +7,8 @@
 #include "classlib/ModalResult.h"
 #include "common/QuenbyFolders.h"
 
+#include <commctrl.h>
+
 namespace {
 
 using namespace editortest;
@@ -291,6 +293,48 @@ TEST_F(EditorDocument, TheCaptionAndLastFolderFollowTheFileName)
         EXPECT_EQ(form->Caption(), c.caption);
         EXPECT_EQ(ME::LastDir, c.lastDir);
         EXPECT_EQ(form->CommandEnabled(Command::Run), c.run);
+    }
+}
+
+// The text the status line shows (its simple part answers as part 0).
+std::wstring StatusLine(const KovrinConfig::TKovrinConfigForm& form)
+{
+    wchar_t text[1024] = {};
+    SendMessageW(form.StatusBar.Handle(), SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+TEST_F(EditorDocument, TheStatusLineForgetsTheOldProgramWhenTheListIsBuiltAgain)
+{
+    enum class Act { New, Open, History, Delete };
+    const std::wstring a = WriteBatch(temp / L"a.kovrin", {L"a1", L"a2"});
+    const std::wstring b = WriteBatch(temp / L"b.kovrin", {L"b1"});
+    for (Act act : {Act::New, Act::Open, Act::History, Act::Delete}) {
+        SCOPED_TRACE(static_cast<int>(act));
+        OpenNamed(a);
+        form->ListBoxMRU.InsertItem(0, b);
+        form->UpdateMRUMenu();
+        SelectRowOf(form->ExeList.Handle(), 1);
+        test::PumpFor(10);
+        const ME::BatchEntry& shown = ME::Document.Entry(2);
+        ASSERT_EQ(form->StatusBar.SimpleText(), shown.Command + L" " + shown.Option) << "a selected row names its program";
+        ASSERT_EQ(StatusLine(*form), form->StatusBar.SimpleText());
+        test::BoxAnswerer confirm(L"確認", IDYES);
+        FileDialogAnswerer dialogs({act == Act::Open ? b : L""});
+        switch (act) {
+        case Act::New: CtrlKey('N'); break;
+        case Act::Open: CtrlKey('O'); break;
+        case Act::History: Choose(form->PPMRU[0]); break;
+        case Act::Delete:
+            form->ExeList.SetFocus();
+            KeyToFocus(VK_DELETE);
+            break;
+        }
+        test::PumpFor(20);
+        ASSERT_EQ(ME::Document.EntryCount, act == Act::New ? 0 : 1) << "the command did its work";
+        EXPECT_EQ(form->ExeList.SelCount(), 0);
+        EXPECT_EQ(StatusLine(*form), L"") << "the status line names a program of the list before";
+        EXPECT_EQ(form->StatusBar.SimpleText(), L"");
     }
 }
 
