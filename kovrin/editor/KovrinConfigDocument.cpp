@@ -220,8 +220,11 @@ void TKovrinConfigForm::PPMRUClick(int index)
 {
     if (index < 0 || index >= ListBoxMRU.ItemCount() || ListBoxMRU.Item(index).empty())
         return;   // an empty item is disabled: nothing to open
+    // The path the user chose, taken before the save prompt: saving an
+    // unnamed document under a new name puts that name at the top of the
+    // history and moves every item down by one.
+    const std::wstring path = ListBoxMRU.Item(index);
     if (CheckModified()) {
-        const std::wstring path = ListBoxMRU.Item(index);
         if (Quenby::FileExistsEx(path)) {
             OpenBatchFile(path);
         } else {

@@ -338,6 +338,39 @@ TEST_F(EditorDocument, TheStatusLineForgetsTheOldProgramWhenTheListIsBuiltAgain)
     }
 }
 
+TEST_F(EditorDocument, AHistoryItemOpensTheChosenFileAlsoWhenThePromptSavesUnderANewName)
+{
+    const std::wstring a = WriteBatch(temp / L"a.kovrin", {L"a1"});
+    const std::wstring b = WriteBatch(temp / L"b.kovrin", {L"b1", L"b2"});
+    const std::wstring saved = temp / L"saved.kovrin";
+    ShowUnnamed({L"x1", L"x2"});
+    ChangeSomething();
+    form->ListBoxMRU.ClearItems();
+    for (const std::wstring& item : {b, a})
+        form->ListBoxMRU.AddItem(item);
+    while (form->ListBoxMRU.ItemCount() < 10)
+        form->ListBoxMRU.AddItem(L"");
+    form->UpdateMRUMenu();
+
+    test::BoxAnswerer prompt(L"確認", IDYES);
+    test::BoxAnswerer errors(L"エラー", IDOK);
+    FileDialogAnswerer dialogs({saved});
+    Choose(form->PPMRU[1]);   // a.kovrin
+    test::PumpFor(20);
+
+    ASSERT_EQ(prompt.Count(), 1u);
+    ASSERT_EQ(dialogs.Count(), 1u) << "the unnamed document asks for a name";
+    EXPECT_EQ(errors.Count(), 0u);
+    EXPECT_EQ(TitlesIn(saved), (std::vector<std::wstring>{L"x1", L"x2"})) << "the changes were saved";
+    EXPECT_TRUE(SameFolder(ME::Document.BatchFileName, a)) << "opened " << test::WideToUtf8(ME::Document.BatchFileName);
+    EXPECT_EQ(RowTitles(), (std::vector<std::wstring>{L"a1"}));
+    EXPECT_FALSE(form->FModify);
+    ASSERT_GE(form->ListBoxMRU.ItemCount(), 3);
+    EXPECT_TRUE(SameFolder(form->ListBoxMRU.Item(0), a));
+    EXPECT_TRUE(SameFolder(form->ListBoxMRU.Item(1), saved));
+    EXPECT_TRUE(SameFolder(form->ListBoxMRU.Item(2), b));
+}
+
 TEST_F(EditorDocument, AnUncaughtErrorShowsItsMessageWithAmpersandsMarked)
 {
     ShowUnnamed({});
