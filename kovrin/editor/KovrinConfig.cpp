@@ -321,14 +321,17 @@ void TKovrinConfigForm::FormShow()
     RefreshList();
     StoreFormLayout();
     if (!ME::Document.BatchFileName.empty()) {
-        UpdateCaption();
-        {
-            WaitCursor wait;
-            ME::LoadBatchFile({.Width = Width(), .Height = Height(), .Top = Top(), .Left = Left()});
+        // The file named on the command line. One that cannot be read is
+        // told, and the editor starts unnamed, so that a save asks for a
+        // name instead of writing an empty list over the file's entries.
+        // The change mark stays as the list left it (the rule of Hide).
+        const std::wstring path = std::exchange(ME::Document.BatchFileName, std::wstring());
+        try {
+            LoadDocument(path);
+            AddToMRU();
+        } catch (...) {
+            App().HandleException(std::current_exception());
         }
-        ApplyFormLayout();
-        RefreshList();
-        AddToMRU();
     }
     UpdateCommands();
 }

@@ -212,6 +212,9 @@ public:
     // list, history. A file that cannot be read leaves the document, its
     // name and the caption as they were, and raises the file error.
     void OpenBatchFile(const std::wstring& path);
+    // The loading part of OpenBatchFile: name, caption, load, layout and
+    // list, with the same care for a file that cannot be read.
+    void LoadDocument(const std::wstring& path);
 
     // ---- settings and layout (KovrinConfigSettings.cpp) ----
     void ReadSettings();

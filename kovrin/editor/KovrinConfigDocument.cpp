@@ -96,15 +96,15 @@ void TKovrinConfigForm::ClearBatch()
     FModify = false;
 }
 
-void TKovrinConfigForm::OpenBatchFile(const std::wstring& path)
+void TKovrinConfigForm::LoadDocument(const std::wstring& path)
 {
     const std::wstring previousName = ME::Document.BatchFileName;
     const std::wstring previousDir = ME::LastDir;
     ME::Document.BatchFileName = path;
     UpdateCaption();
     // Loaded aside first: a file that cannot be read must not leave the old
-    // entries under the new name, where the next save would write them over
-    // the file the user meant to open.
+    // entries, or an empty list, under the new name, where the next save
+    // would write them over the file the user meant to open.
     ME::BatchDocument loaded = ME::Document;
     try {
         WaitCursor wait;
@@ -118,6 +118,11 @@ void TKovrinConfigForm::OpenBatchFile(const std::wstring& path)
     ME::Document = std::move(loaded);
     ApplyFormLayout();
     RefreshList();
+}
+
+void TKovrinConfigForm::OpenBatchFile(const std::wstring& path)
+{
+    LoadDocument(path);
     FModify = false;
     AddToMRU();
 }

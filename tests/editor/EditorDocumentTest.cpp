@@ -371,6 +371,41 @@ TEST_F(EditorDocument, AHistoryItemOpensTheChosenFileAlsoWhenThePromptSavesUnder
     EXPECT_TRUE(SameFolder(form->ListBoxMRU.Item(2), b));
 }
 
+TEST_F(EditorDocument, AFileThatCannotBeReadAtStartUpLeavesTheEditorUnnamedAndTheFileAlone)
+{
+    const std::wstring held = WriteBatch(temp / L"held.kovrin", {L"h1", L"h2", L"h3"});
+    const std::string before = test::ReadBytes(held);
+    {
+        LockedFile lock(held);
+        ASSERT_TRUE(lock.Held()) << "the other program could not hold the file";
+        test::BoxAnswerer errors(L"エラー", IDOK);
+        // As the start-up with "/e" and the file leaves the document.
+        ME::Document = ME::BatchDocument{};
+        ME::Document.BatchFileName = held;
+        form = std::make_unique<KovrinConfig::TKovrinConfigForm>();
+        form->Show();
+        ASSERT_TRUE(test::PumpUntil([&] { return errors.Count() == 1; }, 15000)) << "the unreadable file is not told";
+        EXPECT_FALSE(errors.Texts()[0].empty());
+    }
+    EXPECT_EQ(ME::Document.BatchFileName, L"") << "the editor starts unnamed";
+    EXPECT_EQ(form->Caption(), L"Kovrin");
+    EXPECT_EQ(form->ExeList.Count(), 0);
+    EXPECT_FALSE(form->FModify);
+    EXPECT_FALSE(form->CommandEnabled(Command::Run));
+    for (int i = 0; i < form->ListBoxMRU.ItemCount(); ++i)
+        EXPECT_FALSE(SameFolder(form->ListBoxMRU.Item(i), held)) << "the file went into the history";
+
+    // The file can be read again: a save asks for a name, and the file keeps
+    // its entries and run options.
+    test::BoxAnswerer errors(L"エラー", IDOK);
+    FileDialogAnswerer dialogs({L""});
+    CtrlKey('S');
+    test::PumpFor(20);
+    EXPECT_EQ(dialogs.Count(), 1u) << "the save did not ask for a name";
+    EXPECT_EQ(errors.Count(), 0u);
+    EXPECT_EQ(test::ReadBytes(held), before);
+}
+
 TEST_F(EditorDocument, AnUncaughtErrorShowsItsMessageWithAmpersandsMarked)
 {
     ShowUnnamed({});
