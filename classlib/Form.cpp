@@ -304,6 +304,14 @@ void Form::Close()
         modalResult_ = mrCancel;
         return;
     }
+    // A close request while a modal form of ours is open (a shutdown, or
+    // another program's WM_CLOSE) would take this window away from under
+    // the modal form, whose result then has nowhere to go. It waits until
+    // the modal forms have ended, and then runs as any close does.
+    if (App().ModalRunning()) {
+        App().CloseAfterModal(*this);
+        return;
+    }
     if (!CloseQuery())
         return;
     CloseAction action = CloseAction::Hide;

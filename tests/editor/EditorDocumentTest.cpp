@@ -1,6 +1,7 @@
 // The editor's document commands: the save prompt before new, open, a
 // history item and close; save, save as and their failures; open of files
 // that are no batch file, malformed or locked; the caption; the error box.
+#include "AddWizFixture.h"
 #include "DocumentFixture.h"
 
 #include "classlib/Exception.h"
@@ -404,6 +405,56 @@ TEST_F(EditorDocument, AFileThatCannotBeReadAtStartUpLeavesTheEditorUnnamedAndTh
     EXPECT_EQ(dialogs.Count(), 1u) << "the save did not ask for a name";
     EXPECT_EQ(errors.Count(), 0u);
     EXPECT_EQ(test::ReadBytes(held), before);
+}
+
+// Another program, or a shutdown, asks the editor to close while the entry
+// dialog is open: the editor waits for the dialog, keeps the new entry and
+// then asks about the change as any close does.
+TEST_F(EditorDocument, ACloseRequestWhileTheEntryDialogIsOpenWaitsForItAndThenAsksToSave)
+{
+    for (int answer : {IDNO, IDCANCEL}) {
+        SCOPED_TRACE(answer == IDNO ? "No" : "Cancel");
+        ShowUnnamed({L"x1"});
+        form->RunAddWizard = nullptr;   // the real entry dialog
+        ME::AutoInput = false;          // nothing of the clipboard comes into the dialog
+        ASSERT_FALSE(form->FModify);
+        const HWND editor = form->Handle();
+        HWND dialog = nullptr;
+        bool editorShownDuringDialog = false;
+        bool dialogShownAfterRequest = false;
+        addwiz_test::NestedSteps steps({
+            {[&] {
+                 dialog = test::WaitForWindow(L"", L"プログラム追加／編集", GetCurrentProcessId(), 0);
+                 return dialog != nullptr;
+             },
+             [&] { PostMessageW(editor, WM_CLOSE, 0, 0); }},
+            // A timer tick comes only when no posted message waits: the close
+            // request has been handled by now.
+            {nullptr,
+             [&] {
+                 editorShownDuringDialog = IsWindowVisible(editor) != FALSE;
+                 dialogShownAfterRequest = IsWindowVisible(dialog) != FALSE;
+                 auto* wizard = dynamic_cast<KovrinAddWiz::TKovrinAddWizForm*>(classlib::Control::FromHandle(dialog));
+                 ASSERT_NE(wizard, nullptr);
+                 wizard->TXTTitle.SetText(L"新しい");
+                 wizard->TXTExe.SetText(test::BinPath(L"probe.exe"));
+                 addwiz_test::Click(wizard->BTOk);
+             }},
+        });
+        test::BoxAnswerer prompt(L"確認", answer);
+        test::BoxAnswerer errors(L"エラー", IDOK);
+        CtrlKey('A');
+        ASSERT_TRUE(test::PumpUntil([&] { return prompt.Count() == 1; }, 15000))
+            << "no save prompt after the entry dialog (steps done: " << steps.Done() << ")";
+        test::PumpFor(20);
+        EXPECT_EQ(steps.Done(), 2u);
+        EXPECT_TRUE(editorShownDuringDialog) << "the editor closed under the entry dialog";
+        EXPECT_TRUE(dialogShownAfterRequest);
+        EXPECT_EQ(prompt.Texts()[0], SavePrompt);
+        EXPECT_EQ(errors.Count(), 0u);
+        EXPECT_EQ(DocTitles(), (std::vector<std::wstring>{L"x1", L"新しい"})) << "the new entry was kept";
+        EXPECT_EQ(IsWindowVisible(editor) != FALSE, answer == IDCANCEL) << "the close went on as the answer said";
+    }
 }
 
 TEST_F(EditorDocument, AnUncaughtErrorShowsItsMessageWithAmpersandsMarked)
