@@ -259,6 +259,9 @@ private:
 // Whether a path names a batch file: its extension is ".kovrin" in any
 // letter case.
 bool HasBatchExtension(const std::wstring& path);
+// Where the open, import and save dialogs start: the last folder when it
+// exists and a file dialog can take it, else the user's documents folder.
+std::wstring DialogFolder();
 // The warning that the table holds its 100 entries.
 void ShowTableFull();
 

@@ -30,13 +30,6 @@ std::wstring FolderOf(const std::wstring& path)
     return cut == std::wstring::npos ? std::wstring() : path.substr(0, cut + 1);
 }
 
-// Where the open and save dialogs start: the last folder, else the user's
-// documents folder.
-std::wstring DialogFolder()
-{
-    return ME::LastDir.empty() ? Quenby::GetSpecialFolderPath(0) : ME::LastDir;
-}
-
 bool SamePath(const std::wstring& a, const std::wstring& b)
 {
     return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()), TRUE) ==
@@ -52,6 +45,17 @@ bool HasBatchExtension(const std::wstring& path)
     if (dot == std::wstring::npos || (name != std::wstring::npos && dot < name))
         return false;
     return SamePath(path.substr(dot), L".kovrin");
+}
+
+std::wstring DialogFolder()
+{
+    // The last folder comes from "Kovrin.ini", which a user or a damaged
+    // disk may have filled with anything: the file dialog is given only a
+    // folder that exists and that it can hold.
+    const std::wstring& last = ME::LastDir;
+    if (!last.empty() && last.size() < MAX_PATH && Quenby::DirectoryExistsEx(last))
+        return last;
+    return Quenby::GetSpecialFolderPath(0);
 }
 
 void ShowTableFull()

@@ -407,6 +407,58 @@ TEST_F(EditorDocument, AFileThatCannotBeReadAtStartUpLeavesTheEditorUnnamedAndTh
     EXPECT_EQ(test::ReadBytes(held), before);
 }
 
+TEST_F(EditorDocument, AStoredLastFolderIsGivenToTheFileDialogsOnlyWhenItExistsAndFits)
+{
+    // The long folder: one that exists, with a path longer than a file dialog
+    // takes (made through the long-path form).
+    std::wstring longFolder = temp / L"long\\";
+    CreateDirectoryW((L"\\\\?\\" + longFolder).c_str(), nullptr);
+    while (longFolder.size() < 1200) {
+        longFolder += std::wstring(120, L'd') + L"\\";
+        ASSERT_TRUE(CreateDirectoryW((L"\\\\?\\" + longFolder).c_str(), nullptr)) << longFolder.size();
+    }
+    const std::wstring existing = temp / L"docs\\";
+    ASSERT_TRUE(CreateDirectoryW(existing.c_str(), nullptr));
+    const std::wstring documents = Quenby::GetSpecialFolderPath(0);
+
+    struct Folder {
+        const char* name;
+        std::wstring lastDir;
+        bool used;
+    };
+    const Folder folders[] = {
+        {"a damaged value of 5,000 characters", L"C:\\" + std::wstring(4995, L'x') + L"\\", false},
+        {"an existing folder too long for the dialog", longFolder, false},
+        {"a folder that is gone", temp / L"gone\\", false},
+        {"an existing folder", existing, true},
+    };
+    enum class Act { Open, SaveAs, Import };
+    for (const Folder& f : folders) {
+        for (Act act : {Act::Open, Act::SaveAs, Act::Import}) {
+            SCOPED_TRACE(testing::Message() << f.name << ", command " << static_cast<int>(act));
+            ASSERT_TRUE(test::WriteBytes(ME::SettingsIniPath, "[File]\r\nLastDir=" + test::WideToUtf8(f.lastDir) + "\r\n"));
+            Show({ProbeEntry(L"p1")});
+            ASSERT_EQ(ME::LastDir, f.lastDir) << "the settings file's folder is read as it stands";
+            test::BoxAnswerer errors(L"エラー", IDOK);
+            FileDialogAnswerer dialogs({L""});
+            switch (act) {
+            case Act::Open: CtrlKey('O'); break;
+            case Act::SaveAs: Choose(form->MNSaveAs); break;
+            case Act::Import: Choose(form->MNInp); break;
+            }
+            test::PumpFor(20);
+            ASSERT_EQ(dialogs.Count(), 1u) << "the file dialog did not open";
+            EXPECT_TRUE(SameFolder(dialogs.Folders()[0], f.used ? f.lastDir : documents))
+                << "the dialog started in " << test::WideToUtf8(dialogs.Folders()[0]);
+            EXPECT_EQ(errors.Count(), 0u);
+            EXPECT_TRUE(IsWindowVisible(form->Handle()));
+            EXPECT_EQ(DocTitles(), std::vector<std::wstring>{L"p1"});
+        }
+    }
+    form.reset();
+    test::RemoveTree(L"\\\\?\\" + temp / L"long");
+}
+
 // Another program, or a shutdown, asks the editor to close while the entry
 // dialog is open: the editor waits for the dialog, keeps the new entry and
 // then asks about the change as any close does.
