@@ -459,6 +459,30 @@ TEST_F(EditorDocument, AStoredLastFolderIsGivenToTheFileDialogsOnlyWhenItExistsA
     test::RemoveTree(L"\\\\?\\" + temp / L"long");
 }
 
+// The entry dialog of this process when it is open (found without pumping
+// messages, so a step's readiness check never runs other steps).
+HWND EntryDialogWindow()
+{
+    HWND dialog = FindWindowW(nullptr, L"プログラム追加／編集");
+    DWORD pid = 0;
+    GetWindowThreadProcessId(dialog, &pid);
+    return dialog && pid == GetCurrentProcessId() && IsWindowVisible(dialog) ? dialog : nullptr;
+}
+
+// Whatever keeps the entry dialog open, it must not hang the test run.
+bool entryDialogDeadlinePassed = false;
+void CALLBACK CloseEntryDialog(HWND, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(nullptr, id);
+    HWND dialog = EntryDialogWindow();
+    if (!dialog)
+        return;
+    entryDialogDeadlinePassed = true;
+    if (auto* form = dynamic_cast<classlib::Form*>(classlib::Control::FromHandle(dialog)))
+        form->OnCloseQuery = nullptr;
+    PostMessageW(dialog, WM_CLOSE, 0, 0);
+}
+
 // Another program, or a shutdown, asks the editor to close while the entry
 // dialog is open: the editor waits for the dialog, keeps the new entry and
 // then asks about the change as any close does.
@@ -475,10 +499,7 @@ TEST_F(EditorDocument, ACloseRequestWhileTheEntryDialogIsOpenWaitsForItAndThenAs
         bool editorShownDuringDialog = false;
         bool dialogShownAfterRequest = false;
         addwiz_test::NestedSteps steps({
-            {[&] {
-                 dialog = test::WaitForWindow(L"", L"プログラム追加／編集", GetCurrentProcessId(), 0);
-                 return dialog != nullptr;
-             },
+            {[&] { return (dialog = EntryDialogWindow()) != nullptr; },
              [&] { PostMessageW(editor, WM_CLOSE, 0, 0); }},
             // A timer tick comes only when no posted message waits: the close
             // request has been handled by now.
@@ -495,7 +516,12 @@ TEST_F(EditorDocument, ACloseRequestWhileTheEntryDialogIsOpenWaitsForItAndThenAs
         });
         test::BoxAnswerer prompt(L"確認", answer);
         test::BoxAnswerer errors(L"エラー", IDOK);
+        entryDialogDeadlinePassed = false;
+        const UINT_PTR deadline = SetTimer(nullptr, 0, 15000, CloseEntryDialog);
         CtrlKey('A');
+        KillTimer(nullptr, deadline);
+        EXPECT_FALSE(entryDialogDeadlinePassed) << "the entry dialog was still open after 15 s, steps done: "
+                                                << steps.Done();
         ASSERT_TRUE(test::PumpUntil([&] { return prompt.Count() == 1; }, 15000))
             << "no save prompt after the entry dialog (steps done: " << steps.Done() << ")";
         test::PumpFor(20);
