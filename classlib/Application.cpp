@@ -8,6 +8,7 @@
 #include <objbase.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace classlib {
 
@@ -165,6 +166,20 @@ void Application::ModalStarted(Form& form) { modalForms_.push_back(&form); }
 void Application::ModalEnded(Form& form)
 {
     modalForms_.erase(std::remove(modalForms_.begin(), modalForms_.end(), &form), modalForms_.end());
+    if (!modalForms_.empty())
+        return;
+    // Posted, not run here: the code that showed the modal form first takes
+    // its result (an entry the user confirmed), then the close runs.
+    for (HWND window : std::exchange(closeAfterModal_, {}))
+        if (IsWindow(window))
+            PostMessageW(window, WM_CLOSE, 0, 0);
+}
+
+void Application::CloseAfterModal(Form& form)
+{
+    HWND window = form.Handle();
+    if (window && std::find(closeAfterModal_.begin(), closeAfterModal_.end(), window) == closeAfterModal_.end())
+        closeAfterModal_.push_back(window);
 }
 
 void Application::FormDestroyed(Form& form)

@@ -94,6 +94,11 @@ public:
     HWND OwnerForNewForm();
     void ModalStarted(Form& form);
     void ModalEnded(Form& form);
+    // Whether a form is being shown modally.
+    bool ModalRunning() const { return !modalForms_.empty(); }
+    // Asks the form to close again (a posted WM_CLOSE) once no modal form
+    // runs any more.
+    void CloseAfterModal(Form& form);
     void FormDestroyed(Form& form);
     void FormActivated(Form& form);
     void FormHidden(Form& form);
@@ -108,6 +113,7 @@ private:
     Form* mainForm_ = nullptr;
     Form* activeForm_ = nullptr;
     std::vector<Form*> modalForms_;   // innermost last
+    std::vector<HWND> closeAfterModal_;
     bool active_ = false;
     bool terminated_ = false;
     bool comInitialized_ = false;

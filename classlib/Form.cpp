@@ -300,6 +300,14 @@ void Form::Close()
         modalResult_ = mrCancel;
         return;
     }
+    // A close request while a modal form of ours is open (a shutdown, or
+    // another program's WM_CLOSE) would take this window away from under
+    // the modal form, whose result then has nowhere to go. It waits until
+    // the modal forms have ended, and then runs as any close does.
+    if (App().ModalRunning()) {
+        App().CloseAfterModal(*this);
+        return;
+    }
     if (!CloseQuery())
         return;
     CloseAction action = CloseAction::Hide;
@@ -545,6 +553,15 @@ LRESULT Form::WndProc(Message& m)
         LRESULT r = Control::WndProc(m);
         if (OnResize && m.wParam != SIZE_MINIMIZED)
             OnResize();
+        return r;
+    }
+    case WM_GETMINMAXINFO: {
+        // The system asks for it on the user's dragging and on every size
+        // set in code (SetWindowPos, MoveWindow) of a window with a frame.
+        LRESULT r = Control::WndProc(m);
+        auto* info = reinterpret_cast<MINMAXINFO*>(m.lParam);
+        info->ptMinTrackSize.x = std::max<LONG>(info->ptMinTrackSize.x, Constraints.MinWidth);
+        info->ptMinTrackSize.y = std::max<LONG>(info->ptMinTrackSize.y, Constraints.MinHeight);
         return r;
     }
     default:

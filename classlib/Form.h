@@ -102,6 +102,13 @@ public:
 
     // The form sees OnKeyDown and OnKeyPress before the focused control.
     bool KeyPreview = false;
+    // The smallest outer width and height of the window (0: the system's
+    // own limit). Neither the user's dragging nor a size set in code goes
+    // below them.
+    struct SizeConstraints {
+        int MinWidth = 0;
+        int MinHeight = 0;
+    } Constraints;
 
     std::function<void()> OnCreate;
     std::function<void()> OnShow;

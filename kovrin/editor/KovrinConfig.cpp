@@ -104,11 +104,20 @@ TKovrinConfigForm::TKovrinConfigForm()
     SetFont({.name = L"MS UI Gothic", .height = -12, .charset = SHIFTJIS_CHARSET});
 
     CreateMenus();
+    // The design size, menu bar included, is the least the window shows:
+    // below it the option group cuts off its right-hand controls. A size
+    // stored by a document or "Kovrin.ini" cannot take it lower either.
+    Constraints = {.MinWidth = Width(), .MinHeight = Height()};
     CreateToolBar();
     // Bottom edge first: the status bar lies below the option group.
     StatusBar.Create(*this, 19);
     CreateRunOptions();
     CreateList();
+    // Made after the option group for the alignment, but first in the tab
+    // order as on the screen: the list above the options, and the list has
+    // the focus when the window opens (a key meant for the list must never
+    // tick an option).
+    ExeList.SetTabOrder(RunOpt.TabOrder());
     ImageErr.Create(*this, {.width = 32, .height = 32, .visible = false});
     ListBoxMRU.Create(*this, {.width = 10, .height = 10, .visible = false});
 
@@ -313,26 +322,22 @@ void TKovrinConfigForm::FormShow()
     RefreshList();
     StoreFormLayout();
     if (!ME::Document.BatchFileName.empty()) {
-        UpdateCaption();
+        // The file named on the command line. One that cannot be read, or
+        // whose list cannot be built, is told, and the editor starts
+        // unnamed with a new document, so that a save asks for a name
+        // instead of writing an empty or half-shown list over the file's
+        // entries. The change mark stays as the list left it (the rule of Hide).
+        const std::wstring path = std::exchange(ME::Document.BatchFileName, std::wstring());
         try {
-            {
-                WaitCursor wait;
-                ME::LoadBatchFile({.Width = Width(), .Height = Height(), .Top = Top(), .Left = Left()});
-            }
-            ApplyFormLayout();
-            RefreshList();
+            LoadDocument(path);
+            AddToMRU();
         } catch (...) {
-            // Under the file's name the editor shows the file's document or
-            // nothing: a half-shown one (no rows, default run options) would
-            // be written over the file by the next save. A new, unnamed
-            // document instead, and the fault is told as any other.
             ME::Document.BatchFileName.clear();
             ClearBatch();
             RefreshList();
-            UpdateCommands();
-            throw;
+            UpdateCaption();
+            App().HandleException(std::current_exception());
         }
-        AddToMRU();
     }
     UpdateCommands();
 }
@@ -340,6 +345,9 @@ void TKovrinConfigForm::FormShow()
 void TKovrinConfigForm::RefreshList()
 {
     FDispChecked = true;
+    // Deleting the rows tells of no deselection: the status line would go on
+    // naming a program of the old list.
+    StatusBar.SetSimpleText(L"");
     {
         WaitCursor wait;
         ListViewUpdateLock lock(ExeList);

@@ -212,6 +212,9 @@ public:
     // list, history. A file that cannot be read leaves the document, its
     // name and the caption as they were, and raises the file error.
     void OpenBatchFile(const std::wstring& path);
+    // The loading part of OpenBatchFile: name, caption, load, layout and
+    // list, with the same care for a file that cannot be read.
+    void LoadDocument(const std::wstring& path);
 
     // ---- settings and layout (KovrinConfigSettings.cpp) ----
     void ReadSettings();
@@ -255,6 +258,9 @@ private:
 // Whether a path names a batch file: its extension is ".kovrin" in any
 // letter case.
 bool HasBatchExtension(const std::wstring& path);
+// Where the open, import and save dialogs start: the last folder when it
+// exists and a file dialog can take it, else the user's documents folder.
+std::wstring DialogFolder();
 // The warning that the table holds its 100 entries.
 void ShowTableFull();
 

@@ -30,13 +30,6 @@ std::wstring FolderOf(const std::wstring& path)
     return cut == std::wstring::npos ? std::wstring() : path.substr(0, cut + 1);
 }
 
-// Where the open and save dialogs start: the last folder, else the user's
-// documents folder.
-std::wstring DialogFolder()
-{
-    return ME::LastDir.empty() ? Quenby::GetSpecialFolderPath(0) : ME::LastDir;
-}
-
 bool SamePath(const std::wstring& a, const std::wstring& b)
 {
     return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()), TRUE) ==
@@ -52,6 +45,17 @@ bool HasBatchExtension(const std::wstring& path)
     if (dot == std::wstring::npos || (name != std::wstring::npos && dot < name))
         return false;
     return SamePath(path.substr(dot), L".kovrin");
+}
+
+std::wstring DialogFolder()
+{
+    // The last folder comes from "Kovrin.ini", which a user or a damaged
+    // disk may have filled with anything: the file dialog is given only a
+    // folder that exists and that it can hold.
+    const std::wstring& last = ME::LastDir;
+    if (!last.empty() && last.size() < MAX_PATH && Quenby::DirectoryExistsEx(last))
+        return last;
+    return Quenby::GetSpecialFolderPath(0);
 }
 
 void ShowTableFull()
@@ -96,15 +100,15 @@ void TKovrinConfigForm::ClearBatch()
     FModify = false;
 }
 
-void TKovrinConfigForm::OpenBatchFile(const std::wstring& path)
+void TKovrinConfigForm::LoadDocument(const std::wstring& path)
 {
     const std::wstring previousName = ME::Document.BatchFileName;
     const std::wstring previousDir = ME::LastDir;
     ME::Document.BatchFileName = path;
     UpdateCaption();
     // Loaded aside first: a file that cannot be read must not leave the old
-    // entries under the new name, where the next save would write them over
-    // the file the user meant to open.
+    // entries, or an empty list, under the new name, where the next save
+    // would write them over the file the user meant to open.
     ME::BatchDocument loaded = ME::Document;
     try {
         WaitCursor wait;
@@ -118,6 +122,11 @@ void TKovrinConfigForm::OpenBatchFile(const std::wstring& path)
     ME::Document = std::move(loaded);
     ApplyFormLayout();
     RefreshList();
+}
+
+void TKovrinConfigForm::OpenBatchFile(const std::wstring& path)
+{
+    LoadDocument(path);
     FModify = false;
     AddToMRU();
 }
@@ -220,8 +229,11 @@ void TKovrinConfigForm::PPMRUClick(int index)
 {
     if (index < 0 || index >= ListBoxMRU.ItemCount() || ListBoxMRU.Item(index).empty())
         return;   // an empty item is disabled: nothing to open
+    // The path the user chose, taken before the save prompt: saving an
+    // unnamed document under a new name puts that name at the top of the
+    // history and moves every item down by one.
+    const std::wstring path = ListBoxMRU.Item(index);
     if (CheckModified()) {
-        const std::wstring path = ListBoxMRU.Item(index);
         if (Quenby::FileExistsEx(path)) {
             OpenBatchFile(path);
         } else {

@@ -86,7 +86,7 @@ void TKovrinConfigForm::MNInpClick()
         ShowTableFull();
         return;
     }
-    ODialog.InitialDir = ME::LastDir.empty() ? Quenby::GetSpecialFolderPath(0) : ME::LastDir;
+    ODialog.InitialDir = DialogFolder();
     ODialog.FileName.clear();
     if (ODialog.Execute(Handle())) {
         const std::wstring path = ODialog.FileName;

@@ -21,11 +21,15 @@ void ShellExecuteOpen(HWND owner, const std::wstring& verb, const std::wstring& 
     ShellExecuteW(owner, verb.c_str(), file.c_str(), nullptr, nullptr, SW_SHOW);
 }
 
+void ShellOpenFolder(HWND owner, const std::wstring& folder)
+{
+    Quenby::ExecuteFile(owner, folder, folder, folder, SW_SHOWNORMAL);
+}
+
 void OpenFolderIfThere(HWND owner, const std::wstring& folder)
 {
-    if (!Quenby::DirectoryExistsEx(folder))
-        return;
-    Quenby::ExecuteFile(owner, folder, folder, folder, SW_SHOWNORMAL);
+    if (IsStartupFolder(folder))
+        OpenFolder(owner, folder);
 }
 
 const wchar_t* const FileTypeKeys[] = {
@@ -45,6 +49,17 @@ const wchar_t* const FileTypeKeys[] = {
 std::function<std::wstring()> KovrinFolder = Quenby::OwnFolder;
 std::function<bool()> VistaOrLater = Quenby::IsVistaOrLater;
 std::function<void(HWND, const std::wstring&, const std::wstring&)> ShellOpen = ShellExecuteOpen;
+std::function<void(HWND, const std::wstring&)> OpenFolder = ShellOpenFolder;
+
+bool IsStartupFolder(const std::wstring& folder)
+{
+    // A folder the registry does not name comes back as a lone "\", which
+    // the folder test takes for the current drive's root; only a full path
+    // (a drive's or a network share's) names a folder of the user's.
+    const bool drive = folder.size() >= 3 && ((folder[0] | 0x20) >= L'a' && (folder[0] | 0x20) <= L'z') && folder[1] == L':' && folder[2] == L'\\';
+    const bool share = folder.size() >= 3 && folder[0] == L'\\' && folder[1] == L'\\' && folder[2] != L'\\';
+    return (drive || share) && Quenby::DirectoryExistsEx(folder);
+}
 
 std::wstring SetupProgramPath() { return KovrinFolder() + L"Kitorna.exe"; }
 
@@ -77,7 +92,7 @@ void OpenAllUsersStartup(HWND owner)
 void MakeUserStartupShortcut(MakeShortCut::TMakeShortCut& maker, const std::wstring& batchFileName)
 {
     const std::wstring folder = Quenby::GetUserShellFolder(UserStartupIndex);
-    if (!Quenby::DirectoryExistsEx(folder))
+    if (!IsStartupFolder(folder))
         return;
     maker.SCFileName = folder + Quenby::ExtractFileTitle(batchFileName) + L".lnk";
     maker.SCExecFile = batchFileName;

@@ -24,6 +24,14 @@ extern std::function<bool()> VistaOrLater;
 // tests replace it to see the exact call. The result is not looked at.
 extern std::function<void(HWND owner, const std::wstring& verb, const std::wstring& file)> ShellOpen;
 
+// Opens a folder in a window of the shell (its default action for a
+// folder); tests replace it to see which folder, if any, would open.
+extern std::function<void(HWND owner, const std::wstring& folder)> OpenFolder;
+
+// Whether a Startup folder as the shell-folder look-up gives it is one to
+// open or to write into: a full path of an existing folder.
+bool IsStartupFolder(const std::wstring& folder);
+
 // Kovrin's folder followed by "Kitorna.exe"; its existence is not tested.
 std::wstring SetupProgramPath();
 // Starts the setup program with the arguments: elevated ("runas") from Vista

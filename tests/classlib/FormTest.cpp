@@ -372,6 +372,56 @@ TEST(Form, DerivedFormSeesRawMessages)
     EXPECT_EQ(form.ClientWidth(), 400);
 }
 
+// Another program asks a window of ours to close (WM_CLOSE) while a modal form
+// of ours is open: the window must stay until the modal form has ended and
+// its result has been taken, and then close as any close does, with its
+// close query.
+TEST(Form, ACloseRequestWaitsUntilTheModalFormHasEnded)
+{
+    struct Case {
+        const char* name;
+        bool allowClose;
+    };
+    const Case cases[] = {{"the close query allows it", true}, {"the close query refuses it", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DialogForm owner;
+        owner.Show();
+        int queries = 0;
+        owner.OnCloseQuery = [&](bool& canClose) {
+            ++queries;
+            canClose = c.allowClose;
+        };
+        DialogForm dialog;
+        constexpr UINT Answer = WM_APP + 7;
+        bool ownerVisible = false;
+        int queriesWhileModal = -1;
+        const int result = ShowModalWith(
+            dialog,
+            [&] {
+                PostMessageW(owner.Handle(), WM_CLOSE, 0, 0);
+                // Posted after the close request: it arrives once that is handled.
+                PostMessageW(dialog.Handle(), Answer, 0, 0);
+            },
+            [&](Message& m) {
+                if (m.msg != Answer)
+                    return false;
+                ownerVisible = IsWindowVisible(owner.Handle()) != FALSE;
+                queriesWhileModal = queries;
+                dialog.SetModalResult(mrOk);
+                return true;
+            });
+        EXPECT_EQ(result, mrOk) << "the modal form ends with its own result";
+        EXPECT_TRUE(ownerVisible) << "the window closed under the modal form";
+        EXPECT_EQ(queriesWhileModal, 0) << "the close query ran while the modal form was open";
+        EXPECT_EQ(queries, 0) << "the close waits until the caller has taken the result";
+        ASSERT_TRUE(test::PumpUntil([&] { return queries > 0; }, 5000)) << "the close request was forgotten";
+        EXPECT_EQ(queries, 1);
+        EXPECT_EQ(IsWindowVisible(owner.Handle()) != FALSE, !c.allowClose);
+        owner.Hide();
+    }
+}
+
 TEST(Form, ShowingAVisibleFormModallyIsRefused)
 {
     DialogForm form;

@@ -1,11 +1,14 @@
 // The editor's document commands: the save prompt before new, open, a
 // history item and close; save, save as and their failures; open of files
 // that are no batch file, malformed or locked; the caption; the error box.
+#include "AddWizFixture.h"
 #include "DocumentFixture.h"
 
 #include "classlib/Exception.h"
 #include "classlib/ModalResult.h"
 #include "common/QuenbyFolders.h"
+
+#include <commctrl.h>
 
 namespace {
 
@@ -291,6 +294,244 @@ TEST_F(EditorDocument, TheCaptionAndLastFolderFollowTheFileName)
         EXPECT_EQ(form->Caption(), c.caption);
         EXPECT_EQ(ME::LastDir, c.lastDir);
         EXPECT_EQ(form->CommandEnabled(Command::Run), c.run);
+    }
+}
+
+// The text the status line shows (its simple part answers as part 0).
+std::wstring StatusLine(const KovrinConfig::TKovrinConfigForm& form)
+{
+    wchar_t text[1024] = {};
+    SendMessageW(form.StatusBar.Handle(), SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+TEST_F(EditorDocument, TheStatusLineForgetsTheOldProgramWhenTheListIsBuiltAgain)
+{
+    enum class Act { New, Open, History, Delete };
+    const std::wstring a = WriteBatch(temp / L"a.kovrin", {L"a1", L"a2"});
+    const std::wstring b = WriteBatch(temp / L"b.kovrin", {L"b1"});
+    for (Act act : {Act::New, Act::Open, Act::History, Act::Delete}) {
+        SCOPED_TRACE(static_cast<int>(act));
+        OpenNamed(a);
+        form->ListBoxMRU.InsertItem(0, b);
+        form->UpdateMRUMenu();
+        SelectRowOf(form->ExeList.Handle(), 1);
+        test::PumpFor(10);
+        const ME::BatchEntry& shown = ME::Document.Entry(2);
+        ASSERT_EQ(form->StatusBar.SimpleText(), shown.Command + L" " + shown.Option) << "a selected row names its program";
+        ASSERT_EQ(StatusLine(*form), form->StatusBar.SimpleText());
+        test::BoxAnswerer confirm(L"確認", IDYES);
+        FileDialogAnswerer dialogs({act == Act::Open ? b : L""});
+        switch (act) {
+        case Act::New: CtrlKey('N'); break;
+        case Act::Open: CtrlKey('O'); break;
+        case Act::History: Choose(form->PPMRU[0]); break;
+        case Act::Delete:
+            form->ExeList.SetFocus();
+            KeyToFocus(VK_DELETE);
+            break;
+        }
+        test::PumpFor(20);
+        ASSERT_EQ(ME::Document.EntryCount, act == Act::New ? 0 : 1) << "the command did its work";
+        EXPECT_EQ(form->ExeList.SelCount(), 0);
+        EXPECT_EQ(StatusLine(*form), L"") << "the status line names a program of the list before";
+        EXPECT_EQ(form->StatusBar.SimpleText(), L"");
+    }
+}
+
+TEST_F(EditorDocument, AHistoryItemOpensTheChosenFileAlsoWhenThePromptSavesUnderANewName)
+{
+    const std::wstring a = WriteBatch(temp / L"a.kovrin", {L"a1"});
+    const std::wstring b = WriteBatch(temp / L"b.kovrin", {L"b1", L"b2"});
+    const std::wstring saved = temp / L"saved.kovrin";
+    ShowUnnamed({L"x1", L"x2"});
+    ChangeSomething();
+    form->ListBoxMRU.ClearItems();
+    for (const std::wstring& item : {b, a})
+        form->ListBoxMRU.AddItem(item);
+    while (form->ListBoxMRU.ItemCount() < 10)
+        form->ListBoxMRU.AddItem(L"");
+    form->UpdateMRUMenu();
+
+    test::BoxAnswerer prompt(L"確認", IDYES);
+    test::BoxAnswerer errors(L"エラー", IDOK);
+    FileDialogAnswerer dialogs({saved});
+    Choose(form->PPMRU[1]);   // a.kovrin
+    test::PumpFor(20);
+
+    ASSERT_EQ(prompt.Count(), 1u);
+    ASSERT_EQ(dialogs.Count(), 1u) << "the unnamed document asks for a name";
+    EXPECT_EQ(errors.Count(), 0u);
+    EXPECT_EQ(TitlesIn(saved), (std::vector<std::wstring>{L"x1", L"x2"})) << "the changes were saved";
+    EXPECT_TRUE(SameFolder(ME::Document.BatchFileName, a)) << "opened " << test::WideToUtf8(ME::Document.BatchFileName);
+    EXPECT_EQ(RowTitles(), (std::vector<std::wstring>{L"a1"}));
+    EXPECT_FALSE(form->FModify);
+    ASSERT_GE(form->ListBoxMRU.ItemCount(), 3);
+    EXPECT_TRUE(SameFolder(form->ListBoxMRU.Item(0), a));
+    EXPECT_TRUE(SameFolder(form->ListBoxMRU.Item(1), saved));
+    EXPECT_TRUE(SameFolder(form->ListBoxMRU.Item(2), b));
+}
+
+TEST_F(EditorDocument, AFileThatCannotBeReadAtStartUpLeavesTheEditorUnnamedAndTheFileAlone)
+{
+    const std::wstring held = WriteBatch(temp / L"held.kovrin", {L"h1", L"h2", L"h3"});
+    const std::string before = test::ReadBytes(held);
+    {
+        LockedFile lock(held);
+        ASSERT_TRUE(lock.Held()) << "the other program could not hold the file";
+        test::BoxAnswerer errors(L"エラー", IDOK);
+        // As the start-up with "/e" and the file leaves the document.
+        ME::Document = ME::BatchDocument{};
+        ME::Document.BatchFileName = held;
+        form = std::make_unique<KovrinConfig::TKovrinConfigForm>();
+        form->Show();
+        ASSERT_TRUE(test::PumpUntil([&] { return errors.Count() == 1; }, 15000)) << "the unreadable file is not told";
+        EXPECT_FALSE(errors.Texts()[0].empty());
+    }
+    EXPECT_EQ(ME::Document.BatchFileName, L"") << "the editor starts unnamed";
+    EXPECT_EQ(form->Caption(), L"Kovrin");
+    EXPECT_EQ(form->ExeList.Count(), 0);
+    EXPECT_FALSE(form->FModify);
+    EXPECT_FALSE(form->CommandEnabled(Command::Run));
+    for (int i = 0; i < form->ListBoxMRU.ItemCount(); ++i)
+        EXPECT_FALSE(SameFolder(form->ListBoxMRU.Item(i), held)) << "the file went into the history";
+
+    // The file can be read again: a save asks for a name, and the file keeps
+    // its entries and run options.
+    test::BoxAnswerer errors(L"エラー", IDOK);
+    FileDialogAnswerer dialogs({L""});
+    CtrlKey('S');
+    test::PumpFor(20);
+    EXPECT_EQ(dialogs.Count(), 1u) << "the save did not ask for a name";
+    EXPECT_EQ(errors.Count(), 0u);
+    EXPECT_EQ(test::ReadBytes(held), before);
+}
+
+TEST_F(EditorDocument, AStoredLastFolderIsGivenToTheFileDialogsOnlyWhenItExistsAndFits)
+{
+    // The long folder: one that exists, with a path longer than a file dialog
+    // takes (made through the long-path form).
+    std::wstring longFolder = temp / L"long\\";
+    CreateDirectoryW((L"\\\\?\\" + longFolder).c_str(), nullptr);
+    while (longFolder.size() < 1200) {
+        longFolder += std::wstring(120, L'd') + L"\\";
+        ASSERT_TRUE(CreateDirectoryW((L"\\\\?\\" + longFolder).c_str(), nullptr)) << longFolder.size();
+    }
+    const std::wstring existing = temp / L"docs\\";
+    ASSERT_TRUE(CreateDirectoryW(existing.c_str(), nullptr));
+    const std::wstring documents = Quenby::GetSpecialFolderPath(0);
+
+    struct Folder {
+        const char* name;
+        std::wstring lastDir;
+        bool used;
+    };
+    const Folder folders[] = {
+        {"a damaged value of 5,000 characters", L"C:\\" + std::wstring(4995, L'x') + L"\\", false},
+        {"an existing folder too long for the dialog", longFolder, false},
+        {"a folder that is gone", temp / L"gone\\", false},
+        {"an existing folder", existing, true},
+    };
+    enum class Act { Open, SaveAs, Import };
+    for (const Folder& f : folders) {
+        for (Act act : {Act::Open, Act::SaveAs, Act::Import}) {
+            SCOPED_TRACE(testing::Message() << f.name << ", command " << static_cast<int>(act));
+            ASSERT_TRUE(test::WriteBytes(ME::SettingsIniPath, "[File]\r\nLastDir=" + test::WideToUtf8(f.lastDir) + "\r\n"));
+            Show({ProbeEntry(L"p1")});
+            ASSERT_EQ(ME::LastDir, f.lastDir) << "the settings file's folder is read as it stands";
+            test::BoxAnswerer errors(L"エラー", IDOK);
+            FileDialogAnswerer dialogs({L""});
+            switch (act) {
+            case Act::Open: CtrlKey('O'); break;
+            case Act::SaveAs: Choose(form->MNSaveAs); break;
+            case Act::Import: Choose(form->MNInp); break;
+            }
+            test::PumpFor(20);
+            ASSERT_EQ(dialogs.Count(), 1u) << "the file dialog did not open";
+            EXPECT_TRUE(SameFolder(dialogs.Folders()[0], f.used ? f.lastDir : documents))
+                << "the dialog started in " << test::WideToUtf8(dialogs.Folders()[0]);
+            EXPECT_EQ(errors.Count(), 0u);
+            EXPECT_TRUE(IsWindowVisible(form->Handle()));
+            EXPECT_EQ(DocTitles(), std::vector<std::wstring>{L"p1"});
+        }
+    }
+    form.reset();
+    test::RemoveTree(L"\\\\?\\" + temp / L"long");
+}
+
+// The entry dialog of this process when it is open (found without pumping
+// messages, so a step's readiness check never runs other steps).
+HWND EntryDialogWindow()
+{
+    HWND dialog = FindWindowW(nullptr, L"プログラム追加／編集");
+    DWORD pid = 0;
+    GetWindowThreadProcessId(dialog, &pid);
+    return dialog && pid == GetCurrentProcessId() && IsWindowVisible(dialog) ? dialog : nullptr;
+}
+
+// Whatever keeps the entry dialog open, it must not hang the test run.
+bool entryDialogDeadlinePassed = false;
+void CALLBACK CloseEntryDialog(HWND, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(nullptr, id);
+    HWND dialog = EntryDialogWindow();
+    if (!dialog)
+        return;
+    entryDialogDeadlinePassed = true;
+    if (auto* form = dynamic_cast<classlib::Form*>(classlib::Control::FromHandle(dialog)))
+        form->OnCloseQuery = nullptr;
+    PostMessageW(dialog, WM_CLOSE, 0, 0);
+}
+
+// Another program, or a shutdown, asks the editor to close while the entry
+// dialog is open: the editor waits for the dialog, keeps the new entry and
+// then asks about the change as any close does.
+TEST_F(EditorDocument, ACloseRequestWhileTheEntryDialogIsOpenWaitsForItAndThenAsksToSave)
+{
+    for (int answer : {IDNO, IDCANCEL}) {
+        SCOPED_TRACE(answer == IDNO ? "No" : "Cancel");
+        ShowUnnamed({L"x1"});
+        form->RunAddWizard = nullptr;   // the real entry dialog
+        ME::AutoInput = false;          // nothing of the clipboard comes into the dialog
+        ASSERT_FALSE(form->FModify);
+        const HWND editor = form->Handle();
+        HWND dialog = nullptr;
+        bool editorShownDuringDialog = false;
+        bool dialogShownAfterRequest = false;
+        addwiz_test::NestedSteps steps({
+            {[&] { return (dialog = EntryDialogWindow()) != nullptr; },
+             [&] { PostMessageW(editor, WM_CLOSE, 0, 0); }},
+            // A timer tick comes only when no posted message waits: the close
+            // request has been handled by now.
+            {nullptr,
+             [&] {
+                 editorShownDuringDialog = IsWindowVisible(editor) != FALSE;
+                 dialogShownAfterRequest = IsWindowVisible(dialog) != FALSE;
+                 auto* wizard = dynamic_cast<KovrinAddWiz::TKovrinAddWizForm*>(classlib::Control::FromHandle(dialog));
+                 ASSERT_NE(wizard, nullptr);
+                 wizard->TXTTitle.SetText(L"新しい");
+                 wizard->TXTExe.SetText(test::BinPath(L"probe.exe"));
+                 addwiz_test::Click(wizard->BTOk);
+             }},
+        });
+        test::BoxAnswerer prompt(L"確認", answer);
+        test::BoxAnswerer errors(L"エラー", IDOK);
+        entryDialogDeadlinePassed = false;
+        const UINT_PTR deadline = SetTimer(nullptr, 0, 15000, CloseEntryDialog);
+        CtrlKey('A');
+        KillTimer(nullptr, deadline);
+        EXPECT_FALSE(entryDialogDeadlinePassed) << "the entry dialog was still open after 15 s, steps done: "
+                                                << steps.Done();
+        ASSERT_TRUE(test::PumpUntil([&] { return prompt.Count() == 1; }, 15000))
+            << "no save prompt after the entry dialog (steps done: " << steps.Done() << ")";
+        test::PumpFor(20);
+        EXPECT_EQ(steps.Done(), 2u);
+        EXPECT_TRUE(editorShownDuringDialog) << "the editor closed under the entry dialog";
+        EXPECT_TRUE(dialogShownAfterRequest);
+        EXPECT_EQ(prompt.Texts()[0], SavePrompt);
+        EXPECT_EQ(errors.Count(), 0u);
+        EXPECT_EQ(DocTitles(), (std::vector<std::wstring>{L"x1", L"新しい"})) << "the new entry was kept";
+        EXPECT_EQ(IsWindowVisible(editor) != FALSE, answer == IDCANCEL) << "the close went on as the answer said";
     }
 }
 

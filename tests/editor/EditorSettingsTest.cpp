@@ -86,7 +86,7 @@ TEST_F(EditorSettings, FirstWriteIsAnsiWithTheKeysInTheirOrder)
 {
     ASSERT_FALSE(test::FileExists(Ini()));
     Open();
-    form->SetBounds(101, 87, 700, 520);
+    form->SetBounds(101, 87, 800, 560);
     ME::LastDir = L"C:\\データ\\朝\\";
     ME::AutoInput = true;
     form->ListBoxMRU.ClearItems();
@@ -96,7 +96,7 @@ TEST_F(EditorSettings, FirstWriteIsAnsiWithTheKeysInTheirOrder)
         form->ListBoxMRU.AddItem(L"");
     CloseWindow();
 
-    std::wstring expected = L"[Window]\r\nMAX=0\r\nTop=87\r\nLeft=101\r\nHeight=520\r\nWidth=700\r\n\r\n"
+    std::wstring expected = L"[Window]\r\nMAX=0\r\nTop=87\r\nLeft=101\r\nHeight=560\r\nWidth=800\r\n\r\n"
                             L"[File]\r\nLastDir=C:\\データ\\朝\\\r\nMRU0=C:\\データ\\朝.kovrin\r\n"
                             L"MRU1=C:\\Docs\\night.kovrin\r\n";
     for (int i = 2; i < 10; ++i)
@@ -109,7 +109,7 @@ TEST_F(EditorSettings, FirstWriteIsAnsiWithTheKeysInTheirOrder)
 
 TEST_F(EditorSettings, AMarkedFileKeepsItsEncodingAndEveryForeignKey)
 {
-    const std::wstring text = L"[Window]\r\nTop=150\r\nLeft=160\r\nHeight=480\r\nWidth=640\r\nSkin=青\r\n"
+    const std::wstring text = L"[Window]\r\nTop=150\r\nLeft=160\r\nHeight=520\r\nWidth=780\r\nSkin=青\r\n"
                               L"[Extra]\r\nNote=これは残る\r\n[File]\r\nLastDir=C:\\古い\\\r\nMRU0=C:\\古い\\a.kovrin\r\n";
     struct Case {
         const char* name;
@@ -127,18 +127,18 @@ TEST_F(EditorSettings, AMarkedFileKeepsItsEncodingAndEveryForeignKey)
         Open();
         EXPECT_EQ(Bounds().left, 160);
         EXPECT_EQ(Bounds().top, 150);
-        EXPECT_EQ(form->Width(), 640);
+        EXPECT_EQ(form->Width(), 780);
         EXPECT_EQ(ME::LastDir, L"C:\\古い\\");
         EXPECT_EQ(form->ListBoxMRU.ItemCount(), 10);
         EXPECT_EQ(form->ListBoxMRU.Item(0), L"C:\\古い\\a.kovrin");
-        form->SetBounds(170, 180, 650, 490);
+        form->SetBounds(170, 180, 790, 530);
         CloseWindow();
 
         const std::string bytes = test::ReadBytes(Ini());
         EXPECT_EQ(bytes.substr(0, c.mark.size()), c.mark) << "the byte-order mark is kept";
         const std::wstring written = Decoded(bytes);
         for (const wchar_t* kept : {L"Skin=青", L"[Extra]", L"Note=これは残る", L"MRU0=C:\\古い\\a.kovrin",
-                                    L"Top=180", L"Left=170", L"Width=650", L"Height=490", L"AutoInput=1"})
+                                    L"Top=180", L"Left=170", L"Width=790", L"Height=530", L"AutoInput=1"})
             EXPECT_NE(written.find(kept), std::wstring::npos) << test::WideToUtf8(kept) << " in\n"
                                                                << test::WideToUtf8(written);
         form.reset();
@@ -147,7 +147,7 @@ TEST_F(EditorSettings, AMarkedFileKeepsItsEncodingAndEveryForeignKey)
 
 TEST_F(EditorSettings, MaximisedCloseKeepsTheOldGeometryAndLastDir)
 {
-    const std::string before = Ansi(L"[Window]\r\nMAX=0\r\nTop=111\r\nLeft=122\r\nHeight=433\r\nWidth=644\r\n"
+    const std::string before = Ansi(L"[Window]\r\nMAX=0\r\nTop=111\r\nLeft=122\r\nHeight=533\r\nWidth=844\r\n"
                                     L"[File]\r\nLastDir=C:\\前\\\r\n");
     ASSERT_TRUE(test::WriteBytes(Ini(), before));
     Open();
@@ -156,7 +156,7 @@ TEST_F(EditorSettings, MaximisedCloseKeepsTheOldGeometryAndLastDir)
     ASSERT_TRUE(test::PumpUntil([&] { return IsZoomed(form->Handle()) != FALSE; }, 5000)) << "never maximised";
     CloseWindow();
     const std::wstring written = FromAnsi(test::ReadBytes(Ini()));
-    for (const wchar_t* kept : {L"MAX=1", L"Top=111", L"Left=122", L"Height=433", L"Width=644", L"LastDir=C:\\前\\"})
+    for (const wchar_t* kept : {L"MAX=1", L"Top=111", L"Left=122", L"Height=533", L"Width=844", L"LastDir=C:\\前\\"})
         EXPECT_NE(written.find(kept), std::wstring::npos) << test::WideToUtf8(kept) << " in\n" << test::WideToUtf8(written);
 
     // Opened again, the window comes up maximised over that geometry.
@@ -166,7 +166,7 @@ TEST_F(EditorSettings, MaximisedCloseKeepsTheOldGeometryAndLastDir)
     WINDOWPLACEMENT place{sizeof place};
     GetWindowPlacement(form->Handle(), &place);
     EXPECT_EQ(place.rcNormalPosition.left, 122);
-    EXPECT_EQ(place.rcNormalPosition.right - place.rcNormalPosition.left, 644);
+    EXPECT_EQ(place.rcNormalPosition.right - place.rcNormalPosition.left, 844);
 }
 
 TEST_F(EditorSettings, PositionsAndSizesComeBackAsTheyWereLeft)
@@ -174,7 +174,7 @@ TEST_F(EditorSettings, PositionsAndSizesComeBackAsTheyWereLeft)
     struct Case {
         int left, top, width, height;
     };
-    const Case cases[] = {{0, 0, 400, 300}, {300, 200, 734, 560}, {-300, 40, 700, 500}, {900, 700, 600, 400}};
+    const Case cases[] = {{0, 0, 760, 520}, {300, 200, 834, 560}, {-300, 40, 800, 540}, {700, 700, 760, 500}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.left) + "," + std::to_string(c.top) + " " + std::to_string(c.width) + "x" +
                      std::to_string(c.height));
@@ -203,15 +203,15 @@ TEST_F(EditorSettings, APlaceOffEveryMonitorComesBackToTheCentreWithItsSize)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.left) + "," + std::to_string(c.top));
         const std::wstring text = L"[Window]\r\nTop=" + std::to_wstring(c.top) + L"\r\nLeft=" + std::to_wstring(c.left) +
-                                  L"\r\nHeight=400\r\nWidth=600\r\n";
+                                  L"\r\nHeight=500\r\nWidth=760\r\n";
         ASSERT_TRUE(test::WriteBytes(Ini(), Ansi(text)));
         Open();
         const RECT r = Bounds();
         EXPECT_NE(MonitorFromRect(&r, MONITOR_DEFAULTTONULL), nullptr) << "the window is still off every monitor";
-        EXPECT_EQ(r.right - r.left, 600);
-        EXPECT_EQ(r.bottom - r.top, 400);
-        EXPECT_NEAR(r.left, (screenW - 600) / 2, 2) << "centred";
-        EXPECT_NEAR(r.top, (screenH - 400) / 2, 2) << "centred";
+        EXPECT_EQ(r.right - r.left, 760);
+        EXPECT_EQ(r.bottom - r.top, 500);
+        EXPECT_NEAR(r.left, (screenW - 760) / 2, 2) << "centred";
+        EXPECT_NEAR(r.top, (screenH - 500) / 2, 2) << "centred";
         form.reset();
     }
 }
@@ -255,7 +255,7 @@ TEST_F(EditorSettings, AReadOnlySettingsFileIsToldOnceAndTheWindowStillCloses)
     ASSERT_TRUE(test::WriteBytes(Ini(), before));
     ASSERT_TRUE(SetFileAttributesW(Ini().c_str(), FILE_ATTRIBUTE_READONLY));
     Open();
-    form->SetBounds(200, 210, 640, 480);
+    form->SetBounds(200, 210, 800, 540);
     {
         // Whatever the caption of the error box, it is this process's only box.
         test::BoxAnswerer boxes(L"", IDOK, GetCurrentProcessId());
@@ -291,6 +291,77 @@ TEST_F(EditorSettings, AnUnreadableSettingsFileIsToldAndLeftAsItWas)
     EXPECT_EQ(test::ReadBytes(Ini()), before) << "the history the editor could not read is not overwritten";
 }
 
+// The window's design size: client area 734 x 450 below the menu bar. Below
+// it the option group cuts off the position box, the speed field and the tray
+// option; no stored size, and no dragging, takes the window there.
+TEST_F(EditorSettings, NoStoredOrDraggedSizeTakesTheWindowBelowItsDesignSize)
+{
+    constexpr int DesignClientWidth = 734, DesignClientHeight = 450;
+    enum class Source { SettingsFile, Document, Drag };
+    struct Case {
+        const char* name;
+        Source source;
+        int width, height;
+    };
+    const Case cases[] = {
+        {"Kovrin.ini with the old sample's size", Source::SettingsFile, 640, 480},
+        {"Kovrin.ini with a tiny size", Source::SettingsFile, 120, 90},
+        {"a document with the old sample's size", Source::Document, 640, 480},
+        {"a document narrower only", Source::Document, 500, 900},
+        {"a drag to a small size", Source::Drag, 300, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeleteFileW(Ini().c_str());
+        if (c.source == Source::SettingsFile) {
+            ASSERT_TRUE(test::WriteBytes(Ini(), Ansi(L"[Window]\r\nTop=50\r\nLeft=60\r\nHeight=" +
+                                                     std::to_wstring(c.height) + L"\r\nWidth=" +
+                                                     std::to_wstring(c.width) + L"\r\n")));
+        }
+        Open();
+        if (c.source == Source::Document) {
+            ME::Document.EditorLayout.Width = c.width;
+            ME::Document.EditorLayout.Height = c.height;
+            form->ApplyFormLayout();
+        } else if (c.source == Source::Drag) {
+            // What the system asks before it lets a frame be dragged smaller.
+            MINMAXINFO limits{};
+            SendMessageW(form->Handle(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+            EXPECT_GE(limits.ptMinTrackSize.x, form->Width()) << "the frame can be dragged narrower";
+            EXPECT_GE(limits.ptMinTrackSize.y, form->Height()) << "the frame can be dragged lower";
+            // Where the drag ends, the window is sized as by any move.
+            SetWindowPos(form->Handle(), nullptr, 0, 0, c.width, c.height, SWP_NOMOVE | SWP_NOZORDER);
+        }
+        EXPECT_GE(form->ClientWidth(), DesignClientWidth);
+        EXPECT_GE(form->ClientHeight(), DesignClientHeight);
+        if (c.source == Source::Document && c.height > 600) {
+            EXPECT_EQ(form->Height(), c.height) << "a height above the least is taken as stored";
+        }
+        const int shownWidth = form->Width(), shownHeight = form->Height();
+        CloseWindow();
+        const std::wstring written = FromAnsi(test::ReadBytes(Ini()));
+        EXPECT_NE(written.find(L"Width=" + std::to_wstring(shownWidth) + L"\r\n"), std::wstring::npos)
+            << test::WideToUtf8(written);
+        EXPECT_NE(written.find(L"Height=" + std::to_wstring(shownHeight) + L"\r\n"), std::wstring::npos)
+            << test::WideToUtf8(written);
+        form.reset();
+    }
+}
+
+// The sample that the read-me opens: its stored window size is no smaller
+// than the window's design size anywhere (Windows' frames are wider than Wine's).
+TEST(EditorSample, TheSampleStoresNoSizeBelowTheDesignSize)
+{
+    const std::wstring sample = test::BinDir() + L"..\\..\\..\\examples\\sample.kovrin";
+    ASSERT_TRUE(test::FileExists(sample)) << "the sample is not found beside the build: " << test::WideToUtf8(sample);
+    ME::BatchDocument doc;
+    doc.BatchFileName = sample;
+    ME::LoadBatchFile(doc, {});
+    EXPECT_GE(doc.EditorLayout.Width, 750);
+    EXPECT_GE(doc.EditorLayout.Height, 510);
+    EXPECT_GT(doc.EntryCount, 0);
+}
+
 // The layout a batch file keeps for the window.
 class EditorLayout : public EditorSettings {
 protected:
@@ -298,7 +369,7 @@ protected:
     {
         EditorSettings::SetUp();
         Open();
-        form->SetBounds(150, 130, 700, 500);
+        form->SetBounds(150, 130, 800, 540);
     }
 };
 
@@ -308,15 +379,15 @@ TEST_F(EditorLayout, StoredValuesPlaceTheWindowAndItsColumns)
     layout = {};
     layout.Top = 0;   // not stored: the top stays
     layout.Left = 210;
-    layout.Width = 640;
+    layout.Width = 780;
     layout.Height = 0;
     layout.Columns = {150, 0, -2, 0, 90, -7, 33};
     form->ApplyFormLayout();
     const RECT r = Bounds();
     EXPECT_EQ(r.top, 130);
     EXPECT_EQ(r.left, 210);
-    EXPECT_EQ(r.right - r.left, 640);
-    EXPECT_EQ(r.bottom - r.top, 500);
+    EXPECT_EQ(r.right - r.left, 780);
+    EXPECT_EQ(r.bottom - r.top, 540);
     const int widths[] = {150, 100, 100, 100, 90, 100, 33};
     for (int i = 0; i < 7; ++i)
         EXPECT_EQ(form->ExeList.ColumnWidth(i), widths[i]) << "column " << i;
@@ -328,12 +399,12 @@ TEST_F(EditorLayout, AStoredPlaceOffEveryMonitorIsBroughtBack)
     layout = {};
     layout.Left = GetSystemMetrics(SM_CXVIRTUALSCREEN) + 300;
     layout.Top = 100;
-    layout.Width = 600;
-    layout.Height = 400;
+    layout.Width = 760;
+    layout.Height = 500;
     form->ApplyFormLayout();
     const RECT r = Bounds();
     EXPECT_NE(MonitorFromRect(&r, MONITOR_DEFAULTTONULL), nullptr);
-    EXPECT_EQ(r.right - r.left, 600);
+    EXPECT_EQ(r.right - r.left, 760);
 }
 
 TEST_F(EditorLayout, MaximisedDocumentsOpenMaximisedAndMinimisedSavesChangeNothing)
@@ -342,8 +413,8 @@ TEST_F(EditorLayout, MaximisedDocumentsOpenMaximisedAndMinimisedSavesChangeNothi
     layout = {};
     layout.Left = 120;
     layout.Top = 110;
-    layout.Width = 620;
-    layout.Height = 470;
+    layout.Width = 820;
+    layout.Height = 520;
     layout.MAX = true;
     form->ApplyFormLayout();
     ASSERT_TRUE(test::PumpUntil([&] { return IsZoomed(form->Handle()) != FALSE; }, 5000)) << "never maximised";
@@ -352,7 +423,7 @@ TEST_F(EditorLayout, MaximisedDocumentsOpenMaximisedAndMinimisedSavesChangeNothi
     form->StoreFormLayout();
     EXPECT_TRUE(layout.MAX);
     EXPECT_EQ(layout.Left, 120);
-    EXPECT_EQ(layout.Width, 620);
+    EXPECT_EQ(layout.Width, 820);
 
     // Recorded while minimised: nothing of the window changes.
     const ME::EditorLayout before = layout;
@@ -366,8 +437,8 @@ TEST_F(EditorLayout, MaximisedDocumentsOpenMaximisedAndMinimisedSavesChangeNothi
     layout = {};
     layout.Left = 140;
     layout.Top = 145;
-    layout.Width = 610;
-    layout.Height = 455;
+    layout.Width = 810;
+    layout.Height = 515;
     form->ApplyFormLayout();
     ASSERT_TRUE(test::PumpUntil([&] { return !IsIconic(form->Handle()) && !IsZoomed(form->Handle()); }, 5000))
         << "the window did not come back to the normal state";
@@ -376,8 +447,8 @@ TEST_F(EditorLayout, MaximisedDocumentsOpenMaximisedAndMinimisedSavesChangeNothi
     EXPECT_FALSE(layout.MAX);
     EXPECT_EQ(layout.Left, 140);
     EXPECT_EQ(layout.Top, 145);
-    EXPECT_EQ(layout.Width, 610);
-    EXPECT_EQ(layout.Height, 455);
+    EXPECT_EQ(layout.Width, 810);
+    EXPECT_EQ(layout.Height, 515);
 }
 
 } // namespace

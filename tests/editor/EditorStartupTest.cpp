@@ -48,8 +48,46 @@ TEST(EditorStartup, TheEditorOpensWithAndWithoutAFileAndClosingItEndsTheProcess)
         }, 5000)) << "rows shown: " << SendMessageW(list, LVM_GETITEMCOUNT, 0, 0);
         HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
         EXPECT_EQ(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0), 7);
+        // The keyboard goes to the list: a Space must never tick an option.
+        GUITHREADINFO gui{sizeof gui};
+        EXPECT_TRUE(test::PumpUntil([&] {
+            return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &gui) && gui.hwndFocus == list;
+        }, 5000)) << "the focus is on " << test::WideToUtf8(test::WindowText(gui.hwndFocus)) << ", not on the list";
         PostMessageW(window, WM_CLOSE, 0, 0);
         EXPECT_EQ(kovrin.WaitExit(10000), 0u) << "closing the editor ends the process";
+    }
+}
+
+// The editor in this process, as the user meets it: the list has the focus,
+// Space there ticks no option, and Tab walks the window as it is laid out,
+// from the list down into the options, column by column, and back.
+class EditorFocus : public EditorForm {};
+
+TEST_F(EditorFocus, TheListHasTheFocusAtStartAndTabFollowsTheScreen)
+{
+    Show({ProbeEntry(L"p1")});
+    ASSERT_TRUE(form);
+    KovrinConfig::TKovrinConfigForm& editor = *form;
+    SetForegroundWindow(editor.Handle());
+    ASSERT_TRUE(test::PumpUntil([&] { return GetFocus() == editor.ExeList.Handle(); }, 5000))
+        << "the focus is on " << test::WideToUtf8(test::WindowText(GetFocus()));
+
+    test::PressKey(VK_SPACE);
+    test::PumpFor(50);
+    EXPECT_FALSE(ME::Document.RunOptions.MostTop) << "Space in the list switched always-on-top on";
+    EXPECT_FALSE(editor.CHKMostTop.Checked());
+
+    const std::vector<std::pair<const char*, classlib::Control*>> order = {
+        {"CHKMostTop", &editor.CHKMostTop}, {"CHKPause", &editor.CHKPause},   {"ChkWaitMin", &editor.ChkWaitMin},
+        {"CHKMin", &editor.CHKMin},         {"ChkHide", &editor.ChkHide},     {"ChkConfirm", &editor.ChkConfirm},
+        {"ComboBoxPos", &editor.ComboBoxPos}, {"TXTSpeed", &editor.TXTSpeed}, {"CHKPriHi", &editor.CHKPriHi},
+        {"CHKTray", &editor.CHKTray},       {"ExeList", &editor.ExeList},
+    };
+    for (const auto& [name, control] : order) {
+        test::PressKey(VK_TAB);
+        EXPECT_TRUE(test::PumpUntil([&] { return GetFocus() == control->Handle(); }, 2000))
+            << "Tab did not lead to " << name << "; the focus is on "
+            << test::WideToUtf8(test::WindowText(GetFocus()));
     }
 }
 

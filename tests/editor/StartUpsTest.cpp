@@ -4,6 +4,7 @@
 // folder of the test's) that records its command line, folder and show command.
 #include "kovrin/editor/KovrinConfigStartUps.h"
 
+#include "common/QuenbyFolders.h"
 #include "support/ScratchRegistry.h"
 #include "support/TestSupport.h"
 
@@ -30,6 +31,9 @@ protected:
         savedFolder_ = KovrinFolder;
         savedVista_ = VistaOrLater;
         savedOpen_ = ShellOpen;
+        savedOpenFolder_ = OpenFolder;
+        // No folder window may appear: it would outlive the test.
+        OpenFolder = [this](HWND, const std::wstring& folder) { openedFolders_.push_back(folder); };
         KovrinFolder = [this] { return kovrin_.Path(); };
         ASSERT_TRUE(CopyFileW(test::BinPath(L"probe.exe").c_str(), (kovrin_ / L"Kitorna.exe").c_str(), FALSE));
         SetEnvironmentVariableW(L"PROBE_REPORT", report_.c_str());
@@ -40,6 +44,7 @@ protected:
         KovrinFolder = savedFolder_;
         VistaOrLater = savedVista_;
         ShellOpen = savedOpen_;
+        OpenFolder = savedOpenFolder_;
     }
     // The setup program's runs so far; waits for `count` of them.
     std::vector<test::ProbeRun> SetupRuns(size_t count)
@@ -50,11 +55,14 @@ protected:
 
     test::TempDir kovrin_, docs_, reportDir_;
     std::wstring report_ = reportDir_ / L"setup.txt";
+    // The folders the commands would have opened in a window of the shell.
+    std::vector<std::wstring> openedFolders_;
 
 private:
     std::function<std::wstring()> savedFolder_;
     std::function<bool()> savedVista_;
     std::function<void(HWND, const std::wstring&, const std::wstring&)> savedOpen_;
+    std::function<void(HWND, const std::wstring&)> savedOpenFolder_;
 };
 
 TEST_F(EditorOutside, SetupProgramGetsEachCommandLineQuotedAsTheEditorPassesIt)
@@ -187,8 +195,63 @@ TEST_F(EditorOutside, NoStartupFolderMeansNoShortcutAndNoFolderOpened)
     MakeUserStartupShortcut(maker, batch);
     EXPECT_FALSE(test::FileExists(missing + L"\\Morning.lnk"));
     EXPECT_TRUE(maker.SCExecFile.empty()) << "the maker was touched";
-    // Nothing to open: no folder window may appear (it would outlive the test).
     OpenUserStartup(nullptr);
+    EXPECT_TRUE(openedFolders_.empty()) << "a missing folder was opened";
+}
+
+// The key is there but names no Startup folder: the look-up gives "\", which
+// the folder test takes for the root of the current drive. Neither command
+// may act there.
+TEST_F(EditorOutside, AStartupFolderTheRegistryDoesNotNameGetsNoShortcutAndNoWindow)
+{
+    test::ScratchCurrentUser user(L"EditorUnnamedStartup");
+    ASSERT_TRUE(user.Ready()) << "HKEY_CURRENT_USER could not be redirected";
+    ASSERT_TRUE(user.SetString(test::ShellFoldersKey, L"Desktop", docs_.Path()));
+    ASSERT_EQ(Quenby::GetUserShellFolder(9), L"\\") << "the look-up of an unnamed folder";
+    const std::wstring title = L"Unnamed startup " + std::to_wstring(GetCurrentProcessId());
+    const std::wstring batch = docs_ / (title + L".kovrin");
+    ASSERT_TRUE(test::WriteBytes(batch, "x"));
+
+    wchar_t saved[MAX_PATH] = {};
+    GetCurrentDirectoryW(MAX_PATH, saved);
+    ASSERT_TRUE(SetCurrentDirectoryW(docs_.Path().c_str()));
+    const std::wstring rootLink = docs_.Path().substr(0, 3) + title + L".lnk";
+    MakeShortCut::TMakeShortCut maker;
+    MakeUserStartupShortcut(maker, batch);
+    OpenUserStartup(nullptr);
+    SetCurrentDirectoryW(saved);
+
+    const bool written = test::FileExists(rootLink);
+    DeleteFileW(rootLink.c_str());
+    EXPECT_FALSE(written) << "a shortcut was written at the drive's root";
+    EXPECT_TRUE(maker.SCExecFile.empty()) << "the maker was touched";
+    EXPECT_TRUE(openedFolders_.empty()) << "the drive's root was opened";
+
+    // A named folder that exists is opened, as before.
+    test::TempDir startup;
+    ASSERT_TRUE(user.SetString(test::ShellFoldersKey, L"Startup", startup.Path().substr(0, startup.Path().size() - 1)));
+    OpenUserStartup(nullptr);
+    EXPECT_EQ(openedFolders_, std::vector<std::wstring>{startup.Path()});
+}
+
+TEST(EditorStartupMenu, OnlyAFullPathOfAnExistingFolderIsAStartupFolder)
+{
+    test::TempDir existing;
+    struct Case {
+        std::wstring folder;
+        bool startup;
+    };
+    const Case cases[] = {
+        {L"", false},
+        {L"\\", false},                                        // the registry names no folder
+        {L"Startup\\", false},                                 // relative: wherever the current folder is
+        {existing.Path().substr(2), false},                     // without its drive
+        {existing.Path() + L"gone\\", false},
+        {existing.Path(), true},
+        {existing.Path().substr(0, 3), true},                   // a drive's root, named as such
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsStartupFolder(c.folder), c.startup) << test::WideToUtf8(c.folder);
 }
 
 TEST(EditorStartupMenu, ShortcutItemsNeedANamedDocumentWithRows)
