@@ -523,3 +523,30 @@ void BoxAnswerer::Run()
 }
 
 } // namespace test
+
+namespace test {
+
+namespace {
+
+bool markerTicked = false;
+
+void CALLBACK MarkerTick(HWND, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(nullptr, id);
+    markerTicked = true;
+}
+
+} // namespace
+
+bool PumpPastTimers(UINT ms, DWORD timeoutMs)
+{
+    markerTicked = false;
+    UINT_PTR marker = SetTimer(nullptr, 0, ms, MarkerTick);
+    if (!marker)
+        return false;
+    bool ticked = PumpUntil([] { return markerTicked; }, timeoutMs);
+    KillTimer(nullptr, marker);
+    return ticked;
+}
+
+} // namespace test

@@ -157,3 +157,15 @@ private:
 };
 
 } // namespace test
+
+namespace test {
+
+// Processes this thread's messages until a timer of `ms` milliseconds, set
+// now, has ticked. The system hands out the ticks of due timers in the order
+// they fall due, so every timer of this thread with a shorter interval that
+// was running before has had its tick by then: a "nothing happened" check
+// after it covers those timers however slowly a loaded machine runs, without
+// a guessed pause. False when the tick did not come within timeoutMs.
+bool PumpPastTimers(UINT ms, DWORD timeoutMs = 30000);
+
+} // namespace test
