@@ -121,8 +121,31 @@ std::function<void()> pendingScript;
 TExeCmdForm* watchedForm = nullptr;
 bool deadlinePassed = false;
 
+BOOL CALLBACK FindShownBox(HWND w, LPARAM p)
+{
+    wchar_t cls[16] = {};
+    GetClassNameW(w, cls, 16);
+    if (!IsWindowVisible(w) || std::wstring(cls) != L"#32770")
+        return TRUE;
+    *reinterpret_cast<bool*>(p) = true;
+    return FALSE;
+}
+
+// The dialog is up for the user: shown, and no message box of this thread
+// (an error told while it opens) stands in front of it. The script's timer
+// ticks in the box's loop too, where the dialog is not yet filled.
+bool DialogIsUp()
+{
+    bool boxShown = false;
+    EnumThreadWindows(GetCurrentThreadId(), FindShownBox, reinterpret_cast<LPARAM>(&boxShown));
+    return watchedForm && IsWindowVisible(watchedForm->Handle()) && IsWindowEnabled(watchedForm->Handle()) &&
+           !boxShown;
+}
+
 void CALLBACK RunScript(HWND, UINT, UINT_PTR id, DWORD)
 {
+    if (!DialogIsUp())
+        return;
     KillTimer(nullptr, id);
     std::function<void()> script = std::move(pendingScript);
     pendingScript = nullptr;
@@ -153,10 +176,11 @@ Outcome ShowDialog(TExeCmdForm& form, const std::wstring& command, const std::ws
     pendingScript = std::move(script);
     watchedForm = &form;
     deadlinePassed = false;
-    SetTimer(nullptr, 0, 1, RunScript);
+    UINT_PTR scriptTimer = SetTimer(nullptr, 0, 1, RunScript);
     UINT_PTR deadline = SetTimer(nullptr, 0, DialogDeadlineMs, Deadline);
     Outcome outcome;
     outcome.result = form.ShowModal();
+    KillTimer(nullptr, scriptTimer);
     KillTimer(nullptr, deadline);
     watchedForm = nullptr;
     EXPECT_FALSE(deadlinePassed) << "the dialog was still open after " << DialogDeadlineMs << " ms";
