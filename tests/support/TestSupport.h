@@ -169,3 +169,17 @@ namespace test {
 bool PumpPastTimers(UINT ms, DWORD timeoutMs = 30000);
 
 } // namespace test
+
+namespace test {
+
+// Waits until every process that this process started from a program file
+// of this name (any case; "probe.exe") has ended, except the processes in
+// `keep`. The programs a test's action started have then done all they will
+// do: a "nothing more was started" check after it needs no pause.
+// `keep` is typically what RunningChildren gave before the action, so that
+// programs an earlier test left running do not count.
+bool WaitChildrenEnded(const std::wstring& exeName, DWORD timeoutMs, const std::vector<DWORD>& keep = {});
+// The processes that this process started from that program and that run now.
+std::vector<DWORD> RunningChildren(const std::wstring& exeName);
+
+} // namespace test
