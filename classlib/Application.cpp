@@ -268,7 +268,10 @@ void Application::Terminate() { PostQuitMessage(0); }
 
 void Application::Minimize()
 {
-    if (mainForm_)
+    // Only a main form on the screen and not yet minimised: minimising a
+    // hidden one would show it, also one that went into the tray, whose
+    // showing then runs its handlers as if the user had brought it back.
+    if (mainForm_ && IsWindowVisible(mainForm_->Handle()) && !IsIconic(mainForm_->Handle()))
         ShowWindow(mainForm_->Handle(), SW_MINIMIZE);
 }
 

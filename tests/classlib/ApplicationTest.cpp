@@ -116,6 +116,31 @@ TEST(Application, MinimizeAndRestoreTheMainForm)
     form.Hide();
 }
 
+// A program minimises the application again while its main form is away (in
+// the tray, or never shown): the form stays away, and its showing handler
+// does not run.
+TEST(Application, MinimizingLeavesAHiddenMainFormHidden)
+{
+    struct Case { const char* what; bool shownFirst; } cases[] = {{"hidden into the tray", true}, {"never shown", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Form form({.caption = L"隠れた窓"});
+        int shown = 0;
+        form.OnShow = [&] { ++shown; };
+        App().SetMainForm(form);
+        if (c.shownFirst) {
+            form.Show();
+            App().Minimize();
+            ASSERT_TRUE(IsIconic(form.Handle()));
+            ShowWindow(form.Handle(), SW_HIDE);   // as the tray icon hides it
+        }
+        const int shownBefore = shown;
+        App().Minimize();
+        EXPECT_FALSE(IsWindowVisible(form.Handle()));
+        EXPECT_EQ(shown, shownBefore);
+    }
+}
+
 TEST(Application, AMinimizedStateSetWhileHiddenAppliesAtShowing)
 {
     Form form({.caption = L"最小化"});

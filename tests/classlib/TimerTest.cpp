@@ -29,7 +29,8 @@ TEST(Timer, FiresAtItsIntervalAndStopsWhenDisabled)
     EXPECT_GE(ticks[2] - start, 250u);
     timer.SetEnabled(false);
     size_t seen = ticks.size();
-    test::PumpFor(300);   // a "nothing happens" check
+    // Past the moment the stopped timer would have ticked again.
+    ASSERT_TRUE(test::PumpPastTimers(150)) << "a timer of 150 ms never ticked";
     EXPECT_EQ(ticks.size(), seen);
 }
 

@@ -195,9 +195,16 @@ TEST(HotKey, RealCtrlF11ReachesTheHandler)
 
     EXPECT_TRUE(hotKey.Delete(1));
     presses.clear();
+    // Ctrl+F12 typed after it is the sync point: keys arrive in the order
+    // typed, so a Ctrl+F11 that still counted would have come first.
+    ASSERT_TRUE(hotKey.Add(2, TextToShortCut(L"Ctrl+F12")));
+    INPUT marker[] = {KeyInput(VK_CONTROL, false), KeyInput(VK_F12, false), KeyInput(VK_F12, true),
+                      KeyInput(VK_CONTROL, true)};
     ASSERT_EQ(SendInput(4, keys, sizeof(INPUT)), 4u);
-    test::PumpFor(300);
-    EXPECT_TRUE(presses.empty()) << "a deleted hot key still arrived";
+    ASSERT_EQ(SendInput(4, marker, sizeof(INPUT)), 4u);
+    ASSERT_TRUE(test::PumpUntil([&] { return !presses.empty(); }, 30000)) << "waited for Ctrl+F12 to arrive";
+    EXPECT_EQ(presses, std::vector<int>{2}) << "a deleted hot key still arrived";
+    EXPECT_TRUE(hotKey.Delete(2));
     front.Hide();
 }
 

@@ -89,7 +89,8 @@ protected:
     {
         form = std::make_unique<Main::TMainForm>(batchFile);
         form->Show();
-        test::PumpFor(50);
+        // What the showing posted is handled.
+        test::PumpUntil([] { return true; }, 0);
         return *form;
     }
 

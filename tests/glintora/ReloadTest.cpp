@@ -13,6 +13,17 @@
 namespace glintora_test {
 namespace {
 
+// Ticks of the window's file watch, as the system's WM_TIMER gives them: the
+// test owns the watch's clock for its "nothing more comes" checks, so that a
+// loaded machine's late ticks cannot cut them short.
+void WatchTicks(Main::TMainForm& f, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        ASSERT_NE(f.Timer.Id(), 0u) << "the file watch is not running";
+        classlib::Timer::Fire(f.Timer.Id());
+    }
+}
+
 // Another program's rewrite of one key, by the batch file's rewriting rules.
 void RewriteKey(const std::wstring& path, const std::wstring& section, const std::wstring& key, const std::wstring& value)
 {
@@ -29,20 +40,20 @@ TEST_F(GlintoraTest, RewriteBringsOneQuestionNoKeepsTheListYesRebuildsIt)
     const RECT placed = [&] { RECT r; GetWindowRect(f.Handle(), &r); return r; }();
     test::BoxAnswerer question(L"Glintora", IDNO, GetCurrentProcessId());
 
-    const ULONGLONG written = GetTickCount64();
+    // The file is looked at every second.
+    EXPECT_EQ(f.Timer.Interval(), 1000u);
     RewriteKey(path, L"RUN", L"RunTop", L"5");
     RewriteKey(path, L"Program1", L"Title", L"新しい名前");
-    ASSERT_TRUE(test::PumpUntil([&] { return question.Count() == 1; }, 5000)) << "no reload question";
-    // The file is looked at every second; Windows' timers tick in 15.6 ms steps.
-    EXPECT_LE(GetTickCount64() - written, 2000u);
+    ASSERT_TRUE(test::PumpUntil([&] { return question.Count() == 1; }, 30000)) << "no reload question";
     EXPECT_EQ(question.Texts()[0], path + L"は\r\n更新されました。\r\n読み直しますか？");
     EXPECT_EQ(f.ListView.ItemCaption(0), L"one");
     // No accepted the new time: no further question until the next change.
-    test::PumpFor(2500);
+    WatchTicks(f, 2);
     EXPECT_EQ(question.Count(), 1u);
 
     question.SetButton(IDYES);
     RewriteKey(path, L"Index", L"Index", L"1");
+    WatchTicks(f, 1);
     ASSERT_TRUE(test::PumpUntil([&] { return question.Count() == 2; }, 5000)) << "no second question";
     ASSERT_TRUE(test::PumpUntil([&] { return f.ListView.Count() == 1; }, 2000));
     EXPECT_EQ(f.ListView.ItemCaption(0), L"新しい名前");
@@ -59,13 +70,14 @@ TEST_F(GlintoraTest, VanishedFileStaysQuietUntilItComesBack)
     test::BoxAnswerer question(L"Glintora", IDNO, GetCurrentProcessId());
     test::BoxAnswerer errors(L"エラー", IDOK, GetCurrentProcessId());
     ASSERT_TRUE(DeleteFileW(path.c_str()));
-    test::PumpFor(2500);
+    WatchTicks(f, 2);
     EXPECT_EQ(question.Count() + errors.Count(), 0u);
     EXPECT_EQ(f.ListView.Count(), 1);
     // Back again, rewritten: one question.
     WriteBatch({ProbeEntry(L"one"), ProbeEntry(L"two")});
-    ASSERT_TRUE(test::PumpUntil([&] { return question.Count() == 1; }, 5000)) << "no question after the file came back";
-    test::PumpFor(1500);
+    WatchTicks(f, 1);
+    ASSERT_TRUE(test::PumpUntil([&] { return question.Count() == 1; }, 30000)) << "no question after the file came back";
+    WatchTicks(f, 1);
     EXPECT_EQ(question.Count(), 1u);
 }
 
@@ -79,13 +91,14 @@ TEST_F(GlintoraTest, UnreadableFileAtReloadIsToldOnceAndTheWatchGoesOn)
     HANDLE held = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     // The question and then the error box of the failed read, both captioned "Glintora".
-    ASSERT_TRUE(test::PumpUntil([&] { return question.Count() == 2; }, 5000)) << "no question or no error";
-    test::PumpFor(1500);
+    ASSERT_TRUE(test::PumpUntil([&] { return question.Count() == 2; }, 30000)) << "no question or no error";
+    WatchTicks(f, 1);
     EXPECT_EQ(question.Count(), 2u);
     EXPECT_EQ(f.ListView.Count(), 1);
     CloseHandle(held);
     // The timer runs again: the next rewrite brings the next question.
     RewriteKey(path, L"Program1", L"Title", L"後");
+    WatchTicks(f, 1);
     ASSERT_TRUE(test::PumpUntil([&] { return f.ListView.ItemCaption(0) == L"後"; }, 5000))
         << "the watch stopped after the failed reload";
 }
@@ -102,6 +115,7 @@ TEST_F(GlintoraTest, RebuildClearsTheStatusLineAndDisablesTheStartButton)
     ASSERT_NE(f.StatusBar.SimpleText(), L"");
     test::BoxAnswerer question(L"Glintora", IDYES, GetCurrentProcessId());
     RewriteKey(path, L"Program1", L"Title", L"新");
+    WatchTicks(f, 1);
     ASSERT_TRUE(test::PumpUntil([&] { return f.ListView.ItemCaption(0) == L"新"; }, 5000)) << "no reload";
     EXPECT_EQ(f.StatusBar.SimpleText(), L"");
     EXPECT_FALSE(f.TBExe->Enabled());
@@ -133,10 +147,11 @@ TEST_F(GlintoraTest, ReadFailureAtStartKeepsTheStoredStateAndOffersTheFileOnceRe
 
     boxes.SetButton(IDYES);
     CloseHandle(held);
+    WatchTicks(f, 1);
     ASSERT_TRUE(test::PumpUntil([&] { return f.ListView.Count() == 1; }, 5000))
         << "no reload question once the file could be read";
     EXPECT_EQ(boxes.Texts()[1], path + L"は\r\n更新されました。\r\n読み直しますか？");
-    test::PumpFor(1500);
+    WatchTicks(f, 1);
     EXPECT_EQ(boxes.Count(), 2u) << "one question only";
 
     f.Close();

@@ -71,10 +71,11 @@ TEST_F(GlintoraTest, DoubleClickStartsTheFirstSelectedEntry)
     RECT r{LVIR_ICON};
     SendMessageW(f.ListView.Handle(), LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&r));
     const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    const auto earlier = test::RunningChildren(L"probe.exe");
     PostMessageW(f.ListView.Handle(), WM_LBUTTONUP, 0, at);
     SendMessageW(f.ListView.Handle(), WM_LBUTTONDBLCLK, MK_LBUTTON, at);
     ASSERT_TRUE(test::WaitProbeRuns(report, 1, 10000));
-    test::PumpFor(300);
+    ASSERT_TRUE(test::WaitChildrenEnded(L"probe.exe", 30000, earlier)) << "a started probe did not end";
     EXPECT_EQ(StartedTags(), std::vector<std::string>{"two"});
     EXPECT_TRUE(f.Visible());
 }
@@ -84,8 +85,9 @@ TEST_F(GlintoraTest, EnterStartsTheSelectionOnlyWhileTheButtonIsEnabled)
     const auto path = WriteBatch({ProbeEntry(L"one")});
     auto& f = Open(path);
     f.TBCheckClose->SetDown(false);
+    const auto earlier = test::RunningChildren(L"probe.exe");
     SendMessageW(f.ListView.Handle(), WM_CHAR, L'\r', 0);
-    test::PumpFor(300);
+    ASSERT_TRUE(test::WaitChildrenEnded(L"probe.exe", 30000, earlier)) << "a started probe did not end";
     EXPECT_TRUE(test::ReadProbeReport(report).empty());
     Select({0});
     ASSERT_TRUE(f.TBExe->Enabled());
@@ -127,11 +129,14 @@ TEST_F(GlintoraTest, RunningProgramIsRefusedOnlyWithWExec)
     f.TBCheckClose->SetDown(false);
     test::BoxAnswerer warnings(L"警告", IDOK, GetCurrentProcessId());
     Select({0, 1});
+    const auto earlier = test::RunningChildren(L"probe.exe");
+    ASSERT_NE(std::find(earlier.begin(), earlier.end(), running.Pid()), earlier.end())
+        << "the running probe is not seen among this process's programs";
     ClickTool(0);
     ASSERT_TRUE(test::WaitProbeRuns(report, 1, 10000));
     ASSERT_EQ(warnings.Count(), 1u);
     EXPECT_EQ(warnings.Texts()[0], upper + L"は\r\n実行中です。");
-    test::PumpFor(300);
+    ASSERT_TRUE(test::WaitChildrenEnded(L"probe.exe", 30000, earlier)) << "a started probe did not end";
     EXPECT_EQ(StartedTags(), std::vector<std::string>{"again"});
     running.Kill();
 }
@@ -143,9 +148,10 @@ TEST_F(GlintoraTest, UnknownWindowStyleStartsNothingAndSaysNothing)
     f.TBCheckClose->SetDown(false);
     test::BoxAnswerer anyError(L"Glintora", IDOK, GetCurrentProcessId());
     Select({0, 1});
+    const auto earlier = test::RunningChildren(L"probe.exe");
     ClickTool(0);
     ASSERT_TRUE(test::WaitProbeRuns(report, 1, 10000));
-    test::PumpFor(300);
+    ASSERT_TRUE(test::WaitChildrenEnded(L"probe.exe", 30000, earlier)) << "a started probe did not end";
     const auto runs = test::ReadProbeReport(report);
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0].Get("tag"), "max");
@@ -203,13 +209,14 @@ TEST_F(GlintoraTest, FailingShellStartStopsTheLoopAndKeepsTheWindowOpen)
     f.TBCheckClose->SetDown(true);
     test::BoxAnswerer failure(L"Glintora", IDOK, GetCurrentProcessId());
     Select({0, 1, 2});
+    const auto earlier = test::RunningChildren(L"probe.exe");
     ClickTool(0);
     ASSERT_TRUE(test::PumpUntil([&] { return failure.Count() == 1; }, 10000)) << "no start-failure box";
     // The message as raised; whether a closing "." follows is the class
     // library's default error box's business.
     EXPECT_EQ(failure.Texts()[0].rfind(orphan + L"を起動できません。", 0), 0u) << test::WideToUtf8(failure.Texts()[0]);
     ASSERT_TRUE(test::WaitProbeRuns(report, 1, 10000));
-    test::PumpFor(300);
+    ASSERT_TRUE(test::WaitChildrenEnded(L"probe.exe", 30000, earlier)) << "a started probe did not end";
     EXPECT_EQ(StartedTags(), std::vector<std::string>{"one"});
     EXPECT_TRUE(f.Visible());
 }

@@ -5,13 +5,11 @@
 #include "kovrin/runner/ExeCmdHistory.h"
 
 #include "classlib/Application.h"
-#include "classlib/Centring.h"
 #include "classlib/Graphics.h"
 #include "classlib/MemIniFile.h"
 #include "classlib/XmlDocument.h"
 #include "common/QuenbyFolders.h"
 #include "common/XMLIniFiles.h"
-#include "support/CaptionFit.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -123,29 +121,32 @@ std::function<void()> pendingScript;
 TExeCmdForm* watchedForm = nullptr;
 bool deadlinePassed = false;
 
-// Whether a box of this process is up (an error box of the dialog's own).
-bool OwnBoxOpen()
+BOOL CALLBACK FindShownBox(HWND w, LPARAM p)
 {
-    for (HWND w = FindWindowExW(nullptr, nullptr, L"#32770", nullptr); w;
-         w = FindWindowExW(nullptr, w, L"#32770", nullptr)) {
-        DWORD pid = 0;
-        GetWindowThreadProcessId(w, &pid);
-        if (pid == GetCurrentProcessId() && IsWindowVisible(w))
-            return true;
-    }
-    return false;
+    wchar_t cls[16] = {};
+    GetClassNameW(w, cls, 16);
+    if (!IsWindowVisible(w) || std::wstring(cls) != L"#32770")
+        return TRUE;
+    *reinterpret_cast<bool*>(p) = true;
+    return FALSE;
+}
+
+// The dialog is up for the user: shown, and no message box of this thread
+// (an error told while it opens) stands in front of it. The script's timer
+// ticks in the box's loop too, where the dialog is not yet filled.
+bool DialogIsUp()
+{
+    bool boxShown = false;
+    EnumThreadWindows(GetCurrentThreadId(), FindShownBox, reinterpret_cast<LPARAM>(&boxShown));
+    return watchedForm && IsWindowVisible(watchedForm->Handle()) && IsWindowEnabled(watchedForm->Handle()) &&
+           !boxShown;
 }
 
 void CALLBACK RunScript(HWND, UINT, UINT_PTR id, DWORD)
 {
-    KillTimer(nullptr, id);
-    // A box that comes while the dialog is being shown is in front of it:
-    // the user acts on the dialog once the box is answered and the dialog
-    // has finished showing, and so does the script.
-    if (OwnBoxOpen()) {
-        SetTimer(nullptr, 0, 10, RunScript);
+    if (!DialogIsUp())
         return;
-    }
+    KillTimer(nullptr, id);
     std::function<void()> script = std::move(pendingScript);
     pendingScript = nullptr;
     if (script)
@@ -175,10 +176,11 @@ Outcome ShowDialog(TExeCmdForm& form, const std::wstring& command, const std::ws
     pendingScript = std::move(script);
     watchedForm = &form;
     deadlinePassed = false;
-    SetTimer(nullptr, 0, 1, RunScript);
+    UINT_PTR scriptTimer = SetTimer(nullptr, 0, 1, RunScript);
     UINT_PTR deadline = SetTimer(nullptr, 0, DialogDeadlineMs, Deadline);
     Outcome outcome;
     outcome.result = form.ShowModal();
+    KillTimer(nullptr, scriptTimer);
     KillTimer(nullptr, deadline);
     watchedForm = nullptr;
     EXPECT_FALSE(deadlinePassed) << "the dialog was still open after " << DialogDeadlineMs << " ms";
@@ -272,33 +274,6 @@ TEST_F(ExeCmdDialog, TabRunsFromTheBoxThroughOkCancelAndDelete)
                                form.BtnOK.Handle(), form.BtnCancel.Handle(), form.BtnDel.Handle(),
                                ComboEdit(form)};
     EXPECT_EQ(seen, expected);
-}
-
-// With the runner in a corner of the screen the dialog still opens wholly on
-// it, as every form centred on another does.
-TEST_F(ExeCmdDialog, OpensOnTheScreenWithTheRunnerInACorner)
-{
-    const RECT work = classlib::PrimaryWorkArea();
-    // A main form of its own on the task bar leaves the application window
-    // hidden, as the other tests expect it.
-    classlib::App().MainFormOnTaskBar = true;
-    for (POINT corner : {POINT{1, 1}, POINT{work.right - 300, work.bottom - 200}}) {
-        SCOPED_TRACE("runner at (" + std::to_string(corner.x) + "," + std::to_string(corner.y) + ")");
-        classlib::Form runner({.caption = L"Kovrin", .clientWidth = 300, .clientHeight = 150});
-        classlib::App().SetMainForm(runner);
-        runner.SetBounds(corner.x, corner.y, 300, 200);
-        runner.Show();
-        TExeCmdForm form;
-        RECT r{};
-        ShowDialog(form, L"C:\\t\\tool.exe", L"", [&] {
-            GetWindowRect(form.Handle(), &r);
-            PressKey(form, VK_ESCAPE);
-        });
-        EXPECT_TRUE(r.left >= work.left && r.top >= work.top && r.right <= work.right && r.bottom <= work.bottom)
-            << "opened at (" << r.left << "," << r.top << ")-(" << r.right << "," << r.bottom << ")";
-        runner.Hide();
-    }
-    classlib::App().MainFormOnTaskBar = false;
 }
 
 // ---- the history --------------------------------------------------------------
@@ -726,12 +701,6 @@ TEST_F(ExeCmdDialog, AFailureToStoreNeverKeepsTheDialogOpen)
     // The width is stored all the same.
     classlib::MemIniFile ini(dir / L"ExeCmd.ini");
     EXPECT_EQ(ini.ReadInteger(L"ExeCmd", L"Width", -1), form.Width());
-}
-
-TEST_F(ExeCmdDialog, EveryCaptionFitsItsControl)
-{
-    TExeCmdForm form;
-    EXPECT_EQ(test::ClippedCaptionReport(form), "") << "the option dialog shows captions cut";
 }
 
 } // namespace

@@ -31,12 +31,42 @@ BOOL CALLBACK FindVisibleRunner(HWND w, LPARAM p)
     }
     return TRUE;
 }
-BOOL CALLBACK FindStartAnswer(HWND w, LPARAM p)
+struct ChildSearch {
+    const std::wstring* text;
+    HWND found;
+};
+BOOL CALLBACK FindChildWithText(HWND w, LPARAM p)
 {
-    if (test::WindowText(w) != L"起動する [Enter]")
+    auto& s = *reinterpret_cast<ChildSearch*>(p);
+    if (test::WindowText(w) != *s.text)
         return TRUE;
-    *reinterpret_cast<HWND*>(p) = w;
+    s.found = w;
     return FALSE;
+}
+
+// The child window of a window (another process's too) that shows a text.
+HWND ChildWithText(HWND parent, const std::wstring& text)
+{
+    ChildSearch search{&text, nullptr};
+    EnumChildWindows(parent, FindChildWithText, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// A message round trip: the window's thread has come back to its message
+// loop, so whatever its handlers were doing when the message was sent has
+// finished. False when the thread did not answer in time.
+bool RoundTrip(HWND window)
+{
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &result) != 0;
+}
+
+// Where the block of a probe run begins in the report ("start" or "exit"):
+// the probes append their blocks as things happen, so the order of the
+// blocks is the order of the events. npos when the block is not there.
+size_t BlockAt(const std::wstring& report, const std::string& kind, const std::string& pid)
+{
+    return test::ReadBytes(report).find("[" + kind + " " + pid + "]");
 }
 
 
@@ -211,13 +241,25 @@ TEST_F(KovrinProcess, EndWaitHoldsTheNextStartUntilTheProgramEnds)
         ProbeEntry(report, L"second"),
     });
     auto kovrin = StartKovrin(test::Quote(batch));
-    ASSERT_TRUE(test::WaitProbeRuns(report, 1, 20000)) << "the first entry did not start";
-    test::PumpFor(600);  // a dozen steps of 50 ms
+    ASSERT_TRUE(test::WaitProbeRuns(report, 1, 30000)) << "the first entry did not start";
+    HWND runner = WaitForRunner(kovrin.Pid(), 30000);
+    ASSERT_NE(runner, nullptr) << "no runner window";
+    // The runner says that it waits for the end, and its loop turns.
+    ASSERT_TRUE(test::PumpUntil([&] { return ChildWithText(runner, L"Probe first 終了待ち") != nullptr; }, 30000))
+        << "the runner never showed its end wait";
+    ASSERT_TRUE(RoundTrip(runner)) << "the runner did not answer during its end wait";
     EXPECT_EQ(test::ReadProbeReport(report).size(), 1u) << "the second entry started during the end wait";
     SetEvent(release);
-    EXPECT_TRUE(test::WaitProbeRuns(report, 2, 20000)) << "the second entry did not start after the end";
-    EXPECT_EQ(kovrin.WaitExit(20000), 0u);
+    EXPECT_TRUE(test::WaitProbeRuns(report, 2, 30000)) << "the second entry did not start after the end";
+    EXPECT_EQ(kovrin.WaitExit(30000), 0u);
     CloseHandle(release);
+    // The whole wait long: the second entry started only after the first
+    // program had ended.
+    auto runs = test::ReadProbeReport(report);
+    ASSERT_EQ(runs.size(), 2u);
+    size_t firstEnded = BlockAt(report, "exit", runs[0].Get("pid"));
+    ASSERT_NE(firstEnded, std::string::npos) << "the first program's end is not in the report";
+    EXPECT_LT(firstEnded, BlockAt(report, "start", runs[1].Get("pid"))) << "the second entry started during the end wait";
 }
 
 TEST_F(KovrinProcess, ClosingDuringAnEndWaitEndsAtOnceAndLeavesTheProgramRunning)
@@ -361,33 +403,35 @@ TEST_F(KovrinProcess, AHiddenRunnerShowsItsWindowWhenItHaltsOrAsks)
             auto kovrin = StartKovrin(test::Quote(batch));
             test::BoxAnswerer errors(L"エラー", IDOK, kovrin.Pid());
             if (!c.shows) {
-                EXPECT_TRUE(test::WaitProbeRuns(report, 1, 15000)) << "the countdown did not start the entry";
-                EXPECT_EQ(kovrin.WaitExit(15000), 0u);
+                EXPECT_TRUE(test::WaitProbeRuns(report, 1, 30000)) << "the countdown did not start the entry";
+                EXPECT_EQ(VisibleRunner(kovrin.Pid()), nullptr);
+                EXPECT_EQ(kovrin.WaitExit(30000), 0u);
                 EXPECT_EQ(VisibleRunner(kovrin.Pid()), nullptr);
                 continue;
             }
-            HWND runner = WaitForRunner(kovrin.Pid(), 15000);
+            HWND runner = WaitForRunner(kovrin.Pid(), 30000);
             ASSERT_NE(runner, nullptr) << "the hidden runner never showed its window";
             EXPECT_FALSE(IsIconic(runner)) << "shown minimised, where nobody answers";
             if (c.failedStart) {
-                ASSERT_TRUE(test::PumpUntil([&] { return errors.Count() == 1; }, 15000)) << "no error box";
+                ASSERT_TRUE(test::PumpUntil([&] { return errors.Count() == 1; }, 30000)) << "no error box";
                 ASSERT_TRUE(test::PumpUntil([&] { return !test::WaitForWindow(L"#32770", L"エラー", kovrin.Pid(), 0); },
-                                            5000)) << "the error box stayed open";
+                                            30000)) << "the error box stayed open";
                 EXPECT_TRUE(kovrin.Running());
                 PostMessageW(runner, WM_CLOSE, 0, 0);  // the close box
             } else {
-                test::PumpFor(300);
-                EXPECT_TRUE(test::ReadProbeReport(report).empty()) << "the question started the entry by itself";
                 // The user clicks the start answer on the window that came up.
-                HWND start = nullptr;
-                EnumChildWindows(runner, FindStartAnswer, reinterpret_cast<LPARAM>(&start));
+                HWND start = ChildWithText(runner, L"起動する [Enter]");
                 ASSERT_TRUE(start && test::WindowText(start) == L"起動する [Enter]") << "no start answer button";
-                ASSERT_TRUE(test::PumpUntil([&] { return IsWindowEnabled(start) != FALSE; }, 3000))
+                ASSERT_TRUE(test::PumpUntil([&] { return IsWindowEnabled(start) != FALSE; }, 30000))
                     << "the start answer is not offered";
+                // The question is up and the runner back in its loop: a start
+                // made by itself would be in the report by now.
+                ASSERT_TRUE(RoundTrip(runner)) << "the runner does not answer";
+                EXPECT_TRUE(test::ReadProbeReport(report).empty()) << "the question started the entry by itself";
                 PostMessageW(start, BM_CLICK, 0, 0);
-                EXPECT_TRUE(test::WaitProbeRuns(report, 1, 15000)) << "the click did not answer the question";
+                EXPECT_TRUE(test::WaitProbeRuns(report, 1, 30000)) << "the click did not answer the question";
             }
-            EXPECT_EQ(kovrin.WaitExit(15000), 0u) << "the run did not end";
+            EXPECT_EQ(kovrin.WaitExit(30000), 0u) << "the run did not end";
         }
     }
 }

@@ -5,6 +5,7 @@
 
 #include "classlib/Application.h"
 #include "classlib/PathShorten.h"
+#include "classlib/Timer.h"
 #include "common/AppExecute.h"
 #include "common/Quenby.h"
 #include "kovrin/document/ME.h"
@@ -91,6 +92,9 @@ protected:
     std::wstring report = temp / L"report.txt";
     std::wstring batch = temp / L"run.kovrin";
     std::unique_ptr<TKovrinExeForm> form;
+    // Runs between the form's creation and its showing: where a test takes
+    // over a timer's clock before the timer starts.
+    std::function<void()> beforeShow;
 
     void SetUp() override
     {
@@ -108,10 +112,28 @@ protected:
         ME::Document.BatchFileName = batch;
         ME::LoadBatchForRun();
         form = std::make_unique<TKovrinExeForm>();
+        if (beforeShow)
+            beforeShow();
         // A hidden runner's start-up never shows the window.
         if (show)
             form->Show();
-        test::PumpFor(50);
+        // What the showing posted is handled.
+        test::PumpUntil([] { return true; }, 0);
+    }
+    // The countdown's clock in the test's hands: the system's ticks of Timer2
+    // are held back, and each call of the returned tick is one tick of it
+    // (the handler the form wired to the timer). Set before Open.
+    std::function<void()> OwnCountdownClock()
+    {
+        auto tick = std::make_shared<std::function<void()>>();
+        beforeShow = [this, tick] { *tick = std::exchange(form->Timer2.OnTimer, [] {}); };
+        return [tick] { (*tick)(); };
+    }
+    // One tick of the running step timer, as the system's WM_TIMER gives it.
+    void Step()
+    {
+        ASSERT_NE(form->Timer1.Id(), 0u) << "the step timer is not running";
+        classlib::Timer::Fire(form->Timer1.Id());
     }
     RECT Place() const
     {
@@ -138,7 +160,8 @@ TEST_F(RunnerForm, StartQuestionIsAnsweredByEnterEscAndTheButtons)
         EXPECT_EQ(Label(), L"Probe asked 起動");
         EXPECT_EQ(form->StateColor(), RGB(255, 255, 0));
         EXPECT_EQ(form->TxtTime.Text(), L"---");
-        test::PumpFor(300);
+        // Past the due ticks of the 50 ms step timer, had the question left it on.
+        ASSERT_TRUE(test::PumpPastTimers(100)) << "a timer of 100 ms never ticked";
         EXPECT_EQ(Runs(), 0u) << "an asking entry must not start by itself";
         std::string how = c.how;
         if (how == "Enter" || how == "Esc")
@@ -158,27 +181,28 @@ TEST_F(RunnerForm, CountdownShowsEachSecondAndAnswersAtTheTickAfterZero)
     for (bool waitExec : {true, false}) {
         SCOPED_TRACE(waitExec ? "WaitExec" : "no WaitExec");
         DeleteFileW(report.c_str());
+        // The test owns the clock: a loaded machine may deliver a tick late,
+        // but what each tick does is the countdown's own business.
+        auto tick = OwnCountdownClock();
         Open({}, {ProbeEntry(report, L"counted", {{L"StartWait", L"1"}, {L"StartWaitSW", L"1"}, {L"WaitTime", L"3"},
                                                  {L"WaitExec", waitExec ? L"1" : L"0"}})});
         std::vector<std::wstring> seen{form->TxtTime.Text()};
-        std::vector<ULONGLONG> when{GetTickCount64()};
-        ASSERT_TRUE(test::PumpUntil([&] {
-            if (seen.back() != form->TxtTime.Text()) {
-                seen.push_back(form->TxtTime.Text());
-                when.push_back(GetTickCount64());
-            }
-            return Closed();
-        }, 12000)) << "the countdown never answered";
+        for (int ticks = 0; !Closed(); ++ticks) {
+            ASSERT_LT(ticks, 10) << "the countdown never answered";
+            // One second per step: each step is one tick of the running
+            // one-second timer, and "0" stays for a whole tick before the
+            // answer.
+            ASSERT_NE(form->Timer2.Id(), 0u) << "the countdown timer is not running at step " << ticks;
+            EXPECT_EQ(form->Timer2.Interval(), 1000u);
+            EXPECT_TRUE(Asking()) << "step " << ticks;
+            EXPECT_EQ(Runs(), 0u) << "answered before the tick after 0";
+            tick();
+            seen.push_back(form->TxtTime.Text());
+        }
         ASSERT_EQ(seen, (std::vector<std::wstring>{L"3", L"2", L"1", L"0", L"---"}));
-        // One second per step, and "0" stays for a whole tick before the
-        // answer. A late timer under load may stretch a step, never shorten
-        // it, so only the lower bounds are exact. The first step is measured
-        // from when the test got the window, after the timer had started.
-        for (size_t i = 2; i < when.size(); ++i)
-            EXPECT_GE(when[i] - when[i - 1], 900u) << "step " << i << " came early";
-        EXPECT_LE(when.back() - when.front(), 9000u);
         EXPECT_EQ(Runs(), waitExec ? 1u : 0u);
         form.reset();
+        beforeShow = nullptr;
     }
 }
 
@@ -189,52 +213,66 @@ TEST_F(RunnerForm, ACountdownFromBelowOneAnswersAtTheFirstTick)
     for (const wchar_t* waitTime : {L"0", L"-1", L"-2147483648"}) {
         SCOPED_TRACE(test::WideToUtf8(waitTime));
         DeleteFileW(report.c_str());
+        auto tick = OwnCountdownClock();
         Open({}, {ProbeEntry(report, L"counted", {{L"StartWait", L"1"}, {L"StartWaitSW", L"1"},
                                                  {L"WaitTime", waitTime}, {L"WaitExec", L"1"}})});
         ASSERT_TRUE(Asking());
         // A tick that does not answer would show its count: the first tick
         // answers, so the number goes straight to "---".
         std::vector<std::wstring> seen{form->TxtTime.Text()};
-        ASSERT_TRUE(test::PumpUntil([&] {
-            if (seen.back() != form->TxtTime.Text())
-                seen.push_back(form->TxtTime.Text());
-            return Closed();
-        }, 4000)) << "the question was not answered in time";
+        for (int ticks = 0; !Closed(); ++ticks) {
+            ASSERT_LT(ticks, 4) << "the question was not answered in time";
+            ASSERT_NE(form->Timer2.Id(), 0u) << "the countdown timer is not running";
+            tick();
+            seen.push_back(form->TxtTime.Text());
+        }
         EXPECT_EQ(seen, (std::vector<std::wstring>{waitTime, L"---"}));
         EXPECT_EQ(Runs(), 1u);
         form.reset();
+        beforeShow = nullptr;
     }
 }
 
 TEST_F(RunnerForm, PauseFreezesTheCountdownAndResumeContinuesIt)
 {
+    auto tick = OwnCountdownClock();
     Open({}, {ProbeEntry(report, L"counted", {{L"StartWait", L"1"}, {L"StartWaitSW", L"1"}, {L"WaitTime", L"2"}})});
-    ASSERT_TRUE(test::PumpUntil([&] { return form->TxtTime.Text() == L"1"; }, 3000));
+    tick();
+    ASSERT_EQ(form->TxtTime.Text(), L"1");
     form->BtnPause.Click();
     EXPECT_TRUE(form->BtnPause.Down());
     EXPECT_FALSE(form->BtnPlay.Down());
     EXPECT_EQ(form->StateColor(), RGB(192, 192, 192)) << "a click on pause shows the paused colour";
-    test::PumpFor(2200);
+    // Two ticks of the running countdown pass while paused.
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_NE(form->Timer2.Id(), 0u) << "the countdown timer stopped";
+        tick();
+    }
     EXPECT_EQ(form->TxtTime.Text(), L"1");
     EXPECT_EQ(Runs(), 0u);
     form->BtnPause.Click();  // a second click on pause resumes
     EXPECT_TRUE(form->BtnPlay.Down());
     EXPECT_EQ(form->StateColor(), RGB(255, 255, 0));
-    ASSERT_TRUE(test::PumpUntil([&] { return Closed(); }, 4000));
+    for (int ticks = 0; !Closed(); ++ticks) {
+        ASSERT_LT(ticks, 5) << "the resumed countdown never answered";
+        tick();
+    }
     EXPECT_EQ(Runs(), 1u);
 }
 
 TEST_F(RunnerForm, KeysPauseResumeSkipTopmostAndClose)
 {
-    // A step of a second: the first key comes well before the first step,
-    // even when a loaded machine is slow to show the window.
-    Open({{L"Speed", L"1000"}}, {ProbeEntry(report, L"a"), ProbeEntry(report, L"b"), ProbeEntry(report, L"c")});
+    // The test owns the step clock: a step of a minute never comes by itself
+    // during the test, and each step the test fires is the timer's own tick.
+    Open({{L"Speed", L"60000"}}, {ProbeEntry(report, L"a"), ProbeEntry(report, L"b"), ProbeEntry(report, L"c")});
     auto key = [&](wchar_t k) { SendMessageW(form->Handle(), WM_CHAR, k, 0); };
     key(L'p');
     EXPECT_TRUE(form->BtnPause.Down());
     EXPECT_EQ(form->StateColor(), RGB(0, 255, 255)) << "a key keeps the colour until the next entry";
-    test::PumpFor(1500);
+    Step();
+    Step();
     EXPECT_EQ(Runs(), 0u) << "paused runs take no step";
+    EXPECT_EQ(form->CurrentEntry(), 1) << "paused runs take no step";
     key(L' ');
     EXPECT_TRUE(form->BtnPlay.Down());
     key(L' ');
@@ -249,7 +287,8 @@ TEST_F(RunnerForm, KeysPauseResumeSkipTopmostAndClose)
     EXPECT_FALSE(ME::Document.RunOptions.MostTop);
     EXPECT_EQ(test::ReadBytes(batch), before) << "always-on-top is for this run only";
     key(L'S');
-    ASSERT_TRUE(test::WaitProbeRuns(report, 1, 3000));
+    Step();
+    ASSERT_TRUE(test::WaitProbeRuns(report, 1, 10000));
     EXPECT_EQ(test::ReadProbeReport(report)[0].Get("tag"), "b");
     key(L'z');
     EXPECT_TRUE(Closed());
@@ -279,7 +318,10 @@ TEST_F(RunnerForm, FailedStartShowsTheErrorHaltsAndSkipContinues)
               ProbeEntry(report, L"next")});
     ASSERT_TRUE(test::PumpUntil([&] { return errors.Count() == 1; }, 5000)) << "no error box";
     EXPECT_EQ(errors.Texts()[0], Quenby::DoubleAmpersands(notProgram + L" /xを起動できません。"));
-    test::PumpFor(400);
+    ASSERT_TRUE(test::PumpUntil([] { return !test::WaitForWindow(L"#32770", L"エラー", GetCurrentProcessId(), 0); },
+                                10000)) << "the error box stayed open";
+    // Past the due ticks of the 50 ms step timer, had the failed start left it on.
+    ASSERT_TRUE(test::PumpPastTimers(100)) << "a timer of 100 ms never ticked";
     EXPECT_FALSE(form->Timer1.Enabled());
     EXPECT_EQ(form->CurrentEntry(), 1) << "the run halts at the failed entry";
     EXPECT_EQ(Label(), L"T&&,T 表示待ち");
@@ -345,7 +387,8 @@ TEST_F(RunnerForm, DesktopSwitchHoldsTheStepsWhileItsWindowExists)
     EXPECT_EQ(form->MAdminDlg, secure);
     form->BtnPlay.Click();
     ASSERT_TRUE(form->BtnPlay.Down());
-    test::PumpFor(400);
+    // Past several due ticks of the 50 ms step timer.
+    ASSERT_TRUE(test::PumpPastTimers(200)) << "a timer of 200 ms never ticked";
     EXPECT_EQ(Runs(), 0u) << "a step was taken while the switched desktop's window exists";
     DestroyWindow(secure);
     EXPECT_TRUE(test::PumpUntil([&] { return Closed(); }, 3000));

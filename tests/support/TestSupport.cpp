@@ -975,3 +975,67 @@ bool AnswerFileDialogWith(HWND dialog, const std::wstring& name, DWORD closeTime
 }
 
 } // namespace test
+
+namespace test {
+
+namespace {
+
+bool markerTicked = false;
+
+void CALLBACK MarkerTick(HWND, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(nullptr, id);
+    markerTicked = true;
+}
+
+} // namespace
+
+bool PumpPastTimers(UINT ms, DWORD timeoutMs)
+{
+    markerTicked = false;
+    UINT_PTR marker = SetTimer(nullptr, 0, ms, MarkerTick);
+    if (!marker)
+        return false;
+    bool ticked = PumpUntil([] { return markerTicked; }, timeoutMs);
+    KillTimer(nullptr, marker);
+    return ticked;
+}
+
+} // namespace test
+
+#include <tlhelp32.h>
+
+namespace test {
+
+namespace {
+
+// The processes that this process started from that program, in `keep` or not.
+std::vector<DWORD> ChildrenOf(const std::wstring& exeName, const std::vector<DWORD>& keep)
+{
+    std::vector<DWORD> found;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) {
+        ADD_FAILURE() << "no process snapshot";
+        return found;
+    }
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+        if (entry.th32ParentProcessID == GetCurrentProcessId() && lstrcmpiW(entry.szExeFile, exeName.c_str()) == 0 &&
+            std::find(keep.begin(), keep.end(), entry.th32ProcessID) == keep.end())
+            found.push_back(entry.th32ProcessID);
+    }
+    CloseHandle(snapshot);
+    return found;
+}
+
+} // namespace
+
+bool WaitChildrenEnded(const std::wstring& exeName, DWORD timeoutMs, const std::vector<DWORD>& keep)
+{
+    return PumpUntil([&] { return ChildrenOf(exeName, keep).empty(); }, timeoutMs);
+}
+
+std::vector<DWORD> RunningChildren(const std::wstring& exeName) { return ChildrenOf(exeName, {}); }
+
+} // namespace test

@@ -292,3 +292,29 @@ void CancelModalWindowsOfThisThread();
 bool AnswerFileDialogWith(HWND dialog, const std::wstring& name, DWORD closeTimeoutMs = 10000);
 
 } // namespace test
+
+namespace test {
+
+// Processes this thread's messages until a timer of `ms` milliseconds, set
+// now, has ticked. The system hands out the ticks of due timers in the order
+// they fall due, so every timer of this thread with a shorter interval that
+// was running before has had its tick by then: a "nothing happened" check
+// after it covers those timers however slowly a loaded machine runs, without
+// a guessed pause. False when the tick did not come within timeoutMs.
+bool PumpPastTimers(UINT ms, DWORD timeoutMs = 30000);
+
+} // namespace test
+
+namespace test {
+
+// Waits until every process that this process started from a program file
+// of this name (any case; "probe.exe") has ended, except the processes in
+// `keep`. The programs a test's action started have then done all they will
+// do: a "nothing more was started" check after it needs no pause.
+// `keep` is typically what RunningChildren gave before the action, so that
+// programs an earlier test left running do not count.
+bool WaitChildrenEnded(const std::wstring& exeName, DWORD timeoutMs, const std::vector<DWORD>& keep = {});
+// The processes that this process started from that program and that run now.
+std::vector<DWORD> RunningChildren(const std::wstring& exeName);
+
+} // namespace test
