@@ -17,6 +17,22 @@ std::wstring FileDialog::SystemFilter(const std::wstring& filter)
     return result;
 }
 
+namespace {
+
+// A stored folder may hold anything (a settings file edited by hand or
+// damaged); the system dialog is given only an existing folder that a path
+// can hold, since a longer text brings it down. Otherwise it opens where it
+// would without one.
+bool UsableFolder(const std::wstring& folder)
+{
+    if (folder.empty() || folder.size() >= MAX_PATH)
+        return false;
+    const DWORD attributes = GetFileAttributesW(folder.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+} // namespace
+
 bool FileDialog::Run(HWND owner, bool save, DWORD extraFlags)
 {
     // Room for a long path; the dialog writes the chosen name back here.
@@ -30,7 +46,7 @@ bool FileDialog::Run(HWND owner, bool save, DWORD extraFlags)
     ofn.nFilterIndex = FilterIndex > 0 ? static_cast<DWORD>(FilterIndex) : 1;
     ofn.lpstrFile = buffer.data();
     ofn.nMaxFile = static_cast<DWORD>(buffer.size());
-    ofn.lpstrInitialDir = InitialDir.empty() ? nullptr : InitialDir.c_str();
+    ofn.lpstrInitialDir = UsableFolder(InitialDir) ? InitialDir.c_str() : nullptr;
     ofn.lpstrTitle = Title.empty() ? nullptr : Title.c_str();
     ofn.lpstrDefExt = DefaultExt.empty() ? nullptr : DefaultExt.c_str();
     ofn.Flags = OFN_EXPLORER | OFN_NOCHANGEDIR | extraFlags;

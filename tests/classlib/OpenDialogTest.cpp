@@ -32,6 +32,20 @@ TEST(OpenDialog, CancelAnswersFalseAndKeepsTheName)
     EXPECT_EQ(d.FileName, L"before");
 }
 
+TEST(OpenDialog, AnInitialFolderItCannotUseIsLeftOut)
+{
+    const std::wstring cases[] = {L"C:\\" + std::wstring(5000, L'a'), L"C:\\no such folder\\at all"};
+    for (const std::wstring& folder : cases) {
+        SCOPED_TRACE(folder.size());
+        test::BoxAnswerer cancel(L"ファイルを選ぶ", IDCANCEL);
+        classlib::OpenDialog d;
+        d.Title = L"ファイルを選ぶ";
+        d.InitialDir = folder;
+        EXPECT_FALSE(d.Execute(nullptr));
+        EXPECT_EQ(cancel.Count(), 1u) << "the dialog opened and was answered";
+    }
+}
+
 TEST(OpenDialog, ChosenFileComesBackWithItsFolder)
 {
     test::TempDir dir;
