@@ -1,8 +1,8 @@
 #include "classlib/Application.h"
 
-#include "classlib/Dialogs.h"
 #include "classlib/Exception.h"
 #include "classlib/Form.h"
+#include "classlib/SuiteBox.h"
 
 #include <commctrl.h>
 #include <objbase.h>
@@ -302,7 +302,7 @@ void Application::DeletePending()
 
 int Application::MessageBox(const std::wstring& text, const std::wstring& caption, UINT flags)
 {
-    return ShowMessageBox(text, caption.empty() ? Title() : caption, flags);
+    return ShowSuiteBox(BoxOwner(), text, caption.empty() ? Title() : caption, flags, false);
 }
 
 void Application::ShowException(const std::exception& e)
@@ -310,7 +310,7 @@ void Application::ShowException(const std::exception& e)
     std::wstring text = ExceptionMessage(e);
     if (!text.empty() && text.back() != L'.')
         text += L'.';
-    ShowMessageBox(text, Title(), MB_OK | MB_ICONERROR);
+    ShowSuiteBox(BoxOwner(), text, Title(), MB_OK | MB_ICONERROR, false);
 }
 
 void Application::HandleException(std::exception_ptr error) noexcept
