@@ -1,9 +1,10 @@
+// A control's life: the creation of its window, the registration of the
+// window to the object, the window procedures that find it, and its going.
 #include "classlib/Control.h"
 
-#include "classlib/Application.h"
+#include "classlib/ControlCreation.h"
 #include "classlib/Exception.h"
 #include "classlib/Form.h"
-#include "classlib/PopupMenu.h"
 
 #include <commctrl.h>
 
@@ -14,7 +15,19 @@
 
 namespace classlib {
 
+namespace detail {
+
+// The control whose native window is being created: an owner-drawn list box
+// asks its parent for the item height before CreateWindowExW returns.
+Control* creatingChild = nullptr;
+UINT_PTR creatingId = 0;
+
+} // namespace detail
+
 namespace {
+
+using detail::creatingChild;
+using detail::creatingId;
 
 const wchar_t WindowClassName[] = L"ClasslibWindow";
 
@@ -26,11 +39,6 @@ std::unordered_map<HWND, Control*>& Windows()
     static auto* windows = new std::unordered_map<HWND, Control*>;
     return *windows;
 }
-
-// The control whose native window is being created: an owner-drawn list box
-// asks its parent for the item height before CreateWindowExW returns.
-Control* creatingChild = nullptr;
-UINT_PTR creatingId = 0;
 
 // What stopped the registration of a window of ours in WM_NCCREATE: kept until
 // CreateWindowExW has returned, then raised in the creating code. Nothing may
@@ -66,50 +74,7 @@ void RegisterWindowClass(WNDPROC proc)
     registered = RegisterClassExW(&wc) != 0;
 }
 
-// The child window that a message for a child names; none for every other
-// message, so this one list decides what is reflected.
-HWND SourceOf(const Message& m)
-{
-    switch (m.msg) {
-    case WM_COMMAND:
-        return reinterpret_cast<HWND>(m.lParam);
-    case WM_NOTIFY:
-        return reinterpret_cast<NMHDR*>(m.lParam)->hwndFrom;
-    case WM_DRAWITEM:
-        return reinterpret_cast<DRAWITEMSTRUCT*>(m.lParam)->hwndItem;
-    case WM_MEASUREITEM:
-        return GetDlgItem(m.hwnd, static_cast<int>(reinterpret_cast<MEASUREITEMSTRUCT*>(m.lParam)->CtlID));
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORBTN:
-    case WM_HSCROLL:
-    case WM_VSCROLL:
-        return reinterpret_cast<HWND>(m.lParam);
-    default:
-        return nullptr;
-    }
-}
-
-struct BusyScope {
-    explicit BusyScope(int& counter) : counter_(counter) { ++counter_; }
-    ~BusyScope() { --counter_; }
-    int& counter_;
-};
-
 } // namespace
-
-ShiftState CurrentShiftState()
-{
-    ShiftState state = 0;
-    if (GetKeyState(VK_SHIFT) < 0)
-        state |= ssShift;
-    if (GetKeyState(VK_MENU) < 0)
-        state |= ssAlt;
-    if (GetKeyState(VK_CONTROL) < 0)
-        state |= ssCtrl;
-    return state;
-}
 
 Control::Control() : font_(DefaultFont()) {}
 
@@ -204,45 +169,6 @@ LRESULT CALLBACK Control::SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARA
     return self->Dispatch(hwnd, msg, wParam, lParam);
 }
 
-LRESULT Control::Dispatch(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    LRESULT result = 0;
-    {
-        BusyScope busy(busy_);
-        Message m{hwnd, msg, wParam, lParam};
-        try {
-            if (quiet_ > 0) {
-                result = DefaultHandler(m);
-            } else if (windowProcedure_) {
-                WindowProcedure procedure = windowProcedure_;   // a hook may let go meanwhile
-                result = procedure(m);
-            } else {
-                result = OwnHandling(m);
-            }
-        } catch (...) {
-            App().HandleException(std::current_exception());
-            result = 0;
-        }
-    }
-    if (msg == WM_NCDESTROY)
-        Forget(hwnd);
-    return result;
-}
-
-LRESULT Control::OwnHandling(Message& m)
-{
-    if (m.msg != WM_NCDESTROY && OnMessage && OnMessage(m))
-        return m.result;
-    return WndProc(m);
-}
-
-Control::WindowProcedure Control::GetWindowProcedure()
-{
-    if (windowProcedure_)
-        return windowProcedure_;
-    return [this](Message& m) { return OwnHandling(m); };
-}
-
 void Control::FreeNotification(const void* key, std::function<void()> freed)
 {
     RemoveFreeNotification(key);
@@ -252,182 +178,6 @@ void Control::FreeNotification(const void* key, std::function<void()> freed)
 void Control::RemoveFreeNotification(const void* key)
 {
     std::erase_if(freeNotifications_, [key](const auto& entry) { return entry.first == key; });
-}
-
-LRESULT Control::DefaultHandler(Message& m)
-{
-    if (native_ || m.hwnd != handle_)
-        return DefSubclassProc(m.hwnd, m.msg, m.wParam, m.lParam);
-    return DefWindowProcW(m.hwnd, m.msg, m.wParam, m.lParam);
-}
-
-LRESULT Control::WndProc(Message& m)
-{
-    switch (m.msg) {
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-        if (HandleKeyDown(m))
-            return 0;
-        break;
-    case WM_CHAR:
-    case WM_SYSCHAR:
-        if (HandleKeyPress(m))
-            return 0;
-        break;
-    case WM_SETFOCUS:
-        if (Form* form = ParentForm(); form && form != this)
-            form->NoteFocus(*this);
-        break;
-    case WM_CONTEXTMENU:
-        if (ShowPopupMenu(m))
-            return 0;
-        break;
-    case WM_SIZE:
-        if (!native_ && m.hwnd == handle_)
-            Realign();
-        break;
-    case WM_ERASEBKGND:
-        if (!native_ && m.hwnd == handle_) {
-            RECT r;
-            GetClientRect(m.hwnd, &r);
-            FillRect(reinterpret_cast<HDC>(m.wParam), &r, BackgroundBrush());
-            return 1;
-        }
-        break;
-    default:
-        if (ReflectToChild(m))
-            return m.result;
-        break;
-    }
-    return DefaultHandler(m);
-}
-
-bool Control::ReflectToChild(Message& m)
-{
-    HWND source = SourceOf(m);
-    if (!source || source == m.hwnd)
-        return false;
-    Control* child = FromHandle(source);
-    if (!child && m.msg == WM_MEASUREITEM && creatingChild &&
-        reinterpret_cast<MEASUREITEMSTRUCT*>(m.lParam)->CtlID == creatingId)
-        child = creatingChild;
-    if (!child || child == this)
-        return false;
-    return child->Reflect(m);
-}
-
-bool Control::Reflect(Message& m)
-{
-    switch (m.msg) {
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORBTN: {
-        HDC dc = reinterpret_cast<HDC>(m.wParam);
-        SetTextColor(dc, ColorToRGB(font_.color));
-        SetBkColor(dc, ColorToRGB(color_));
-        m.result = reinterpret_cast<LRESULT>(BackgroundBrush());
-        return true;
-    }
-    default:
-        return false;
-    }
-}
-
-HBRUSH Control::BackgroundBrush()
-{
-    if (!brush_)
-        brush_.Reset(CreateSolidBrush(ColorToRGB(color_)));
-    return brush_.Get();
-}
-
-bool Control::WantsKey(HWND window, WORD key)
-{
-    MSG msg{window, WM_KEYDOWN, key, 0};
-    LRESULT code = SendMessageW(window, WM_GETDLGCODE, key, reinterpret_cast<LPARAM>(&msg));
-    if (code & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE))
-        return true;
-    return key == VK_TAB && (code & DLGC_WANTTAB);
-}
-
-bool Control::IsMenuKey(WORD key, ShiftState shift)
-{
-    // Menu shortcuts come before the control's own keys: the pop-up menus of
-    // the control and its parents first, then the form's main menu.
-    const TShortCut shortCut = ShortCut(key, shift);
-    for (Control* c = this; c; c = c->parent_) {
-        if (c->popupMenu_ && c->popupMenu_->IsShortCut(shortCut))
-            return true;
-    }
-    Form* form = ParentForm();
-    return form && form->Menu() && form->Menu()->IsShortCut(shortCut);
-}
-
-bool Control::ShowPopupMenu(const Message& m)
-{
-    if (!popupMenu_)
-        return false;
-    POINT at{static_cast<short>(LOWORD(m.lParam)), static_cast<short>(HIWORD(m.lParam))};
-    if (m.lParam == -1) {
-        // From the keyboard: at the control's top-left corner.
-        at = {0, 0};
-        ClientToScreen(handle_, &at);
-    }
-    Form* form = ParentForm();
-    popupMenu_->Popup(at.x, at.y, form ? form->Handle() : handle_);
-    return true;
-}
-
-bool Control::HandleKeyDown(Message& m)
-{
-    WORD key = static_cast<WORD>(m.wParam);
-    ShiftState shift = CurrentShiftState();
-    if (IsMenuKey(key, shift)) {
-        // The loop has already made the key's character for the same window
-        // (Ctrl+N gives one, Alt+A a mnemonic): the shortcut used the key up.
-        MSG pending;
-        PeekMessageW(&pending, m.hwnd, WM_CHAR, WM_CHAR, PM_REMOVE | PM_NOYIELD);
-        PeekMessageW(&pending, m.hwnd, WM_SYSCHAR, WM_SYSCHAR, PM_REMOVE | PM_NOYIELD);
-        return true;
-    }
-    Form* form = ParentForm();
-    if (form && form != this && form->KeyPreview && form->OnKeyDown) {
-        form->OnKeyDown(key, shift);
-        if (key == 0)
-            return true;
-    }
-    if (OnKeyDown) {
-        OnKeyDown(key, shift);
-        if (key == 0)
-            return true;
-    }
-    m.wParam = key;
-    if (m.msg == WM_KEYDOWN && form && form->DialogKey(m.hwnd, key, shift))
-        return true;
-    KeyDown(key, shift);
-    m.wParam = key;
-    return key == 0;
-}
-
-bool Control::HandleKeyPress(Message& m)
-{
-    auto key = static_cast<wchar_t>(m.wParam);
-    Form* form = ParentForm();
-    if (m.msg == WM_SYSCHAR)
-        return form && form->Mnemonic(key);
-    if (form && form != this && form->KeyPreview && form->OnKeyPress) {
-        form->OnKeyPress(key);
-        if (key == 0)
-            return true;
-    }
-    if (OnKeyPress) {
-        OnKeyPress(key);
-        if (key == 0)
-            return true;
-    }
-    KeyPress(key);
-    m.wParam = key;
-    return key == 0;
 }
 
 void Control::CreateChild(Control& parent, const ControlSpec& init, const CreateParams& params)
@@ -489,303 +239,6 @@ void Control::AttachInnerWindow(HWND inner)
     Register(inner);
     innerWindows_.push_back(inner);
     SetWindowSubclass(inner, SubclassProc, 1, reinterpret_cast<DWORD_PTR>(this));
-}
-
-// ---- geometry -------------------------------------------------------------
-
-namespace {
-
-RECT WindowRectInParent(HWND hwnd)
-{
-    RECT r{};
-    GetWindowRect(hwnd, &r);
-    if (HWND parent = GetAncestor(hwnd, GA_PARENT); parent && (GetWindowLongW(hwnd, GWL_STYLE) & WS_CHILD))
-        MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&r), 2);
-    return r;
-}
-
-} // namespace
-
-int Control::Left() const { return handle_ ? WindowRectInParent(handle_).left : 0; }
-int Control::Top() const { return handle_ ? WindowRectInParent(handle_).top : 0; }
-
-int Control::Width() const
-{
-    RECT r = handle_ ? WindowRectInParent(handle_) : RECT{};
-    return r.right - r.left;
-}
-
-int Control::Height() const
-{
-    RECT r = handle_ ? WindowRectInParent(handle_) : RECT{};
-    return r.bottom - r.top;
-}
-
-int Control::ClientWidth() const
-{
-    RECT r{};
-    if (handle_)
-        GetClientRect(handle_, &r);
-    return r.right;
-}
-
-int Control::ClientHeight() const
-{
-    RECT r{};
-    if (handle_)
-        GetClientRect(handle_, &r);
-    return r.bottom;
-}
-
-void Control::PlaceWindow(int left, int top, int width, int height)
-{
-    SetWindowPos(handle_, nullptr, left, top, std::max(width, 0), std::max(height, 0),
-                 SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-void Control::SetBounds(int left, int top, int width, int height)
-{
-    if (!handle_)
-        return;
-    PlaceWindow(left, top, width, height);
-    if (align_ != Align::None && parent_)
-        parent_->Realign();
-}
-
-void Control::SetAlign(Align align)
-{
-    align_ = align;
-    if (parent_)
-        parent_->Realign();
-}
-
-RECT Control::AlignArea()
-{
-    RECT r{};
-    GetClientRect(handle_, &r);
-    return r;
-}
-
-void Control::Realign()
-{
-    if (!handle_)
-        return;
-    RECT area = AlignArea();
-    for (Align pass : {Align::Top, Align::Bottom, Align::Left, Align::Right, Align::Client}) {
-        for (Control* c : children_) {
-            if (c->align_ != pass || !c->handle_ || !(GetWindowLongW(c->handle_, GWL_STYLE) & WS_VISIBLE))
-                continue;
-            int w = c->Width(), h = c->Height();
-            switch (pass) {
-            case Align::Top:
-                c->PlaceWindow(area.left, area.top, area.right - area.left, h);
-                area.top += h;
-                break;
-            case Align::Bottom:
-                c->PlaceWindow(area.left, area.bottom - h, area.right - area.left, h);
-                area.bottom -= h;
-                break;
-            case Align::Left:
-                c->PlaceWindow(area.left, area.top, w, area.bottom - area.top);
-                area.left += w;
-                break;
-            case Align::Right:
-                c->PlaceWindow(area.right - w, area.top, w, area.bottom - area.top);
-                area.right -= w;
-                break;
-            default:
-                c->PlaceWindow(area.left, area.top, area.right - area.left, area.bottom - area.top);
-                break;
-            }
-        }
-    }
-}
-
-// ---- text, state, focus ---------------------------------------------------
-
-std::wstring Control::Text() const
-{
-    if (!handle_)
-        return {};
-    int n = GetWindowTextLengthW(handle_);
-    std::wstring text(static_cast<size_t>(n) + 1, L'\0');
-    n = GetWindowTextW(handle_, text.data(), n + 1);
-    text.resize(n > 0 ? static_cast<size_t>(n) : 0);
-    return text;
-}
-
-void Control::SetText(const std::wstring& text)
-{
-    if (handle_ && Text() != text)
-        SetWindowTextW(handle_, text.c_str());
-}
-
-bool Control::Visible() const
-{
-    return handle_ && (GetWindowLongW(handle_, GWL_STYLE) & WS_VISIBLE);
-}
-
-void Control::SetVisible(bool visible)
-{
-    if (!handle_ || Visible() == visible)
-        return;
-    if (!visible)
-        PassFocusOn();
-    ShowWindow(handle_, visible ? SW_SHOWNA : SW_HIDE);
-    if (align_ != Align::None && parent_)
-        parent_->Realign();
-}
-
-bool Control::Enabled() const { return handle_ && IsWindowEnabled(handle_); }
-
-void Control::SetEnabled(bool enabled)
-{
-    if (!handle_)
-        return;
-    if (!enabled)
-        PassFocusOn();
-    EnableWindow(handle_, enabled);
-}
-
-void Control::PassFocusOn()
-{
-    // The system drops the focus of a window that is disabled or hidden, and
-    // keys then reach the form only as system keys (no OnKeyPress at all).
-    // The focus moves on first, to the next control or the form itself.
-    HWND focus = GetFocus();
-    if (!focus || (focus != handle_ && !IsChild(handle_, focus)))
-        return;
-    if (Form* form = ParentForm(); form && form != this)
-        form->FocusPast(*this);
-}
-
-bool Control::Focused() const
-{
-    HWND focus = GetFocus();
-    return focus && FromHandle(focus) == this;
-}
-
-void Control::SetFocus()
-{
-    if (handle_)
-        ::SetFocus(handle_);
-}
-
-bool Control::CanFocus() const
-{
-    for (const Control* c = this; c; c = c->parent_) {
-        if (!c->handle_ || !IsWindowEnabled(c->handle_) || !(GetWindowLongW(c->handle_, GWL_STYLE) & WS_VISIBLE))
-            return false;
-    }
-    return true;
-}
-
-std::vector<Control*> Control::SiblingsInTabOrder() const
-{
-    std::vector<Control*> siblings = parent_ ? parent_->children_ : std::vector<Control*>{};
-    std::stable_sort(siblings.begin(), siblings.end(),
-                     [](const Control* a, const Control* b) { return a->tabOrder_ < b->tabOrder_; });
-    return siblings;
-}
-
-int Control::TabOrder() const
-{
-    auto siblings = SiblingsInTabOrder();
-    auto it = std::find(siblings.begin(), siblings.end(), this);
-    return it == siblings.end() ? 0 : static_cast<int>(it - siblings.begin());
-}
-
-void Control::SetTabOrder(int order)
-{
-    auto siblings = SiblingsInTabOrder();
-    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
-    order = std::clamp(order, 0, static_cast<int>(siblings.size()));
-    siblings.insert(siblings.begin() + order, this);
-    for (size_t i = 0; i < siblings.size(); ++i)
-        siblings[i]->tabOrder_ = static_cast<int>(i);
-}
-
-// ---- colour and font ------------------------------------------------------
-
-void Control::SetColor(Color color)
-{
-    color_ = color;
-    brush_.Reset();
-    Invalidate();
-}
-
-void Control::SetFont(const Font& font)
-{
-    parentFont_ = false;
-    font_ = font;
-    ApplyFont();
-    for (Control* child : children_)
-        child->InheritFont(font_);
-}
-
-void Control::SetFontName(const std::wstring& name)
-{
-    Font font = font_;
-    font.name = name;
-    SetFont(font);
-}
-
-void Control::SetFontSize(int points)
-{
-    Font font = font_;
-    font.SetSize(points);
-    SetFont(font);
-}
-
-void Control::SetFontColor(Color color)
-{
-    Font font = font_;
-    font.color = color;
-    SetFont(font);
-}
-
-void Control::InheritFont(const Font& font)
-{
-    if (!parentFont_)
-        return;
-    font_ = font;
-    ApplyFont();
-    for (Control* child : children_)
-        child->InheritFont(font_);
-}
-
-void Control::ApplyFont()
-{
-    if (!handle_)
-        return;
-    FontHandle fresh = CreateFontHandle(font_);
-    SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(fresh.Get()), TRUE);
-    for (HWND inner : innerWindows_)
-        SendMessageW(inner, WM_SETFONT, reinterpret_cast<WPARAM>(fresh.Get()), TRUE);
-    fontHandle_ = std::move(fresh);   // the old font goes only after the window let go of it
-    FontChanged();
-    Invalidate();
-}
-
-void Control::Invalidate()
-{
-    if (handle_)
-        InvalidateRect(handle_, nullptr, TRUE);
-}
-
-void Control::Repaint()
-{
-    if (handle_) {
-        InvalidateRect(handle_, nullptr, TRUE);
-        UpdateWindow(handle_);
-    }
-}
-
-bool Control::TreeBusy() const
-{
-    if (busy_ > 0)
-        return true;
-    return std::any_of(children_.begin(), children_.end(), [](const Control* c) { return c->TreeBusy(); });
 }
 
 } // namespace classlib
