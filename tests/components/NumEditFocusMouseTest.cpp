@@ -36,9 +36,9 @@ std::vector<HWND> OwnMenuWindows()
     return menus;
 }
 
-// While it lives, closes every menu of this process with Escape from another
-// thread, as the user does; notes whether a menu was shown meanwhile. The
-// key is pressed again until the menu is gone: one that arrives while the
+// While it lives, closes every shown menu of this process with Escape from
+// another thread, as the user does; notes whether a menu was shown meanwhile.
+// The key is pressed again until the menu is gone: one that arrives while the
 // menu is still starting up can be lost.
 class MenuEscaper {
 public:
@@ -46,8 +46,11 @@ public:
         : thread_([this] {
               while (!stop_) {
                   for (HWND menu : OwnMenuWindows()) {
-                      if (IsWindowVisible(menu))
-                          seen_ = true;
+                      // Only a menu on the screen: the user cannot press
+                      // Escape at one that is still being put up.
+                      if (!IsWindowVisible(menu))
+                          continue;
+                      seen_ = true;
                       PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
                       PostMessageW(menu, WM_KEYUP, VK_ESCAPE, 0);
                   }
