@@ -561,6 +561,15 @@ std::vector<HWND> TabWalk(size_t maxSteps)
     if (!first)
         return walk;
     walk.push_back(first);
+    // The keyboard reaches the foreground window: the walk's form must be
+    // it (a form just shown may still be on its way there on a busy machine).
+    const HWND form = GetAncestor(first, GA_ROOT);
+    if (GetForegroundWindow() != form) {
+        SetForegroundWindow(form);
+        EXPECT_TRUE(PumpUntil([&] { return GetForegroundWindow() == form; }, 10000))
+            << "the form of the Tab walk did not come to the front";
+        SetFocus(first);
+    }
     for (size_t i = 0; i < maxSteps; ++i) {
         HWND from = GetFocus();
         // This thread has taken the key from its queue once the key's toggle
@@ -569,8 +578,8 @@ std::vector<HWND> TabWalk(size_t maxSteps)
         const SHORT toggle = GetKeyState(VK_TAB) & 1;
         PressKey(VK_TAB);
         if (!PumpUntil([&] { return (GetKeyState(VK_TAB) & 1) != toggle && !(GetKeyState(VK_TAB) & 0x8000); },
-                       2000)) {
-            ADD_FAILURE() << "the Tab key did not arrive within 2 s";
+                       10000)) {
+            ADD_FAILURE() << "the Tab key did not arrive within 10 s";
             break;
         }
         HWND now = GetFocus();
