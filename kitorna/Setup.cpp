@@ -112,13 +112,7 @@ int MakeStartupShortcut(const std::wstring& file)
     const std::wstring name = file.substr(file.find_last_of(L'\\') + 1);
     const std::wstring title = name.substr(0, name.find_last_of(L'.'));
     MakeShortCut::TMakeShortCut shortcut;
-    shortcut.SCFileName = folder + title + L".lnk";
-    shortcut.SCExecFile = file;
-    shortcut.SCArguments.clear();
-    shortcut.SCWorkDir = file.substr(0, file.find_last_of(L'\\') + 1);
-    shortcut.SCSystemPath = MakeShortCut::tpBlank;
-    shortcut.SCDescription = file;
-    shortcut.SCShowCmd = MakeShortCut::tsNormal;
+    MakeShortCut::SetStartupValues(shortcut, folder + title + L".lnk", file);
     // The maker reports nothing; a shortcut that is not there afterwards failed.
     DeleteFileW(shortcut.SCFileName.c_str());
     shortcut.SCSave();

@@ -83,13 +83,8 @@ void MakeUserStartupShortcut(MakeShortCut::TMakeShortCut& maker, const std::wstr
     const std::wstring folder = Quenby::GetUserShellFolder(UserStartupIndex);
     if (!IsStartupFolder(folder))
         return;
-    maker.SCFileName = folder + Quenby::ExtractFileTitle(batchFileName) + L".lnk";
-    maker.SCExecFile = batchFileName;
-    maker.SCArguments.clear();
-    maker.SCWorkDir = batchFileName.substr(0, batchFileName.find_last_of(L'\\') + 1);
-    maker.SCSystemPath = MakeShortCut::tpBlank;
-    maker.SCDescription = batchFileName;
-    maker.SCShowCmd = MakeShortCut::tsNormal;
+    MakeShortCut::SetStartupValues(maker, folder + Quenby::ExtractFileTitle(batchFileName) + L".lnk",
+                                   batchFileName);
     maker.SCSave();
 }
 
