@@ -1,6 +1,7 @@
 #include "classlib/FileLock.h"
 
 #include "classlib/Exception.h"
+#include "classlib/FullPath.h"
 
 #include <windows.h>
 
@@ -13,17 +14,6 @@ namespace {
 // Far longer than any whole-file read or write of the suite takes; a holder
 // that keeps the file longer is stuck, and the user is told.
 constexpr DWORD LockWaitMs = 15000;
-
-std::wstring FullPathName(const std::wstring& path)
-{
-    DWORD n = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-    if (n == 0)
-        return path;
-    std::wstring full(n, L'\0');
-    n = GetFullPathNameW(path.c_str(), n, full.data(), nullptr);
-    full.resize(n);
-    return full;
-}
 
 // The long form where the system knows one, so that a short (8.3) name and
 // the long name of one file meet one lock. A file not there yet takes the

@@ -1,6 +1,7 @@
 #include "classlib/GroupBox.h"
 
 #include "classlib/Caption.h"
+#include "classlib/PaintDC.h"
 
 #include <algorithm>
 
@@ -83,13 +84,8 @@ void GroupBox::Paint(HDC dc)
 LRESULT GroupBox::WndProc(Message& m)
 {
     switch (m.msg) {
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(m.hwnd, &ps);
-        Paint(dc);
-        EndPaint(m.hwnd, &ps);
-        return 0;
-    }
+    case WM_PAINT:
+        return AnswerPaint(m.hwnd, [this](HDC dc) { Paint(dc); });
     case WM_ENABLE:
         Invalidate();
         break;

@@ -1,5 +1,7 @@
 #include "classlib/Image.h"
 
+#include "classlib/PaintDC.h"
+
 namespace classlib {
 
 void Image::Create(Control& parent, const ControlSpec& init)
@@ -56,13 +58,8 @@ void Image::Paint(HDC dc)
 LRESULT Image::WndProc(Message& m)
 {
     switch (m.msg) {
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(m.hwnd, &ps);
-        Paint(dc);
-        EndPaint(m.hwnd, &ps);
-        return 0;
-    }
+    case WM_PAINT:
+        return AnswerPaint(m.hwnd, [this](HDC dc) { Paint(dc); });
     case WM_SETCURSOR:
         if (cursor_ && LOWORD(m.lParam) == HTCLIENT) {
             ::SetCursor(cursor_);

@@ -1,5 +1,7 @@
 #include "classlib/Panel.h"
 
+#include "classlib/PaintDC.h"
+
 namespace classlib {
 
 void Panel::Create(Control& parent, const ControlSpec& init)
@@ -50,13 +52,8 @@ void Panel::Paint(HDC dc)
 
 LRESULT Panel::WndProc(Message& m)
 {
-    if (m.msg == WM_PAINT) {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(m.hwnd, &ps);
-        Paint(dc);
-        EndPaint(m.hwnd, &ps);
-        return 0;
-    }
+    if (m.msg == WM_PAINT)
+        return AnswerPaint(m.hwnd, [this](HDC dc) { Paint(dc); });
     return Control::WndProc(m);
 }
 

@@ -1,6 +1,7 @@
 #include "classlib/WholeFile.h"
 
 #include "classlib/Exception.h"
+#include "classlib/FullPath.h"
 #include "classlib/Handles.h"
 
 #include <windows.h>
@@ -68,17 +69,6 @@ HANDLE OpenSharedRetrying(const std::wstring& path, DWORD access, DWORD creation
         }
         Sleep(SharingRetryMs);
     }
-}
-
-std::wstring FullPath(const std::wstring& path)
-{
-    DWORD n = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-    if (n == 0)
-        return path;
-    std::wstring full(n, L'\0');
-    n = GetFullPathNameW(path.c_str(), n, full.data(), nullptr);
-    full.resize(n);
-    return full;
 }
 
 // A new file in the target's folder that is removed again unless the write
@@ -238,7 +228,7 @@ void ReplaceWholeFile(const std::wstring& fileName, const std::string& bytes, Ex
 {
     if (fileName.empty())
         RaiseCreateError(fileName, ERROR_INVALID_NAME);
-    const std::wstring path = FullPath(fileName);
+    const std::wstring path = FullPathName(fileName);
     const DWORD attributes = GetFileAttributesW(path.c_str());
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
     if (exists && existing == ExistingFile::Refuse)

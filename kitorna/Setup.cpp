@@ -2,6 +2,7 @@
 
 #include "common/QuenbyFiles.h"
 #include "common/QuenbyFolders.h"
+#include "kovrin/components/FileTypeKeys.h"
 #include "kovrin/components/MakeShortCut.h"
 
 #include <shellapi.h>
@@ -68,35 +69,11 @@ private:
     HKEY key_ = nullptr;
 };
 
-struct Value {
-    std::wstring key;
-    std::wstring data;
-};
+using FileTypeKeys::FileTypeValue;
 
-// The registration: the extension names its type; the type carries a name,
-// Kovrin's icon, "open" as the default verb and the two further verbs.
-// Program paths are quoted so that folders with blanks work.
-std::vector<Value> FileTypeValues(const std::wstring& folder)
+bool WriteAll(HKEY root, const std::vector<FileTypeValue>& values)
 {
-    const std::wstring kovrin = L"\"" + folder + L"kovrin.exe\"";
-    const std::wstring glintora = L"\"" + folder + L"glintora.exe\"";
-    return {
-        {L".kovrin", L"kovrinfile"},
-        {L"kovrinfile", L"Kovrin実行ファイル"},
-        {L"kovrinfile\\DefaultIcon", kovrin + L",0"},
-        {L"kovrinfile\\shell", L"open"},
-        {L"kovrinfile\\shell\\open", L""},
-        {L"kovrinfile\\shell\\open\\command", kovrin + L" \"%1\""},
-        {L"kovrinfile\\shell\\編集", L""},
-        {L"kovrinfile\\shell\\編集\\command", kovrin + L" /e \"%1\""},
-        {L"kovrinfile\\shell\\Glintoraで実行", L""},
-        {L"kovrinfile\\shell\\Glintoraで実行\\command", glintora + L" \"%1\""},
-    };
-}
-
-bool WriteAll(HKEY root, const std::vector<Value>& values)
-{
-    for (const Value& v : values) {
+    for (const FileTypeValue& v : values) {
         Key key;
         if (key.Create(root, v.key) != ERROR_SUCCESS)
             return false;
@@ -135,13 +112,7 @@ int MakeStartupShortcut(const std::wstring& file)
     const std::wstring name = file.substr(file.find_last_of(L'\\') + 1);
     const std::wstring title = name.substr(0, name.find_last_of(L'.'));
     MakeShortCut::TMakeShortCut shortcut;
-    shortcut.SCFileName = folder + title + L".lnk";
-    shortcut.SCExecFile = file;
-    shortcut.SCArguments.clear();
-    shortcut.SCWorkDir = file.substr(0, file.find_last_of(L'\\') + 1);
-    shortcut.SCSystemPath = MakeShortCut::tpBlank;
-    shortcut.SCDescription = file;
-    shortcut.SCShowCmd = MakeShortCut::tsNormal;
+    MakeShortCut::SetStartupValues(shortcut, folder + title + L".lnk", file);
     // The maker reports nothing; a shortcut that is not there afterwards failed.
     DeleteFileW(shortcut.SCFileName.c_str());
     shortcut.SCSave();
@@ -186,7 +157,7 @@ Command ParseCommandLine(const std::wstring& commandLine)
 
 int RegisterFileType(const std::wstring& programFolder, HKEY allUsersClasses, HKEY currentUserClasses)
 {
-    const std::vector<Value> values = FileTypeValues(programFolder);
+    const std::vector<FileTypeValue> values = FileTypeKeys::FileTypeValues(programFolder);
     HKEY root = nullptr;
     // For all users when this user may write there; the first key tells.
     Key probe;

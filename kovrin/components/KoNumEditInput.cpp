@@ -3,6 +3,7 @@
 #include "kovrin/components/KoNumEdit.h"
 
 #include "classlib/Form.h"
+#include "classlib/PaintDC.h"
 
 #include <windowsx.h>
 
@@ -386,13 +387,8 @@ LRESULT TKoNumEdit::WndProc(classlib::Message& m)
     if (m.hwnd != Handle())
         return Control::WndProc(m);
     switch (m.msg) {
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(m.hwnd, &ps);
-        Paint(dc);
-        EndPaint(m.hwnd, &ps);
-        return 0;
-    }
+    case WM_PAINT:
+        return classlib::AnswerPaint(m.hwnd, [this](HDC dc) { Paint(dc); });
     case WM_ERASEBKGND:
         return 1;   // Paint fills every pixel once; erasing first would flicker
     case WM_SETCURSOR:

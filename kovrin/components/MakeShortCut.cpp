@@ -82,6 +82,17 @@ int ShowCommandOf(TShowMode mode)
     return SW_SHOWNORMAL;
 }
 
+void SetStartupValues(TMakeShortCut& maker, const std::wstring& linkFile, const std::wstring& target)
+{
+    maker.SCFileName = linkFile;
+    maker.SCExecFile = target;
+    maker.SCArguments.clear();
+    maker.SCWorkDir = target.substr(0, target.find_last_of(L'\\') + 1);
+    maker.SCSystemPath = tpBlank;
+    maker.SCDescription = target;
+    maker.SCShowCmd = tsNormal;
+}
+
 std::wstring TMakeShortCut::GetSaveName() const
 {
     if (SCSystemPath == tpBlank)

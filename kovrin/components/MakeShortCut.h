@@ -53,4 +53,9 @@ public:
 // The number a shortcut stores for each show mode (1, 3, 7).
 int ShowCommandOf(TShowMode mode);
 
+// Sets the maker for a Startup-folder shortcut `linkFile` (a full path) that
+// starts `target` plainly: no arguments, the target's folder as working
+// folder, the target's path as description, a normal window.
+void SetStartupValues(TMakeShortCut& maker, const std::wstring& linkFile, const std::wstring& target);
+
 } // namespace MakeShortCut

@@ -16,36 +16,16 @@ EntryFields NewEntryValues()
 
 EntryFields FieldsOf(const ME::BatchEntry& s)
 {
-    return {s.Title, s.Command, s.Option, s.Work, s.WindowStyle, s.Priority,
-            s.StartWait, s.EndWait, s.InputOption, s.StartWaitSW, s.WaitTime,
-            s.WaitExec, s.WExec, s.Window, s.IconFile, s.IconIndex,
-            s.X, s.Y, s.W, s.H};
+    EntryFields f;
+    static_cast<ME::BatchEntry&>(f) = s;
+    f.Enabled = false;
+    return f;
 }
 
 ME::BatchEntry SlotOf(const EntryFields& f)
 {
-    ME::BatchEntry s;
+    ME::BatchEntry s = f;
     s.Enabled = true;
-    s.Title = f.Title;
-    s.Command = f.Command;
-    s.Option = f.Option;
-    s.Work = f.Work;
-    s.InputOption = f.InputOption;
-    s.WindowStyle = f.WindowStyle;
-    s.Priority = f.Priority;
-    s.StartWait = f.StartWait;
-    s.EndWait = f.EndWait;
-    s.StartWaitSW = f.StartWaitSW;
-    s.WaitTime = f.WaitTime;
-    s.WaitExec = f.WaitExec;
-    s.WExec = f.WExec;
-    s.Window = f.Window;
-    s.IconFile = f.IconFile;
-    s.IconIndex = f.IconIndex;
-    s.X = f.X;
-    s.Y = f.Y;
-    s.W = f.W;
-    s.H = f.H;
     return s;
 }
 

@@ -10,27 +10,10 @@
 
 namespace KovrinAddWiz {
 
-// One entry's fields as the dialog edits them: a batch entry without its
-// enabled flag (a slot stored from the dialog is always enabled).
-struct EntryFields {
-    std::wstring Title;
-    std::wstring Command;
-    std::wstring Option;
-    std::wstring Work;
-    int WindowStyle = 0;
-    int Priority = 0;
-    bool StartWait = false;
-    bool EndWait = false;
-    bool InputOption = false;
-    bool StartWaitSW = false;
-    int WaitTime = 0;
-    bool WaitExec = false;
-    bool WExec = false;
-    bool Window = false;
-    std::wstring IconFile;
-    int IconIndex = 0;
-    int X = 0, Y = 0, W = 0, H = 0;
-
+// One entry's fields as the dialog edits them: a batch entry whose enabled
+// flag the dialog leaves alone (FieldsOf clears it; a slot stored from the
+// dialog is always enabled).
+struct EntryFields : ME::BatchEntry {
     bool operator==(const EntryFields&) const = default;
 };
 

@@ -486,26 +486,24 @@ void TKovrinConfigForm::TBDelClick()
 
 void TKovrinConfigForm::TBUpClick()
 {
-    int r = ExeList.SelectedIndex();
-    if (r < 1)
-        return;
-    int n = r + 1;
-    std::swap(ME::Document.Entry(n - 1), ME::Document.Entry(n));
-    RefreshList();
-    SelectRow(n - 2);
-    FModify = true;
-    UpdateCommands();
+    MoveSelected(-1);
 }
 
 void TKovrinConfigForm::TBDownClick()
 {
-    int r = ExeList.SelectedIndex();
-    if (r < 0 || r + 1 >= ME::Document.EntryCount)
+    MoveSelected(+1);
+}
+
+void TKovrinConfigForm::MoveSelected(int step)
+{
+    const int r = ExeList.SelectedIndex();
+    const int target = r + step;
+    if (r < 0 || target < 0 || target >= ME::Document.EntryCount)
         return;
-    int n = r + 1;
-    std::swap(ME::Document.Entry(n), ME::Document.Entry(n + 1));
+    // Rows count from 0, entries from 1.
+    std::swap(ME::Document.Entry(r + 1), ME::Document.Entry(target + 1));
     RefreshList();
-    SelectRow(n);
+    SelectRow(target);
     FModify = true;
     UpdateCommands();
 }

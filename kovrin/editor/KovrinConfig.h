@@ -162,6 +162,9 @@ public:
     void SetMenuPictures();
     // Selects row r as a user's click does (the list raises its events).
     void SelectRow(int r);
+    // Swaps the selected entry with the one `step` rows away (-1 up, +1
+    // down) and keeps it selected; nothing when that row is not in the list.
+    void MoveSelected(int step);
 
     // The entry dialog as ShowAddWizard shows it; tests put a stand-in here.
     // Answers the modal result; the dialog has read and written EntryBuffer.

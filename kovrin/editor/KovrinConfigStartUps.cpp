@@ -1,6 +1,7 @@
 #include "kovrin/editor/KovrinConfigStartUps.h"
 
 #include "common/Quenby.h"
+#include "kovrin/components/FileTypeKeys.h"
 
 #include <shellapi.h>
 #include <shlobj.h>
@@ -31,18 +32,6 @@ void OpenFolderIfThere(HWND owner, const std::wstring& folder)
     if (IsStartupFolder(folder))
         OpenFolder(owner, folder);
 }
-
-const wchar_t* const FileTypeKeys[] = {
-    L".kovrin",
-    L"kovrinfile",
-    L"kovrinfile\\DefaultIcon",
-    L"kovrinfile\\shell\\Glintoraで実行",
-    L"kovrinfile\\shell\\Glintoraで実行\\command",
-    L"kovrinfile\\shell\\open",
-    L"kovrinfile\\shell\\open\\command",
-    L"kovrinfile\\shell\\編集",
-    L"kovrinfile\\shell\\編集\\command",
-};
 
 } // namespace
 
@@ -94,13 +83,8 @@ void MakeUserStartupShortcut(MakeShortCut::TMakeShortCut& maker, const std::wstr
     const std::wstring folder = Quenby::GetUserShellFolder(UserStartupIndex);
     if (!IsStartupFolder(folder))
         return;
-    maker.SCFileName = folder + Quenby::ExtractFileTitle(batchFileName) + L".lnk";
-    maker.SCExecFile = batchFileName;
-    maker.SCArguments.clear();
-    maker.SCWorkDir = batchFileName.substr(0, batchFileName.find_last_of(L'\\') + 1);
-    maker.SCSystemPath = MakeShortCut::tpBlank;
-    maker.SCDescription = batchFileName;
-    maker.SCShowCmd = MakeShortCut::tsNormal;
+    MakeShortCut::SetStartupValues(maker, folder + Quenby::ExtractFileTitle(batchFileName) + L".lnk",
+                                   batchFileName);
     maker.SCSave();
 }
 
@@ -111,10 +95,12 @@ void MakeAllUsersStartupShortcut(HWND owner, const std::wstring& batchFileName)
 
 void RegisterFileType(HWND owner)
 {
-    for (const wchar_t* path : FileTypeKeys) {
+    // Only the keys are made here (their texts, which name the programs'
+    // folder, are the setup program's to write).
+    for (const FileTypeKeys::FileTypeValue& value : FileTypeKeys::FileTypeValues(std::wstring())) {
         HKEY key = nullptr;
-        if (RegCreateKeyExW(HKEY_CLASSES_ROOT, path, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
-                            &key, nullptr) == ERROR_SUCCESS)
+        if (RegCreateKeyExW(HKEY_CLASSES_ROOT, value.key.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                            KEY_ALL_ACCESS, nullptr, &key, nullptr) == ERROR_SUCCESS)
             RegCloseKey(key);
     }
     StartSetupProgram(owner, L"/Reg");
