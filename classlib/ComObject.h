@@ -55,4 +55,8 @@ public:
 // Raises EOleError with the system's text for a failed result.
 void OleCheck(HRESULT hr);
 
+// The system's text for a failed result, trailing line breaks and blanks
+// removed; empty when the system has none.
+std::wstring SystemResultText(HRESULT hr);
+
 } // namespace classlib

@@ -2,6 +2,7 @@
 // raises the DOM's own message when it fails.
 #include "classlib/XmlDom.h"
 
+#include "classlib/ComObject.h"
 #include "classlib/Exception.h"
 #include "classlib/XmlDocument.h"
 
@@ -19,14 +20,7 @@ std::wstring ComErrorText(HRESULT hr)
         if (SUCCEEDED(info->GetDescription(text.put())) && !text.str().empty())
             return text.str();
     }
-    wchar_t* buffer = nullptr;
-    DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                             FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, static_cast<DWORD>(hr), 0,
-                             reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    std::wstring text = n ? std::wstring(buffer, n) : std::wstring();
-    LocalFree(buffer);
-    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' '))
-        text.pop_back();
+    const std::wstring text = SystemResultText(hr);
     wchar_t code[16];
     wsprintfW(code, L"0x%08X", static_cast<unsigned>(hr));
     return text.empty() ? std::wstring(L"XML エラー ") + code : text + L" (" + code + L")";
