@@ -1,6 +1,7 @@
 #include "common/QuenbyFolders.h"
 
 #include "classlib/Registry.h"
+#include "common/WindowsVersion.h"
 
 #include <shellapi.h>
 #include <shlobj.h>
@@ -131,21 +132,8 @@ bool RunAsAdmin(HWND Wnd, const std::wstring& FileName, const std::wstring& Para
     return ShellExecuteExW(&info) != FALSE;
 }
 
-namespace {
+bool IsVistaOrLater() { return WindowsMajorVersion() >= 6; }
 
-DWORD MajorVersion()
-{
-    OSVERSIONINFOW version{};
-    version.dwOSVersionInfoSize = sizeof version;
-    if (!GetVersionExW(&version))
-        return 0;
-    return version.dwMajorVersion;
-}
-
-} // namespace
-
-bool IsVistaOrLater() { return MajorVersion() >= 6; }
-
-bool IsWin2000OrLater() { return MajorVersion() >= 5; }
+bool IsWin2000OrLater() { return WindowsMajorVersion() >= 5; }
 
 } // namespace Quenby

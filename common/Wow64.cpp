@@ -6,6 +6,7 @@
 #include "common/QuenbyFiles.h"
 #include "common/QuenbyFolders.h"
 #include "common/QuenbyIcons.h"
+#include "common/WindowsVersion.h"
 
 #include <shellapi.h>
 
@@ -26,17 +27,6 @@ namespace {
 FARPROC SystemProcLookup(HMODULE module, const char* name)
 {
     return module ? GetProcAddress(module, name) : nullptr;
-}
-
-bool SystemWindowsVersion(DWORD& major, DWORD& minor)
-{
-    OSVERSIONINFOW version{};
-    version.dwOSVersionInfoSize = sizeof version;
-    if (!GetVersionExW(&version))
-        return false;
-    major = version.dwMajorVersion;
-    minor = version.dwMinorVersion;
-    return true;
 }
 
 // Casts a looked-up address to its real signature. GetProcAddress hands every
@@ -70,7 +60,7 @@ HWND MainFormWindow()
 } // namespace
 
 ProcLookup LookUpProc = SystemProcLookup;
-VersionQuery QueryWindowsVersion = SystemWindowsVersion;
+VersionQuery QueryWindowsVersion = Quenby::ReadWindowsVersion;
 
 bool CheckWow64Process()
 {

@@ -3,6 +3,7 @@
 #include "classlib/Dialogs.h"
 #include "common/QuenbyFiles.h"
 #include "common/QuenbyFolders.h"
+#include "common/WindowsVersion.h"
 #include "common/Wow64.h"
 #include "kovrin/document/ME.h"
 #include "kovrin/editor/EntryPaths.h"
@@ -17,15 +18,6 @@ TKovrinAddWizForm* KovrinAddWizForm = nullptr;
 
 namespace {
 
-DWORD SystemMajorVersion()
-{
-    OSVERSIONINFOW version{};
-    version.dwOSVersionInfoSize = sizeof version;
-    if (!GetVersionExW(&version))
-        return 0;
-    return version.dwMajorVersion;
-}
-
 constexpr int TitleMaxLength = 20;
 constexpr int StyleSpecified = 3;
 constexpr Color clMenu = SystemColor(COLOR_MENU);
@@ -38,7 +30,7 @@ std::wstring RectangleText(const EntryFields& e)
 
 } // namespace
 
-DWORD (*WindowsMajorVersion)() = SystemMajorVersion;
+DWORD (*WindowsMajorVersion)() = Quenby::WindowsMajorVersion;
 int (*OpenWithShell)(HWND, const std::wstring&, const std::wstring&, const std::wstring&, int) = Quenby::ExecuteFile;
 
 std::wstring CutTitle(const std::wstring& title)

@@ -5,6 +5,7 @@
 #include "kovrin/editor/KovrinConfig.h"
 
 #include <string>
+#include <utility>
 
 namespace KovrinConfig {
 
@@ -50,14 +51,16 @@ void TKovrinConfigForm::CreateRunOptions()
     CHKTray.Create(RunOpt,
                    {.left = 550, .top = 120, .width = 180, .height = 17, .text = L"最小化時はタスクトレイ(&Q)"});
 
-    CHKMostTop.OnClick = [this] { CHKMostTopClick(); };
-    CHKPause.OnClick = [this] { CHKPauseClick(); };
-    ChkWaitMin.OnClick = [this] { ChkWaitMinClick(); };
-    CHKMin.OnClick = [this] { CHKMinClick(); };
-    ChkHide.OnClick = [this] { ChkHideClick(); };
-    ChkConfirm.OnClick = [this] { ChkConfirmClick(); };
-    CHKPriHi.OnClick = [this] { CHKPriHiClick(); };
-    CHKTray.OnClick = [this] { CHKTrayClick(); };
+    // Each option box stores its own option when clicked.
+    using ClickHandler = void (TKovrinConfigForm::*)();
+    const std::pair<CheckBox*, ClickHandler> optionClicks[] = {
+        {&CHKMostTop, &TKovrinConfigForm::CHKMostTopClick}, {&CHKPause, &TKovrinConfigForm::CHKPauseClick},
+        {&ChkWaitMin, &TKovrinConfigForm::ChkWaitMinClick}, {&CHKMin, &TKovrinConfigForm::CHKMinClick},
+        {&ChkHide, &TKovrinConfigForm::ChkHideClick},       {&ChkConfirm, &TKovrinConfigForm::ChkConfirmClick},
+        {&CHKPriHi, &TKovrinConfigForm::CHKPriHiClick},     {&CHKTray, &TKovrinConfigForm::CHKTrayClick},
+    };
+    for (const auto& [box, handler] : optionClicks)
+        box->OnClick = [this, handler] { (this->*handler)(); };
     ComboBoxPos.OnChange = [this] { ComboBoxPosChange(); };
     UDSpeed.OnClick = [this](UDBtnType button) { UDSpeedClick(button); };
 }
