@@ -1,5 +1,7 @@
 #include "common/FindExe.h"
 
+#include "common/PathParts.h"
+
 #include "classlib/Application.h"
 #include "common/QuenbyExeName.h"
 #include "common/QuenbyFiles.h"
@@ -11,12 +13,6 @@ namespace FindExe {
 bool FindExeFullPath = false;
 
 namespace {
-
-std::wstring FileNamePart(const std::wstring& path)
-{
-    const auto separator = path.find_last_of(L"\\:");
-    return separator == std::wstring::npos ? path : path.substr(separator + 1);
-}
 
 bool SameText(const std::wstring& a, const std::wstring& b)
 {
@@ -37,7 +33,7 @@ BOOL CALLBACK EnumExeWindowsProc(HWND Wnd, LPARAM Param)
         auto& list = *reinterpret_cast<ExeNameList*>(Param);
         std::wstring program = Quenby::GetWindowExeName(Wnd);
         if (!FindExeFullPath)
-            program = FileNamePart(program);
+            program = Quenby::FileNamePart(program);
         program = Quenby::UpperCase(program);
         if (!Holds(list, program))
             list.push_back(program);

@@ -1,5 +1,7 @@
 #include "common/QuenbyFiles.h"
 
+#include "common/PathParts.h"
+
 #include "classlib/Handles.h"
 
 #include <windows.h>
@@ -27,13 +29,6 @@ public:
 private:
     UINT previous_;
 };
-
-// The part of a path after its last "\" or ":".
-std::wstring FileNamePart(const std::wstring& path)
-{
-    const auto pos = path.find_last_of(L"\\:");
-    return pos == std::wstring::npos ? path : path.substr(pos + 1);
-}
 
 bool HasFolderPart(const std::wstring& path)
 {
@@ -350,7 +345,7 @@ std::wstring OwnFolder()
         }
         buffer.resize(buffer.size() * 2);
     }
-    return buffer.substr(0, buffer.find_last_of(L"\\:") + 1);
+    return FolderPart(buffer);
 }
 
 } // namespace Quenby

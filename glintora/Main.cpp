@@ -6,6 +6,7 @@
 #include "classlib/InputBox.h"
 #include "classlib/MemIniFile.h"
 #include "common/FindExe.h"
+#include "common/QuenbyFiles.h"
 #include "common/QuenbyFolders.h"
 #include "common/QuenbyIcons.h"
 #include "common/QuenbyWindows.h"
@@ -182,12 +183,7 @@ void TMainForm::FormShow()
     if (NowFile.empty()) {
         problem = NoBatchFileText();
     } else {
-        const size_t nameStart = NowFile.find_last_of(L"\\:/") == std::wstring::npos ? 0 : NowFile.find_last_of(L"\\:/") + 1;
-        const size_t dot = NowFile.rfind(L'.');
-        std::wstring extension = dot == std::wstring::npos || dot < nameStart ? L"" : NowFile.substr(dot);
-        for (wchar_t& c : extension)
-            c = static_cast<wchar_t>(towlower(c));
-        if (extension != L".kovrin")
+        if (Quenby::LowerExtension(NowFile) != L".kovrin")
             problem = WrongExtensionText(NowFile);
         else if (!Wow64::Wow64FileExists(NowFile))
             problem = BatchFileMissingText(NowFile);

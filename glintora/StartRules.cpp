@@ -1,5 +1,7 @@
 #include "glintora/StartRules.h"
 
+#include "common/PathParts.h"
+
 #include <windows.h>
 
 #include <vector>
@@ -23,13 +25,7 @@ std::optional<int> ShowCommandFor(int windowStyle)
 
 std::wstring ExtractFileDir(const std::wstring& path)
 {
-    const size_t last = path.find_last_of(L"\\:");
-    if (last == std::wstring::npos)
-        return L"";
-    size_t length = last + 1;
-    if (last > 0 && path[last] == L'\\' && path[last - 1] != L'\\' && path[last - 1] != L':')
-        length = last;
-    return path.substr(0, length);
+    return Quenby::FolderWithoutBackslash(path);
 }
 
 std::wstring StartFolder(const std::wstring& work, const std::wstring& program)

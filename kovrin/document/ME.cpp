@@ -1,5 +1,7 @@
 #include "kovrin/document/ME.h"
 
+#include "common/PathParts.h"
+
 #include <stdexcept>
 
 namespace ME {
@@ -30,8 +32,7 @@ void ReadRunnerPosition() { ReadRunnerPosition(Document); }
 
 bool IsExecutableFile(const std::wstring& path)
 {
-    const std::size_t nameStart = path.find_last_of(L"\\:/");
-    const std::wstring name = nameStart == std::wstring::npos ? path : path.substr(nameStart + 1);
+    const std::wstring name = Quenby::FileNamePart(path);
     const std::size_t dot = name.rfind(L'.');
     if (dot == std::wstring::npos)
         return false;

@@ -3,26 +3,18 @@
 // text without its surrounding blanks.
 #pragma once
 
+#include "common/PathParts.h"
+#include "common/QuenbyFiles.h"
+
 #include <string>
 
 namespace KovrinAddWiz {
 
-// The folder part with its trailing backslash; empty when there is none.
-std::wstring FolderPart(const std::wstring& path);
-
-// The file name without its folder.
-std::wstring FileNamePart(const std::wstring& path);
-
-// The last extension with its dot, in lower case ("" when there is none).
-std::wstring LowerExtension(const std::wstring& path);
-
-// A folder without its trailing backslash; a drive's root keeps it, since
-// "C:" alone would mean the drive's current folder.
-std::wstring WithoutTrailingBackslash(std::wstring folder);
-
-// The folder of a file as a working folder: without its trailing backslash
-// but for a drive's root.
-std::wstring FolderWithoutBackslash(const std::wstring& path);
+using Quenby::FileNamePart;
+using Quenby::FolderPart;
+using Quenby::FolderWithoutBackslash;
+using Quenby::LowerExtension;
+using Quenby::WithoutTrailingBackslash;
 
 // Blanks and control characters at both ends go.
 std::wstring Trim(const std::wstring& s);

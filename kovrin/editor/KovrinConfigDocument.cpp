@@ -23,13 +23,6 @@ using namespace classlib;
 
 namespace {
 
-// The folder part of a path with its trailing backslash; empty without one.
-std::wstring FolderOf(const std::wstring& path)
-{
-    size_t cut = path.find_last_of(L"\\/:");
-    return cut == std::wstring::npos ? std::wstring() : path.substr(0, cut + 1);
-}
-
 bool SamePath(const std::wstring& a, const std::wstring& b)
 {
     return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()), TRUE) ==
@@ -40,11 +33,7 @@ bool SamePath(const std::wstring& a, const std::wstring& b)
 
 bool HasBatchExtension(const std::wstring& path)
 {
-    size_t name = path.find_last_of(L"\\/:");
-    size_t dot = path.find_last_of(L'.');
-    if (dot == std::wstring::npos || (name != std::wstring::npos && dot < name))
-        return false;
-    return SamePath(path.substr(dot), L".kovrin");
+    return Quenby::LowerExtension(path) == L".kovrin";
 }
 
 std::wstring DialogFolder()
@@ -67,7 +56,7 @@ void ShowTableFull()
 void TKovrinConfigForm::UpdateCaption()
 {
     const std::wstring& name = ME::Document.BatchFileName;
-    ME::LastDir = FolderOf(name);
+    ME::LastDir = Quenby::FolderPart(name);
     SetCaption(name.empty() ? std::wstring(L"Kovrin") : L"Kovrin - " + name);
     SetCommand(Command::Run, !name.empty() && ExeList.Count() > 0);
 }

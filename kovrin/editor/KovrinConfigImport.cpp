@@ -17,20 +17,6 @@ using namespace classlib;
 
 namespace {
 
-// The extension of a path's file name, upper-cased (ASCII letters only).
-std::wstring UpperExtension(const std::wstring& path)
-{
-    size_t name = path.find_last_of(L"\\/:");
-    size_t dot = path.find_last_of(L'.');
-    if (dot == std::wstring::npos || (name != std::wstring::npos && dot < name))
-        return {};
-    std::wstring ext = path.substr(dot);
-    for (wchar_t& c : ext)
-        if (c >= L'a' && c <= L'z')
-            c = static_cast<wchar_t>(c - L'a' + L'A');
-    return ext;
-}
-
 // ImportMode is true exactly while the dropped files are imported, also
 // when a dialog's handler raises.
 class ImportModeScope {
@@ -52,14 +38,14 @@ KovrinAddWiz::EntryFields EntryForFile(const std::wstring& file, MakeShortCut::T
         return entry;
     }
     entry.Command = p;
-    if (UpperExtension(p) != L".LNK")
+    if (Quenby::LowerExtension(p) != L".lnk")
         return entry;
     entry.Title = Quenby::ExtractFileTitle(p);
     shortcut.SCFileName = p;
     shortcut.SCLoad();
     std::wstring target = Quenby::TrimAtNull(shortcut.SCExecFile);
-    std::wstring ext = UpperExtension(target);
-    if (ext == L".EXE" || ext == L".CMD") {
+    const std::wstring ext = Quenby::LowerExtension(target);
+    if (ext == L".exe" || ext == L".cmd") {
         entry.Command = Quenby::ExpandLongPathName(target);
         entry.Option = Quenby::TrimAtNull(shortcut.SCArguments);
     } else {

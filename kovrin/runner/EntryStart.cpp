@@ -1,22 +1,15 @@
 #include "kovrin/runner/EntryStart.h"
 
+#include "common/PathParts.h"
+
 namespace KovrinExe {
 
 std::wstring EntryWorkFolder(const std::wstring& work, const std::wstring& command)
 {
     if (!work.empty())
         return work;
-    size_t end = command.find_last_of(L"\\:");
-    if (end == std::wstring::npos)
-        return L"";
-    std::wstring folder = command.substr(0, end + 1);
     // "C:\apps\" becomes "C:\apps"; "C:\" and "\\" keep their backslash.
-    if (folder.size() > 1 && folder.back() == L'\\') {
-        wchar_t before = folder[folder.size() - 2];
-        if (before != L':' && before != L'\\')
-            folder.pop_back();
-    }
-    return folder;
+    return Quenby::FolderWithoutBackslash(command);
 }
 
 DWORD EntryPriorityClass(int priority, bool win2000OrLater)

@@ -2,6 +2,7 @@
 
 #include "classlib/Exception.h"
 #include "classlib/XmlDocument.h"
+#include "common/PathParts.h"
 #include "common/QuenbyFiles.h"
 
 #include <windows.h>
@@ -60,8 +61,7 @@ std::wstring SetAside(const std::wstring& path)
 
 std::wstring ProgramFileName(const std::wstring& path)
 {
-    size_t last = path.find_last_of(L"\\/:");
-    return last == std::wstring::npos ? path : path.substr(last + 1);
+    return Quenby::FileNamePart(path);
 }
 
 std::wstring HistoryKey(const std::wstring& fileName)

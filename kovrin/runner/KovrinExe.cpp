@@ -8,6 +8,7 @@
 #include "classlib/Exception.h"
 #include "common/AppExecute.h"
 #include "common/FindExe.h"
+#include "common/PathParts.h"
 #include "common/Quenby.h"
 #include "kovrin/document/ME.h"
 #include "kovrin/KovrinResources.h"
@@ -208,7 +209,7 @@ void TKovrinExeForm::FormCreate()
     TrayIcon.SetEnabled(run.Tray);
     TrayIcon.SetMinimizeToTray(run.Tray);
     const std::wstring& file = ME::Document.BatchFileName;
-    TrayIcon.SetHint(file.substr(file.find_last_of(L"\\/:") == std::wstring::npos ? 0 : file.find_last_of(L"\\/:") + 1));
+    TrayIcon.SetHint(Quenby::FileNamePart(file));
     MExeCnt = 1;
     FindExe::FindExeFullPath = true;
     if (run.Hide || run.Min)
