@@ -209,6 +209,15 @@ MenuItem* MenuItem::FindShortCut(TShortCut shortCut)
     return nullptr;
 }
 
+bool MenuItem::ClickShortCut(TShortCut shortCut)
+{
+    MenuItem* item = FindShortCut(shortCut);
+    if (!item)
+        return false;
+    item->Click();
+    return true;
+}
+
 MainMenu::MainMenu() = default;
 
 MainMenu::~MainMenu()
@@ -224,13 +233,6 @@ void MainMenu::AttachTo(HWND form)
     Items.SetBarWindow(form);
 }
 
-bool MainMenu::IsShortCut(TShortCut shortCut)
-{
-    MenuItem* item = Items.FindShortCut(shortCut);
-    if (!item)
-        return false;
-    item->Click();
-    return true;
-}
+bool MainMenu::IsShortCut(TShortCut shortCut) { return Items.ClickShortCut(shortCut); }
 
 } // namespace classlib

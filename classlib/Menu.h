@@ -76,6 +76,8 @@ public:
     static MenuItem* FromHandle(HMENU menu);
     // The usable (enabled, visible) item below this one with the shortcut.
     MenuItem* FindShortCut(TShortCut shortCut);
+    // Clicks the item FindShortCut finds; false when there is none.
+    bool ClickShortCut(TShortCut shortCut);
 
 protected:
     // The top of a menu: a menu bar or a pop-up menu of its own.

@@ -22,13 +22,6 @@ MenuItem* PopupMenu::Popup(int x, int y, HWND owner)
     return item;
 }
 
-bool PopupMenu::IsShortCut(TShortCut shortCut)
-{
-    MenuItem* item = Items.FindShortCut(shortCut);
-    if (!item)
-        return false;
-    item->Click();
-    return true;
-}
+bool PopupMenu::IsShortCut(TShortCut shortCut) { return Items.ClickShortCut(shortCut); }
 
 } // namespace classlib
