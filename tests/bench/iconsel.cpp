@@ -3,11 +3,13 @@
 // is shown and no message is left to handle (the first paint included). The
 // picker is shown as the entry dialog shows it, without its modal loop, which
 // adds nothing to what the user waits for.
-// Beside it, in the same run, the floor: the same icons read by one
-// ExtractIconExW call into an image list of the same kind (each icon handle
-// let go after its copy went in), no window at all. Printed: both medians and
-// the ratio picker / floor. Each timed part is preceded by a marker request
-// (see Mark) for counting the server requests of each part in a trace. Run by hand: bench_iconsel.exe [runs]
+// Beside it, in the same run, the floor: the same icons read at once by one
+// ExtractIconExW call (where that gives them all) into an image list of the
+// same kind (each icon handle let go after its copy went in), no window at
+// all. Printed: both medians and the ratio picker / floor, also as the median
+// of the ratios within each run. Each timed part is preceded by a marker
+// request (see Mark) for counting the server requests of each part in a
+// trace. Run by hand: bench_iconsel.exe [runs]
 #include "classlib/Application.h"
 #include "kovrin/editor/IconSel.h"
 
@@ -121,7 +123,7 @@ int wmain(int argc, wchar_t** argv)
 
     LARGE_INTEGER f;
     QueryPerformanceFrequency(&f);
-    Median floor, picker;
+    Median floor, picker, ratio;
     int floorListed = 0, pickerListed = 0;
     // Run 0 loads the libraries, fonts and caches for both and is not counted;
     // the two alternate, so both see the same load of a busy machine.
@@ -138,11 +140,15 @@ int wmain(int argc, wchar_t** argv)
             continue;
         floor.times.push_back(Ms(a, b, f));
         picker.times.push_back(Ms(c, d, f));
+        ratio.times.push_back(Ms(c, d, f) / Ms(a, b, f));
     }
     std::printf("  floor: all icons at once + image list:     median %8.1f ms, max %8.1f ms (%d pictures)\n",
                 floor.Value(), floor.Max(), floorListed);
     std::printf("  picker opened, listed, shown and idle:     median %8.1f ms, max %8.1f ms (%d items)\n",
                 picker.Value(), picker.Max(), pickerListed);
     std::printf("  ratio picker / floor: %.2f (%d runs)\n", picker.Value() / floor.Value(), runs);
+    // The load of a busy machine changes from one run to the next; the ratio
+    // within each run (the two side by side) wanders less.
+    std::printf("  ratio picker / floor within a run: median %.2f\n", ratio.Value());
     return pickerListed == count && floorListed == count ? 0 : 1;
 }
