@@ -5,6 +5,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 namespace classlib {
@@ -53,7 +54,9 @@ int ListView::AddItem(const std::wstring& caption, int imageIndex, const std::ve
 {
     LVITEMW item{};
     item.mask = LVIF_TEXT | LVIF_IMAGE;
-    item.iItem = Count();
+    // Any index past the last appends; asking for the count first would cost
+    // a message per item.
+    item.iItem = INT_MAX;
     item.pszText = const_cast<wchar_t*>(caption.c_str());
     item.iImage = imageIndex;
     const int index = static_cast<int>(SendMessageW(Handle(), LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));

@@ -5,6 +5,7 @@
 #include "classlib/Handles.h"
 #include "classlib/WaitCursor.h"
 #include "common/QuenbyFiles.h"
+#include "common/QuenbyIcons.h"
 #include "common/QuenbyWindows.h"
 #include "common/Wow64.h"
 #include "kovrin/editor/EntryBuffer.h"
@@ -26,6 +27,8 @@ HICON (*ExtractIconOf)(const std::wstring& FileName, int Index) = Wow64::Wow64Ex
 
 namespace {
 
+HINSTANCE Module() { return GetModuleHandleW(nullptr); }
+
 // The number of icons in a file; 0 for a missing file or one without any.
 int IconCount(const std::wstring& fileName)
 {
@@ -33,17 +36,34 @@ int IconCount(const std::wstring& fileName)
     return count > 0 && count <= INT32_MAX ? static_cast<int>(count) : 0;
 }
 
-// Icon `index` of the file as an owned handle. The system answers 1 instead
-// of an icon for a file it cannot read icons from: that is no handle at all.
-HICON ExtractOwnedIcon(const std::wstring& fileName, int index)
+// The file is examined once and read once: one icon call per icon would open,
+// examine and map it again for each of hundreds of icons. The reader that
+// ExtractIcon itself uses, asked for the same size, gives the same icons.
+std::vector<IconHandle> ReadAllIcons(const std::wstring& fileName)
 {
-    HICON icon = ExtractIconOf(fileName, index);
-    return reinterpret_cast<uintptr_t>(icon) > 1 ? icon : nullptr;
+    Wow64::RedirectionOff off;
+    if (Quenby::ExamineIconSource(fileName) != Quenby::IconSource::Usable)
+        return {};
+    const std::wstring path = Quenby::IconCallPath(fileName);
+    const auto count = reinterpret_cast<intptr_t>(ExtractIconW(Module(), path.c_str(), UINT_MAX));
+    if (count <= 0 || count > INT32_MAX)
+        return {};
+    std::vector<HICON> read(static_cast<size_t>(count));
+    std::vector<UINT> ids(read.size());   // without them Wine hands out the first icon only
+    std::vector<IconHandle> icons(read.size());
+    const UINT got = PrivateExtractIconsW(path.c_str(), 0, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON),
+                                          read.data(), ids.data(), static_cast<UINT>(read.size()), LR_DEFAULTCOLOR);
+    // An unreadable file answers 0xFFFFFFFF and hands out nothing.
+    if (got != UINT_MAX) {
+        for (size_t i = 0; i < read.size(); ++i)
+            icons[i].Reset(read[i]);
+    }
+    return icons;
 }
 
-HINSTANCE Module() { return GetModuleHandleW(nullptr); }
-
 } // namespace
+
+std::vector<IconHandle> (*ExtractIconsOf)(const std::wstring& FileName) = ReadAllIcons;
 
 TIconSelForm::TIconSelForm()
     : Form({.caption = L"アイコンの選択",
@@ -130,18 +150,18 @@ bool TIconSelForm::HasIcons(const std::wstring& FileName)
 
 void TIconSelForm::LoadIcons()
 {
-    const int count = IconCount(IconSelFile);
-    if (count == 0)
+    WaitCursor wait;
+    std::vector<IconHandle> icons = ExtractIconsOf(IconSelFile);
+    if (icons.empty())
         return;
     {
-        WaitCursor wait;
         ListViewUpdateLock lock(ListView);
         ListView.Clear();
         ImageList.Clear();
-        for (int i = 0; i < count; ++i) {
-            // One icon handle at a time: the list keeps its own copy.
-            IconHandle icon(ExtractOwnedIcon(IconSelFile, i));
-            const int picture = icon ? ImageList.AddIcon(icon.Get()) : -1;
+        for (size_t i = 0; i < icons.size(); ++i) {
+            // The list keeps its own copy: each handle goes as soon as it is copied.
+            const int picture = icons[i] ? ImageList.AddIcon(icons[i].Get()) : -1;
+            icons[i].Reset();
             ListView.AddItem(std::to_wstring(i), picture);
         }
     }

@@ -14,6 +14,7 @@
 
 #include "classlib/BitBtn.h"
 #include "classlib/Form.h"
+#include "classlib/Handles.h"
 #include "classlib/ImageList.h"
 #include "classlib/ListView.h"
 #include "classlib/OpenDialog.h"
@@ -64,8 +65,15 @@ private:
 };
 
 // Icon `Index` of a file, or with -1 the number of its icons (Wow64ExtractIcon
-// by default). Replaceable, so a test can watch the handles the picker gets.
+// by default); the picker asks it for the number when a file is offered to it.
+// Replaceable, so a test can watch what the picker asks.
 extern HICON (*ExtractIconOf)(const std::wstring& FileName, int Index);
+
+// Every icon of a file in one reading, in order, as ExtractIconOf gives them
+// one by one (an entry stays empty where the system made none); nothing for a
+// file that is not a usable icon source or has no icons. Replaceable, so a
+// test can watch the handles the picker gets.
+extern std::vector<classlib::IconHandle> (*ExtractIconsOf)(const std::wstring& FileName);
 
 // The picker while it is shown (set by whoever creates it).
 extern TIconSelForm* IconSelForm;

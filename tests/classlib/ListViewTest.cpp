@@ -64,6 +64,30 @@ TEST(ListView, ItemsKeepCaptionsAndPictures)
     EXPECT_EQ(form.List.Count(), 0);
 }
 
+// Adding goes after the last item in one message to the list: filling a list
+// of hundreds of items asks it nothing per item beside the insertion.
+TEST(ListView, AddItemAppendsInOneMessage)
+{
+    ListForm form;
+    std::vector<UINT> listMessages;
+    form.List.OnMessage = [&](classlib::Message& m) {
+        if (m.msg >= LVM_FIRST && m.msg < LVM_FIRST + 0x100)
+            listMessages.push_back(m.msg);
+        return false;
+    };
+    EXPECT_EQ(form.List.AddItem(L"四", 1), 3);
+    EXPECT_EQ(form.List.AddItem(L"五", 0), 4);
+    form.List.OnMessage = nullptr;
+    EXPECT_EQ(listMessages, (std::vector<UINT>{LVM_INSERTITEMW, LVM_INSERTITEMW}));
+    ASSERT_EQ(form.List.Count(), 5);
+    EXPECT_EQ(form.List.ItemCaption(2), L"三");
+    EXPECT_EQ(form.List.ItemCaption(3), L"四");
+    EXPECT_EQ(form.List.ItemImage(3), 1);
+    EXPECT_EQ(form.List.ItemCaption(4), L"五");
+    form.List.Clear();
+    EXPECT_EQ(form.List.AddItem(L"一", 0), 0) << "an empty list starts at 0";
+}
+
 TEST(ListView, SelectionChangesRaiseOnSelectItem)
 {
     ListForm form;

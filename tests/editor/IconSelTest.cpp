@@ -9,6 +9,7 @@
 #include <commctrl.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <future>
 
 using namespace addwiz_test;
@@ -432,6 +433,78 @@ TEST_F(IconSelTest, TheListIsFilledWithItsRedrawingLocked)
     EXPECT_EQ(seen, expected);
 }
 
+// Each message to the list costs the window system a round trip: between the
+// redraw lock and its release the list is asked nothing, only told to empty
+// and to take each item once.
+TEST_F(IconSelTest, FillingTheListSendsItOneMessagePerIcon)
+{
+    TIconSelForm picker;
+    Open(picker, FiveIconsPath(), 0);
+    std::vector<UINT> listMessages;
+    bool locked = false;
+    auto own = picker.ListView.OnMessage;
+    picker.ListView.OnMessage = [&](Message& m) {
+        if (m.msg == WM_SETREDRAW)
+            locked = !m.wParam;
+        else if (locked && m.msg >= LVM_FIRST && m.msg < LVM_FIRST + 0x100)
+            listMessages.push_back(m.msg);
+        return own ? own(m) : false;
+    };
+    Drop(picker, {FiveIconsPath()});
+    picker.ListView.OnMessage = own;
+    std::vector<UINT> expected{LVM_DELETEALLITEMS};
+    expected.insert(expected.end(), FiveIcons, LVM_INSERTITEMW);
+    EXPECT_EQ(listMessages, expected);
+    EXPECT_EQ(Captions(picker.ListView), Numbers(FiveIcons));
+}
+
+// Each item shows the file's own icon of its number: the picture that the
+// system's ExtractIcon gives for that index, up to the rounding of the list's
+// copy (at most one colour step a pixel on average). The five icons differ
+// far more than that from each other, so a picture in the wrong place shows.
+TEST_F(IconSelTest, EachItemShowsTheIconOfItsIndex)
+{
+    constexpr long Rounding = 32 * 32;
+    wchar_t system[MAX_PATH]{};
+    GetSystemDirectoryW(system, MAX_PATH);
+    struct Case {
+        const char* name;
+        std::wstring file;
+        int compared;   // the first icons compared
+    };
+    const Case cases[] = {
+        {"five icons", FiveIconsPath(), FiveIcons},
+        {"a system library", std::wstring(system) + L"\\shell32.dll", 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TIconSelForm picker;
+        Open(picker, c.file, 0);
+        ASSERT_GE(picker.ListView.Count(), c.compared);
+        const COLORREF background = ImageList_GetBkColor(picker.ImageList.Handle());
+        std::vector<std::vector<COLORREF>> expected;
+        for (int i = 0; i < c.compared; ++i) {
+            IconHandle icon(ExtractIconW(GetModuleHandleW(nullptr), c.file.c_str(), static_cast<UINT>(i)));
+            ASSERT_TRUE(icon) << "icon " << i;
+            expected.push_back(test::IconPixels(icon.Get(), background));
+        }
+        for (int i = 0; i < c.compared; ++i) {
+            const int picture = picker.ListView.ItemImage(i);
+            ASSERT_GE(picture, 0) << "item " << i << " has no picture";
+            const std::vector<COLORREF> shown = test::PicturePixels(
+                [&](HDC dc) { ImageList_Draw(picker.ImageList.Handle(), picture, dc, 0, 0, ILD_NORMAL); }, background);
+            EXPECT_LE(test::PictureDistance(shown, expected[i]), Rounding) << "item " << i << " shows another icon";
+        }
+    }
+    std::vector<std::vector<COLORREF>> five;
+    for (int i = 0; i < FiveIcons; ++i) {
+        IconHandle icon(ExtractIconW(GetModuleHandleW(nullptr), FiveIconsPath().c_str(), static_cast<UINT>(i)));
+        five.push_back(test::IconPixels(icon.Get(), RGB(255, 255, 255)));
+        for (int j = 0; j < i; ++j)
+            EXPECT_GT(test::PictureDistance(five[i], five[j]), 4 * Rounding) << "icons " << j << " and " << i << " look alike";
+    }
+}
+
 // A system library with many icons: an icon far down the list is selected
 // and scrolled into sight.
 TEST_F(IconSelTest, AnIconFarDownTheListIsSelectedInSight)
@@ -455,12 +528,15 @@ TEST_F(IconSelTest, AnIconFarDownTheListIsSelectedInSight)
     EXPECT_TRUE(IntersectRect(&overlap, &item, &client)) << "the chosen icon is out of sight";
 }
 
-// Watches the icon handles the picker gets: at each extraction every handle
-// handed out before must be gone already.
+// Watches the icon handles the picker gets: each reading hands out all icons
+// of the file at once, and every one of them must be gone once the list is
+// filled (the list keeps copies).
 struct IconWatch {
     static inline std::vector<HICON> handed;
-    static inline int aliveAtExtraction = 0;
-    static inline HICON (*real)(const std::wstring&, int) = nullptr;
+    static inline int readings = 0;
+    static inline int singleIcons = 0;
+    static inline std::vector<IconHandle> (*realAll)(const std::wstring&) = nullptr;
+    static inline HICON (*realOne)(const std::wstring&, int) = nullptr;
 
     static bool Alive(HICON icon)
     {
@@ -473,38 +549,78 @@ struct IconWatch {
             DeleteObject(info.hbmMask);
         return true;
     }
-    static HICON Extract(const std::wstring& file, int index)
+    static int AliveCount()
     {
-        for (HICON earlier : handed)
-            aliveAtExtraction += Alive(earlier) ? 1 : 0;
-        HICON icon = real(file, index);
-        if (index >= 0 && reinterpret_cast<uintptr_t>(icon) > 1)
-            handed.push_back(icon);
-        return icon;
+        return static_cast<int>(std::count_if(handed.begin(), handed.end(), Alive));
+    }
+    static std::vector<IconHandle> ExtractAll(const std::wstring& file)
+    {
+        ++readings;
+        std::vector<IconHandle> icons = realAll(file);
+        for (const IconHandle& icon : icons) {
+            if (icon)
+                handed.push_back(icon.Get());
+        }
+        return icons;
+    }
+    static HICON ExtractOne(const std::wstring& file, int index)
+    {
+        if (index >= 0)
+            ++singleIcons;
+        return realOne(file, index);
     }
 };
 
-TEST_F(IconSelTest, EachIconHandleIsLetGoBeforeTheNextIsTaken)
+class IconSelWatchTest : public IconSelTest {
+protected:
+    void SetUp() override
+    {
+        IconSelTest::SetUp();
+        IconWatch::handed.clear();
+        IconWatch::readings = IconWatch::singleIcons = 0;
+        IconWatch::realAll = IconSel::ExtractIconsOf;
+        IconWatch::realOne = IconSel::ExtractIconOf;
+        IconSel::ExtractIconsOf = IconWatch::ExtractAll;
+        IconSel::ExtractIconOf = IconWatch::ExtractOne;
+    }
+    void TearDown() override
+    {
+        IconSel::ExtractIconsOf = IconWatch::realAll;
+        IconSel::ExtractIconOf = IconWatch::realOne;
+        IconSelTest::TearDown();
+    }
+};
+
+TEST_F(IconSelWatchTest, EveryIconHandleIsLetGoOnceTheListIsFilled)
 {
-    IconWatch::handed.clear();
-    IconWatch::aliveAtExtraction = 0;
-    IconWatch::real = IconSel::ExtractIconOf;
-    IconSel::ExtractIconOf = IconWatch::Extract;
-    struct Restore {
-        ~Restore() { IconSel::ExtractIconOf = IconWatch::real; }
-    } restore;
     {
         TIconSelForm picker;
         Open(picker, FiveIconsPath(), 0);
-        for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(IconWatch::AliveCount(), 0) << "an icon handle outlived its copy in the list";
+        for (int i = 0; i < 10; ++i) {
             Drop(picker, {FiveIconsPath()});
+            EXPECT_EQ(IconWatch::AliveCount(), 0) << "an icon handle outlived its copy in the list, load " << i;
+        }
         EXPECT_EQ(picker.ImageList.Count(), FiveIcons);
         EXPECT_EQ(Captions(picker.ListView), Numbers(FiveIcons));
     }
     EXPECT_EQ(IconWatch::handed.size(), 11u * FiveIcons) << "every icon of every load";
-    EXPECT_EQ(IconWatch::aliveAtExtraction, 0) << "an icon handle outlived its copy in the list";
-    for (HICON icon : IconWatch::handed)
-        EXPECT_FALSE(IconWatch::Alive(icon)) << "an icon handle was kept";
+    EXPECT_EQ(IconWatch::AliveCount(), 0) << "an icon handle was kept";
+}
+
+// A file with many icons was opened, examined and read again for each icon:
+// one reading now serves all of them, on opening as on dropping.
+TEST_F(IconSelWatchTest, AFileIsReadOnceForAllItsIcons)
+{
+    TIconSelForm picker;
+    Open(picker, FiveIconsPath(), 2);
+    EXPECT_EQ(IconWatch::readings, 1);
+    Drop(picker, {FiveIconsPath()});
+    EXPECT_EQ(IconWatch::readings, 2);
+    EXPECT_EQ(IconWatch::singleIcons, 0) << "icons read one by one";
+    EXPECT_EQ(IconWatch::handed.size(), 2u * FiveIcons);
+    EXPECT_EQ(Captions(picker.ListView), Numbers(FiveIcons));
+    EXPECT_EQ(picker.ListView.SelectedIndex(), 0);
 }
 
 } // namespace
