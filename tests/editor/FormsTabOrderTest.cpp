@@ -6,9 +6,13 @@
 #include "kovrin/editor/IconSel.h"
 #include "kovrin/editor/Ver.h"
 
+#include "classlib/Edit.h"
+
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <sstream>
+#include <thread>
 
 using namespace addwiz_test;
 using namespace classlib;
@@ -38,7 +42,7 @@ std::vector<HWND> Walk(Form& form, Control& closer, Control* start = nullptr, HW
                                *openedOn = GetFocus();
                            if (start)
                                start->SetFocus();
-                           walk = test::TabWalk();
+                           walk = test::TabWalkByReleases();
                            Click(closer);
                        }}});
     return walk;
@@ -50,6 +54,46 @@ std::string Names(const std::vector<HWND>& walk)
     for (HWND w : walk)
         names << '"' << test::WideToUtf8(test::WindowText(w)) << "\" ";
     return names.str();
+}
+
+// Two edits one above the other: the smallest form a Tab walk goes round.
+class TwoEdits : public Form {
+public:
+    TwoEdits() : Form({.caption = L"タブ順", .left = 120, .top = 120, .clientWidth = 200, .clientHeight = 80})
+    {
+        Upper.Create(*this, {.left = 10, .top = 10, .width = 120, .height = 21});
+        Lower.Create(*this, {.left = 10, .top = 45, .width = 120, .height = 21});
+        DoCreate();
+    }
+    Edit Upper;
+    Edit Lower;
+
+    void ShowInFront()
+    {
+        Show();
+        SetForegroundWindow(Handle());
+        Upper.SetFocus();
+    }
+};
+
+// Leaves the system's toggle of Tab on, as a program before does that ends
+// after an odd number of Tab presses.
+void LeaveTabToggledOn()
+{
+    TwoEdits form;
+    form.ShowInFront();
+    test::KeyReleases tabs(VK_TAB);
+    // After one press this thread's key state follows the system's; a second
+    // press turns the toggle on if the first turned it off.
+    for (int press = 0; press < 2; ++press) {
+        const int arrived = tabs.Count();
+        test::PressKey(VK_TAB);
+        ASSERT_TRUE(test::PumpUntil([&] { return tabs.Count() > arrived; }, 10000))
+            << "the Tab key's release did not reach this thread within 10 s";
+        if (GetKeyState(VK_TAB) & 1)
+            return;
+    }
+    FAIL() << "two Tab presses left the system's toggle of Tab off";
 }
 
 TKovrinAddWizForm& AsEntry(Form& f) { return static_cast<TKovrinAddWizForm&>(f); }
@@ -128,4 +172,28 @@ TEST_F(AddWizTest, TabWalksTheCommandLineGroupInItsOwnOrder)
                                      f.TXTWork.Handle(), f.BtnRefW.Handle(), f.BtnReadme.Handle(),
                                      f.BtnHelp.Handle()};
     EXPECT_EQ(inGroup, expected) << "the walk: " << Names(walk);
+}
+
+// A program that starts after another one left Tab toggled on (its thread's
+// key state does not know that toggle yet) still walks its form: every
+// press is seen to arrive, the first one too.
+TEST(TabWalk, HoldsWhenAnEarlierProgramLeftTabToggledOn)
+{
+    ASSERT_NO_FATAL_FAILURE(LeaveTabToggledOn());
+    // A new thread stands for the new program: it has its own key state.
+    std::vector<HWND> walk, expected;
+    std::atomic<bool> done{false};
+    std::thread program([&] {
+        TwoEdits form;
+        form.ShowInFront();
+        expected = {form.Upper.Handle(), form.Lower.Handle()};
+        walk = test::TabWalkByReleases(4);
+        done = true;
+    });
+    // The new thread's form takes the foreground from this thread, which
+    // must answer the messages that sends meanwhile.
+    const bool ended = test::PumpUntil([&] { return done.load(); }, 60000);
+    program.join();
+    ASSERT_TRUE(ended) << "the walking thread did not end within 60 s";
+    EXPECT_EQ(walk, expected) << "the walk: " << Names(walk);
 }

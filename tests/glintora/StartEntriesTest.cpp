@@ -114,13 +114,18 @@ TEST_F(GlintoraTest, MissingProgramIsReportedAndTheLoopGoesOn)
 
 TEST_F(GlintoraTest, RunningProgramIsRefusedOnlyWithWExec)
 {
-    const std::wstring upper = [] {
-        std::wstring p = test::BinPath(L"probe.exe");
-        CharUpperW(p.data());
-        return p;
-    }();
-    test::Child running = test::Child::Start(test::Quote(test::BinPath(L"probe.exe")) + L" /window /stay:20000 /report:" +
-                                             test::Quote(dir / L"running.txt"));
+    // A copy of the probe in a folder of this test's own: the running one is
+    // started by the file's own name, the entry names it in capitals. Only
+    // the file name differs in case: under Wine a name in another case is
+    // found by reading through the folder, and reading through the build's
+    // folders (the whole path in capitals) has failed on a loaded machine.
+    const std::wstring folder = dir / L"program\\";
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    const std::wstring probe = folder + L"probe.exe";
+    ASSERT_TRUE(CopyFileW(test::BinPath(L"probe.exe").c_str(), probe.c_str(), TRUE)) << "the probe was not copied";
+    const std::wstring upper = folder + L"PROBE.EXE";
+    test::Child running =
+        test::Child::Start(test::Quote(probe) + L" /window /stay:20000 /report:" + test::Quote(dir / L"running.txt"));
     ASSERT_TRUE(test::WaitProbeRuns(dir / L"running.txt", 1, 10000)) << "the running probe did not come up";
     // The same program under another letter case is still the same program.
     Entry refused{L"refused", upper, L"/report:" + test::Quote(report) + L" /tag:refused", L"WExec=1\r\n"};
@@ -128,12 +133,16 @@ TEST_F(GlintoraTest, RunningProgramIsRefusedOnlyWithWExec)
     auto& f = Open(path);
     f.TBCheckClose->SetDown(false);
     test::BoxAnswerer warnings(L"警告", IDOK, GetCurrentProcessId());
+    // An error box (the program not found, say) is answered, and fails the
+    // test with its text, instead of holding the start up.
+    test::BoxAnswerer errors(L"エラー", IDOK, GetCurrentProcessId());
     Select({0, 1});
     const auto earlier = test::RunningChildren(L"probe.exe");
     ASSERT_NE(std::find(earlier.begin(), earlier.end(), running.Pid()), earlier.end())
         << "the running probe is not seen among this process's programs";
     ClickTool(0);
     ASSERT_TRUE(test::WaitProbeRuns(report, 1, 10000));
+    ASSERT_EQ(errors.Count(), 0u) << test::WideToUtf8(errors.Texts()[0]);
     ASSERT_EQ(warnings.Count(), 1u);
     EXPECT_EQ(warnings.Texts()[0], upper + L"は\r\n実行中です。");
     ASSERT_TRUE(test::WaitChildrenEnded(L"probe.exe", 30000, earlier)) << "a started probe did not end";

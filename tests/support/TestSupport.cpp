@@ -1048,3 +1048,78 @@ bool WaitChildrenEnded(const std::wstring& exeName, DWORD timeoutMs, const std::
 std::vector<DWORD> RunningChildren(const std::wstring& exeName) { return ChildrenOf(exeName, {}); }
 
 } // namespace test
+
+namespace test {
+
+namespace {
+
+thread_local KeyReleases* countingReleases = nullptr;
+
+} // namespace
+
+KeyReleases::KeyReleases(WORD vk) : vk_(vk), hook_(SetWindowsHookExW(WH_KEYBOARD, Hook, nullptr, GetCurrentThreadId()))
+{
+    EXPECT_NE(hook_, nullptr) << "no keyboard hook for this thread";
+    EXPECT_EQ(countingReleases, nullptr) << "a second key counter on one thread";
+    countingReleases = this;
+}
+
+KeyReleases::~KeyReleases()
+{
+    if (hook_)
+        UnhookWindowsHookEx(hook_);
+    countingReleases = nullptr;
+}
+
+LRESULT CALLBACK KeyReleases::Hook(int code, WPARAM key, LPARAM info)
+{
+    // HC_ACTION: the message leaves the queue (a peek that leaves it there
+    // says HC_NOREMOVE); bit 31 of the key data marks a release.
+    if (code == HC_ACTION && countingReleases && key == countingReleases->vk_ && (info & 0x80000000))
+        ++countingReleases->count_;
+    return CallNextHookEx(nullptr, code, key, info);
+}
+
+std::vector<HWND> TabWalkByReleases(size_t maxSteps)
+{
+    std::vector<HWND> walk;
+    HWND first = GetFocus();
+    EXPECT_NE(first, nullptr) << "nothing has the focus where the Tab walk starts";
+    if (!first)
+        return walk;
+    walk.push_back(first);
+    // The keyboard reaches the foreground window: the walk's form must be
+    // it (a form just shown may still be on its way there on a busy machine).
+    const HWND form = GetAncestor(first, GA_ROOT);
+    if (GetForegroundWindow() != form) {
+        SetForegroundWindow(form);
+        EXPECT_TRUE(PumpUntil([&] { return GetForegroundWindow() == form; }, 10000))
+            << "the form of the Tab walk did not come to the front";
+        SetFocus(first);
+    }
+    KeyReleases tabs(VK_TAB);
+    for (size_t i = 0; i < maxSteps; ++i) {
+        HWND from = GetFocus();
+        const int arrived = tabs.Count();
+        PressKey(VK_TAB);
+        // The press is handled before its release leaves the queue: once the
+        // release is here, the focus can be judged, also when it stayed.
+        if (!PumpUntil([&] { return tabs.Count() > arrived; }, 10000)) {
+            ADD_FAILURE() << "the Tab key's release did not reach the walk's thread within 10 s";
+            break;
+        }
+        HWND now = GetFocus();
+        if (now == first)
+            return walk;
+        if (now == from) {
+            ADD_FAILURE() << "Tab left the focus on " << WideToUtf8(WindowText(from));
+            break;
+        }
+        walk.push_back(now);
+    }
+    if (walk.size() > maxSteps)
+        ADD_FAILURE() << "Tab did not come back to the first control within " << maxSteps << " presses";
+    return walk;
+}
+
+} // namespace test

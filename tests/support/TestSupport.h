@@ -318,3 +318,39 @@ bool WaitChildrenEnded(const std::wstring& exeName, DWORD timeoutMs, const std::
 std::vector<DWORD> RunningChildren(const std::wstring& exeName);
 
 } // namespace test
+
+namespace test {
+
+// Counts the releases of one key that this thread takes from its message
+// queue while it lives (a keyboard hook of this thread sees each one): proof
+// that a key pressed with PressKey has reached this thread. The thread's key
+// state is no such proof: it need not agree with the system's. Under Wine a
+// new thread starts with every key's toggle off, while an earlier program
+// may have left the system's toggle of that key on; the first press then
+// leaves the thread's toggle off, as if the key had never come.
+// One counter per thread at a time.
+class KeyReleases {
+public:
+    explicit KeyReleases(WORD vk);
+    ~KeyReleases();
+    KeyReleases(const KeyReleases&) = delete;
+    KeyReleases& operator=(const KeyReleases&) = delete;
+    int Count() const { return count_; }
+
+private:
+    static LRESULT CALLBACK Hook(int code, WPARAM key, LPARAM info);
+    WORD vk_;
+    int count_ = 0;
+    HHOOK hook_;
+};
+
+// The windows the focus visits while the user presses Tab (test::PressKey)
+// in the foreground window, starting with the focused one and ending before
+// the focus comes back to it; at most `maxSteps` presses. Each press counts
+// as arrived once its release has reached this thread (KeyReleases), so the
+// walk holds whatever toggle state of Tab earlier programs left behind. A
+// press that does not arrive within 10 s, or leaves the focus where it was,
+// ends the walk and fails the test.
+std::vector<HWND> TabWalkByReleases(size_t maxSteps = 100);
+
+} // namespace test
