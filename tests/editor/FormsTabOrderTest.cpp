@@ -42,7 +42,7 @@ std::vector<HWND> Walk(Form& form, Control& closer, Control* start = nullptr, HW
                                *openedOn = GetFocus();
                            if (start)
                                start->SetFocus();
-                           walk = test::TabWalkByReleases();
+                           walk = test::TabWalk();
                            Click(closer);
                        }}});
     return walk;
@@ -187,7 +187,7 @@ TEST(TabWalk, HoldsWhenAnEarlierProgramLeftTabToggledOn)
         TwoEdits form;
         form.ShowInFront();
         expected = {form.Upper.Handle(), form.Lower.Handle()};
-        walk = test::TabWalkByReleases(4);
+        walk = test::TabWalk(4);
         done = true;
     });
     // The new thread's form takes the foreground from this thread, which

@@ -553,49 +553,6 @@ void BoxAnswerer::Run()
     }
 }
 
-std::vector<HWND> TabWalk(size_t maxSteps)
-{
-    std::vector<HWND> walk;
-    HWND first = GetFocus();
-    EXPECT_NE(first, nullptr) << "nothing has the focus where the Tab walk starts";
-    if (!first)
-        return walk;
-    walk.push_back(first);
-    // The keyboard reaches the foreground window: the walk's form must be
-    // it (a form just shown may still be on its way there on a busy machine).
-    const HWND form = GetAncestor(first, GA_ROOT);
-    if (GetForegroundWindow() != form) {
-        SetForegroundWindow(form);
-        EXPECT_TRUE(PumpUntil([&] { return GetForegroundWindow() == form; }, 10000))
-            << "the form of the Tab walk did not come to the front";
-        SetFocus(first);
-    }
-    for (size_t i = 0; i < maxSteps; ++i) {
-        HWND from = GetFocus();
-        // This thread has taken the key from its queue once the key's toggle
-        // state has flipped and it is up again: only then can the focus be
-        // judged, also when it stays where it was.
-        const SHORT toggle = GetKeyState(VK_TAB) & 1;
-        PressKey(VK_TAB);
-        if (!PumpUntil([&] { return (GetKeyState(VK_TAB) & 1) != toggle && !(GetKeyState(VK_TAB) & 0x8000); },
-                       10000)) {
-            ADD_FAILURE() << "the Tab key did not arrive within 10 s";
-            break;
-        }
-        HWND now = GetFocus();
-        if (now == first)
-            return walk;
-        if (now == from) {
-            ADD_FAILURE() << "Tab left the focus on " << WideToUtf8(WindowText(from));
-            break;
-        }
-        walk.push_back(now);
-    }
-    if (walk.size() > maxSteps)
-        ADD_FAILURE() << "Tab did not come back to the first control within " << maxSteps << " presses";
-    return walk;
-}
-
 namespace {
 
 // The chain of parents of a child window, from the window itself up to its
@@ -1080,7 +1037,7 @@ LRESULT CALLBACK KeyReleases::Hook(int code, WPARAM key, LPARAM info)
     return CallNextHookEx(nullptr, code, key, info);
 }
 
-std::vector<HWND> TabWalkByReleases(size_t maxSteps)
+std::vector<HWND> TabWalk(size_t maxSteps)
 {
     std::vector<HWND> walk;
     HWND first = GetFocus();

@@ -162,13 +162,6 @@ private:
     HWND window_ = nullptr;
 };
 
-// The windows the focus visits while the user presses Tab (test::PressKey)
-// in the foreground window, starting with the focused one and ending before
-// the focus comes back to it; at most `maxSteps` presses. A press that does
-// not arrive within 2 s, or leaves the focus on another control than the
-// first, ends the walk and fails the test.
-std::vector<HWND> TabWalk(size_t maxSteps = 100);
-
 // Whether each step of a Tab walk goes on in reading order: for the two
 // windows of a step, the children of their nearest common parent that hold
 // them must lie top to bottom, or, where their heights overlap (one row),
@@ -351,6 +344,6 @@ private:
 // walk holds whatever toggle state of Tab earlier programs left behind. A
 // press that does not arrive within 10 s, or leaves the focus where it was,
 // ends the walk and fails the test.
-std::vector<HWND> TabWalkByReleases(size_t maxSteps = 100);
+std::vector<HWND> TabWalk(size_t maxSteps = 100);
 
 } // namespace test
