@@ -8,7 +8,7 @@
 //
 // "bench_batchfile.exe once" runs each operation and its floor once, each
 // between two debug-string markers, for counting server requests per
-// operation (WINEDEBUG=+server,+debugstr).
+// operation (WINEDEBUG=+server,+debugstr, or a wineserver run with -d1).
 #include "classlib/MemIniFile.h"
 #include "kovrin/document/ME.h"
 
@@ -90,11 +90,22 @@ std::string BareRead(const std::wstring& path)
     return bytes;
 }
 
+// A marker that shows in the client's trace (a debug string) and in the
+// server's (the creation of an event by that name).
+void Marker(const std::string& text)
+{
+    OutputDebugStringA(text.c_str());
+    const std::wstring name(text.begin(), text.end());
+    HANDLE h = CreateEventW(nullptr, FALSE, FALSE, (L"bench " + name).c_str());
+    if (h)
+        CloseHandle(h);
+}
+
 void Once(const char* name, const std::function<void()>& operation)
 {
-    OutputDebugStringA((std::string("begin ") + name).c_str());
+    Marker(std::string("begin ") + name);
     operation();
-    OutputDebugStringA((std::string("end ") + name).c_str());
+    Marker(std::string("end ") + name);
 }
 
 ME::BatchDocument HundredEntries(const std::wstring& fileName)
