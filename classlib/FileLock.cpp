@@ -17,16 +17,24 @@ constexpr DWORD LockWaitMs = 15000;
 
 // The long form where the system knows one, so that a short (8.3) name and
 // the long name of one file meet one lock. A file not there yet takes the
-// long form of its folder.
+// long form of its folder. A short name the system makes for a long one
+// always holds a "~"; a path without one is its own long form (up to letter
+// case, which the caller folds), and asking the system would cost a look-up
+// of each folder on the way, twice.
 std::wstring LongPathName(const std::wstring& full)
 {
+    if (full.find(L'~') == std::wstring::npos)
+        return full;
     auto longForm = [](const std::wstring& p, std::wstring& out) {
-        DWORD n = GetLongPathNameW(p.c_str(), nullptr, 0);
+        out.assign(MAX_PATH, L'\0');
+        DWORD n = GetLongPathNameW(p.c_str(), out.data(), static_cast<DWORD>(out.size()));
+        if (n >= out.size()) {   // too long for the first guess: n is the size needed
+            out.assign(n, L'\0');
+            n = GetLongPathNameW(p.c_str(), out.data(), n);
+            if (n >= out.size())
+                return false;
+        }
         if (n == 0)
-            return false;
-        out.assign(n, L'\0');
-        n = GetLongPathNameW(p.c_str(), out.data(), n);
-        if (n == 0 || n >= out.size())
             return false;
         out.resize(n);
         return true;

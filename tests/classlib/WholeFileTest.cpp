@@ -198,10 +198,24 @@ TEST(FileLock, OneNamePerFileWhateverTheSpelling)
     const std::wstring relative = classlib::FileLockName(L"batch.KOVRIN");
     SetCurrentDirectoryW(current);
 
+    // The short (8.3) name of the file, and of a folder on the way to a file
+    // that is not there yet.
+    wchar_t shortName[MAX_PATH];
+    ASSERT_GT(GetShortPathNameW(path.c_str(), shortName, MAX_PATH), 0u);
+    ASSERT_NE(std::wstring(shortName).find(L'~'), std::wstring::npos) << "the file has a short name of its own";
+    const std::wstring folder = dir / L"Long folder name";
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    wchar_t shortFolder[MAX_PATH];
+    ASSERT_GT(GetShortPathNameW(folder.c_str(), shortFolder, MAX_PATH), 0u);
+    ASSERT_NE(std::wstring(shortFolder).find(L'~'), std::wstring::npos) << "the folder has a short name of its own";
+
     const std::wstring name = classlib::FileLockName(path);
     for (const std::wstring& same : {classlib::FileLockName(upper), classlib::FileLockName(slashes), relative,
-                                     classlib::FileLockName(dir / L"sub\\..\\Batch.kovrin")})
+                                     classlib::FileLockName(dir / L"sub\\..\\Batch.kovrin"),
+                                     classlib::FileLockName(shortName)})
         EXPECT_EQ(same, name);
+    EXPECT_EQ(classlib::FileLockName(std::wstring(shortFolder) + L"\\New file.kovrin"),
+              classlib::FileLockName(folder + L"\\new FILE.kovrin"));
     EXPECT_NE(classlib::FileLockName(dir / L"Batch2.kovrin"), name);
     EXPECT_EQ(name.find(L'\\'), std::wstring::npos) << "a mutex name holds no backslash";
 }
