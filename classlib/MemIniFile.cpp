@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <string_view>
 
 namespace classlib {
 
@@ -30,9 +31,9 @@ std::wstring Trimmed(const std::wstring& text, std::size_t first, std::size_t la
     return text.substr(first, last - first);
 }
 
-std::wstring Fold(const std::wstring& name)
+std::wstring Fold(std::wstring_view name)
 {
-    std::wstring folded = name;
+    std::wstring folded(name);
     bool ascii = true;
     for (wchar_t& c : folded) {
         if (c >= L'a' && c <= L'z')
@@ -45,7 +46,7 @@ std::wstring Fold(const std::wstring& name)
     return folded;
 }
 
-bool SameName(const std::wstring& a, const std::wstring& b)
+bool SameName(std::wstring_view a, std::wstring_view b)
 {
     if (a.size() != b.size())
         return false;
@@ -236,12 +237,15 @@ MemIniFile::MemIniFile(std::wstring fileName) : fileName_(std::move(fileName)), 
 {
     std::string bytes;
     fileFound_ = ReadWholeFile(fileName_, bytes);
-    if (fileFound_)
-        Parse(Decode(bytes, encoding_));
+    if (fileFound_) {
+        store_ = Decode(bytes, encoding_);
+        Parse();
+    }
 }
 
-void MemIniFile::Parse(const std::wstring& text)
+void MemIniFile::Parse()
 {
+    const std::wstring& text = store_;
     Section* current = nullptr;
     std::size_t pos = 0;
     const std::size_t end = text.size();
@@ -262,21 +266,31 @@ void MemIniFile::Parse(const std::wstring& text)
         if (first == last || text[first] == L';')
             continue;
         if (last - first >= 2 && text[first] == L'[' && text[last - 1] == L']') {
+            const std::size_t lines = current ? current->lines.size() : 0;
             current = &AddSection(Trimmed(text, first + 1, last - 1));
+            // Sections of one file tend to be alike in size.
+            current->lines.reserve(lines);
             continue;
         }
         if (!current)
             continue;
         Line line;
-        const std::size_t equals = text.find(L'=', first);
-        if (equals != std::wstring::npos && equals < last) {
+        // Searched within the line only: a file of lines without "=" is
+        // not searched to its end once per line.
+        const std::size_t found = std::wstring_view(text).substr(first, last - first).find(L'=');
+        if (found != std::wstring_view::npos) {
+            const std::size_t equals = first + found;
             line.isKey = true;
-            line.name = Trimmed(text, first, equals);
-            line.value = Trimmed(text, equals + 1, last);
+            std::size_t nameFirst = first, nameLast = equals;
+            TrimRange(text, nameFirst, nameLast);
+            std::size_t valueFirst = equals + 1, valueLast = last;
+            TrimRange(text, valueFirst, valueLast);
+            line.name = Span{nameFirst, nameLast - nameFirst};
+            line.value = Span{valueFirst, valueLast - valueFirst};
         } else {
-            line.name = text.substr(first, last - first);
+            line.name = Span{first, last - first};
         }
-        AddLine(*current, std::move(line));
+        AddLine(*current, line);
     }
 }
 
@@ -287,35 +301,35 @@ MemIniFile::Section& MemIniFile::AddSection(const std::wstring& name)
     return sections_.back();
 }
 
-void MemIniFile::AddLine(Section& section, Line line)
+void MemIniFile::AddLine(Section& section, Line line) const
 {
     if (line.isKey && !section.firstKey.empty())
-        section.firstKey.emplace(Fold(line.name), section.lines.size());
-    section.lines.push_back(std::move(line));
+        section.firstKey.emplace(Fold(View(line.name)), section.lines.size());
+    section.lines.push_back(line);
 }
 
 // Small sections, the usual case, are searched line by line; a large one
 // gets an index of its keys on its first look-up.
-std::size_t MemIniFile::FindLine(const Section& section, const std::wstring& key)
+std::size_t MemIniFile::FindLine(const Section& section, std::wstring_view key) const
 {
     constexpr std::size_t IndexFrom = 32;
     if (section.lines.size() < IndexFrom) {
         for (std::size_t i = 0; i < section.lines.size(); ++i)
-            if (section.lines[i].isKey && SameName(section.lines[i].name, key))
+            if (section.lines[i].isKey && SameName(View(section.lines[i].name), key))
                 return i;
         return NotFound;
     }
     if (section.firstKey.empty())
         for (std::size_t i = 0; i < section.lines.size(); ++i)
             if (section.lines[i].isKey)
-                section.firstKey.emplace(Fold(section.lines[i].name), i);
+                section.firstKey.emplace(Fold(View(section.lines[i].name)), i);
     auto k = section.firstKey.find(Fold(key));
     return k == section.firstKey.end() ? NotFound : k->second;
 }
 
 // Writers and readers touch one section's keys in a row: the section found
 // last is tried first.
-std::size_t MemIniFile::FindSection(const std::wstring& name) const
+std::size_t MemIniFile::FindSection(std::wstring_view name) const
 {
     if (lastSection_ < sections_.size() && SameName(sections_[lastSection_].name, name))
         return lastSection_;
@@ -336,6 +350,25 @@ const MemIniFile::Line* MemIniFile::FindKey(const std::wstring& section, const s
     return line == NotFound ? nullptr : &found.lines[line];
 }
 
+MemIniFile::Span MemIniFile::Store(std::wstring_view text)
+{
+    const Span span{store_.size(), text.size()};
+    store_.append(text);
+    return span;
+}
+
+// Each span is one line's alone: a value that fits in the old one's place
+// takes it, a longer one goes to the end of the store.
+void MemIniFile::StoreValue(Span& value, std::wstring_view text)
+{
+    if (text.size() <= value.length) {
+        text.copy(store_.data() + value.start, text.size());
+        value.length = text.size();
+    } else {
+        value = Store(text);
+    }
+}
+
 bool MemIniFile::SectionExists(const std::wstring& section) const
 {
     return FindSection(section) != NotFound;
@@ -350,7 +383,7 @@ std::wstring MemIniFile::ReadString(const std::wstring& section, const std::wstr
                                     const std::wstring& defaultValue) const
 {
     const Line* line = FindKey(section, key);
-    return line ? line->value : defaultValue;
+    return line ? std::wstring(View(line->value)) : defaultValue;
 }
 
 bool MemIniFile::ParseInteger(const std::wstring& text, int& value)
@@ -373,7 +406,7 @@ int MemIniFile::ReadInteger(const std::wstring& section, const std::wstring& key
 {
     const Line* line = FindKey(section, key);
     int value = 0;
-    return line && ParseInteger(line->value, value) ? value : defaultValue;
+    return line && ParseInteger(std::wstring(View(line->value)), value) ? value : defaultValue;
 }
 
 bool MemIniFile::ReadBool(const std::wstring& section, const std::wstring& key, bool defaultValue) const
@@ -385,28 +418,35 @@ namespace {
 
 // A line break inside a name or value would start a line of its own in the
 // file: a key or a section that nobody wrote. Each CR and LF becomes a blank.
-std::wstring OnOneLine(std::wstring text)
+// The text itself when it holds none, else its copy in `changed`.
+const std::wstring& OnOneLine(const std::wstring& text, std::wstring& changed)
 {
-    for (wchar_t& c : text)
+    if (text.find_first_of(L"\r\n") == std::wstring::npos)
+        return text;
+    changed = text;
+    for (wchar_t& c : changed)
         if (c == L'\r' || c == L'\n')
             c = L' ';
-    return text;
+    return changed;
 }
 
 } // namespace
 
 void MemIniFile::WriteString(const std::wstring& sectionName, const std::wstring& keyName, const std::wstring& text)
 {
-    const std::wstring section = OnOneLine(sectionName);
-    const std::wstring key = OnOneLine(keyName);
-    const std::wstring value = OnOneLine(text);
+    std::wstring sectionCopy, keyCopy, valueCopy;
+    const std::wstring& section = OnOneLine(sectionName, sectionCopy);
+    const std::wstring& key = OnOneLine(keyName, keyCopy);
+    const std::wstring& value = OnOneLine(text, valueCopy);
     const std::size_t s = FindSection(section);
     Section& target = s == NotFound ? AddSection(section) : sections_[s];
     const std::size_t line = FindLine(target, key);
-    if (line != NotFound)
-        target.lines[line].value = value;
-    else
-        AddLine(target, Line{true, key, value});
+    if (line != NotFound) {
+        StoreValue(target.lines[line].value, value);
+    } else {
+        const Span name = Store(key);
+        AddLine(target, Line{true, name, Store(value)});
+    }
 }
 
 void MemIniFile::WriteInteger(const std::wstring& section, const std::wstring& key, int value)
@@ -425,7 +465,7 @@ std::wstring MemIniFile::Text() const
     for (const Section& section : sections_) {
         size += section.name.size() + 6;
         for (const Line& line : section.lines)
-            size += line.name.size() + line.value.size() + 3;
+            size += line.name.length + line.value.length + 3;
     }
     std::wstring text;
     text.reserve(size);
@@ -434,10 +474,10 @@ std::wstring MemIniFile::Text() const
         text += section.name;
         text += L"]\r\n";
         for (const Line& line : section.lines) {
-            text += line.name;
+            text += View(line.name);
             if (line.isKey) {
                 text += L'=';
-                text += line.value;
+                text += View(line.value);
             }
             text += L"\r\n";
         }

@@ -31,6 +31,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -83,10 +84,15 @@ public:
     static bool ParseInteger(const std::wstring& text, int& value);
 
 private:
+    // A piece of store_.
+    struct Span {
+        std::size_t start = 0;
+        std::size_t length = 0;
+    };
     struct Line {
         bool isKey = false;
-        std::wstring name;   // key name, or the whole line when it is no key
-        std::wstring value;
+        Span name;    // key name, or the whole line when it is no key
+        Span value;
     };
     struct Section {
         std::wstring name;
@@ -95,18 +101,26 @@ private:
         mutable std::unordered_map<std::wstring, std::size_t> firstKey;
     };
 
-    void Parse(const std::wstring& text);
+    void Parse();
     Section& AddSection(const std::wstring& name);
-    static void AddLine(Section& section, Line line);
+    void AddLine(Section& section, Line line) const;
     static constexpr std::size_t NotFound = static_cast<std::size_t>(-1);
-    static std::size_t FindLine(const Section& section, const std::wstring& key);
-    std::size_t FindSection(const std::wstring& name) const;
+    std::size_t FindLine(const Section& section, std::wstring_view key) const;
+    std::size_t FindSection(std::wstring_view name) const;
     const Line* FindKey(const std::wstring& section, const std::wstring& key) const;
+    std::wstring_view View(Span span) const { return {store_.data() + span.start, span.length}; }
+    Span Store(std::wstring_view text);
+    void StoreValue(Span& value, std::wstring_view text);
 
     std::wstring fileName_;
     FileLock lock_;
     bool fileFound_ = false;
     IniEncoding encoding_ = IniEncoding::Ansi;
+    // Every name and value of the lines: the file's text as read, each line
+    // a range of it, followed by what the writes added. One buffer instead of
+    // two strings per line: a file of thousands of keys is read without a
+    // memory allocation per line.
+    std::wstring store_;
     std::vector<Section> sections_;
     std::unordered_map<std::wstring, std::size_t> firstSection_;   // folded name -> section
     mutable std::size_t lastSection_ = NotFound;                     // the section found last

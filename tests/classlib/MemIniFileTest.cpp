@@ -162,6 +162,37 @@ TEST(MemIniFile, RewriteKeepsOrderAndDropsOnlyCommentsBlanksAndLinesBeforeSectio
                                                       L"\r\n"));
 }
 
+// A value rewritten shorter, longer and empty, in a small and in a large
+// section, leaves its neighbours as they were and is written exactly.
+TEST(MemIniFile, ValuesRewrittenShorterLongerAndEmptyLeaveTheirNeighboursAlone)
+{
+    for (int filler : {0, 40}) {
+        SCOPED_TRACE(filler ? "LargeSection" : "SmallSection");
+        test::TempDir dir;
+        const std::wstring path = dir / L"a.ini";
+        std::wstring fill;
+        for (int i = 0; i < filler; ++i)
+            fill += L"F" + std::to_wstring(i) + L"=" + std::to_wstring(i) + L"\r\n";
+        ASSERT_TRUE(test::WriteBytes(path, test::Utf16LeBom(L"[S]\r\nA = 12345 \r\nB=x\r\n" + fill + L"C=tail\r\n")));
+        MemIniFile ini(path);
+        ini.WriteString(L"S", L"A", L"1");
+        EXPECT_EQ(ini.ReadString(L"S", L"A", L"?"), L"1");
+        EXPECT_EQ(ini.ReadString(L"S", L"B", L"?"), L"x");
+        ini.WriteString(L"S", L"a", L"1234567890");
+        EXPECT_EQ(ini.ReadString(L"S", L"A", L"?"), L"1234567890");
+        EXPECT_EQ(ini.ReadString(L"S", L"B", L"?"), L"x");
+        ini.WriteString(L"S", L"B", L"");
+        ini.WriteString(L"S", L"A", L"ab");
+        ini.WriteString(L"S", L"New", L"n");
+        ini.WriteString(L"S", L"New", L"longer than before");
+        EXPECT_EQ(ini.ReadString(L"S", L"C", L"?"), L"tail");
+        EXPECT_EQ(ini.ReadString(L"S", L"B", L"?"), L"");
+        ini.UpdateFile();
+        EXPECT_EQ(test::ReadBytes(path),
+                  test::Utf16LeBom(L"[S]\r\nA=ab\r\nB=\r\n" + fill + L"C=tail\r\nNew=longer than before\r\n\r\n"));
+    }
+}
+
 // Large sections are looked up through an index: same rules as small ones.
 TEST(MemIniFile, LargeSectionsFollowTheSameKeyRules)
 {
