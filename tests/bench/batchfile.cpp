@@ -49,6 +49,34 @@ double Measure(const char* name, int rounds, const std::function<void()>& operat
     return times[times.size() / 2];
 }
 
+struct Timed {
+    const char* name;
+    std::function<void()> operation;
+};
+
+// Each round runs every operation once in turn, so that an operation and its
+// floor meet the same load of a busy machine. Returns the medians.
+std::vector<double> MeasureTogether(int rounds, const std::vector<Timed>& operations)
+{
+    std::vector<std::vector<double>> times(operations.size());
+    for (int i = 0; i < rounds; ++i) {
+        for (std::size_t k = 0; k < operations.size(); ++k) {
+            const double start = NowMs();
+            operations[k].operation();
+            times[k].push_back(NowMs() - start);
+        }
+    }
+    std::vector<double> medians;
+    for (std::size_t k = 0; k < operations.size(); ++k) {
+        std::vector<double>& t = times[k];
+        std::sort(t.begin(), t.end());
+        std::printf("%-34s min %7.2f ms   median %7.2f ms   max %7.2f ms   (%d rounds)\n", operations[k].name,
+                    t.front(), t[t.size() / 2], t.back(), rounds);
+        medians.push_back(t[t.size() / 2]);
+    }
+    return medians;
+}
+
 void BesideFloor(const char* name, double figure, double floor)
 {
     std::printf("%-34s median %7.2f ms   floor %7.2f ms   ratio %5.2f\n", name, figure, floor,
@@ -200,12 +228,15 @@ int wmain(int argc, wchar_t** argv)
     }
     {
         constexpr int Rounds = 30;
-        const double write = Measure("WriteBatchFile (save)", Rounds, [&] { ME::WriteBatchFile(doc); });
-        const double position = Measure("WriteRunnerPosition", Rounds, [&] { ME::WriteRunnerPosition(doc); });
-        const double writeFloor = Measure("floor: temp file + ReplaceFileW", Rounds, floorWrite);
-        const double load = Measure("LoadBatchFile (editing)", Rounds, loadForEditing);
-        const double run = Measure("LoadBatchForRun", Rounds, loadForRun);
-        const double readFloor = Measure("floor: bare read", Rounds, floorRead);
+        const std::vector<double> writes =
+            MeasureTogether(Rounds, {{"WriteBatchFile (save)", [&] { ME::WriteBatchFile(doc); }},
+                                     {"WriteRunnerPosition", [&] { ME::WriteRunnerPosition(doc); }},
+                                     {"floor: temp file + ReplaceFileW", floorWrite}});
+        const std::vector<double> loads = MeasureTogether(Rounds, {{"LoadBatchFile (editing)", loadForEditing},
+                                                                   {"LoadBatchForRun", loadForRun},
+                                                                   {"floor: bare read", floorRead}});
+        const double write = writes[0], position = writes[1], writeFloor = writes[2];
+        const double load = loads[0], run = loads[1], readFloor = loads[2];
         if (BareRead(batch) != bytes)
             std::printf("the batch file's bytes changed between the writes\n");
         std::printf("\n");
