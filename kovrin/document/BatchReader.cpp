@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace ME {
 
@@ -23,6 +24,22 @@ bool PlainFileExists(const std::wstring& path)
     const DWORD attributes = GetFileAttributesW(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
+
+// Whether each program file exists, asked once per path within one load:
+// entries often share their program.
+class ProgramFiles {
+public:
+    bool Exist(const std::wstring& path)
+    {
+        auto [known, added] = exists_.try_emplace(path, false);
+        if (added)
+            known->second = PlainFileExists(path);
+        return known->second;
+    }
+
+private:
+    std::unordered_map<std::wstring, bool> exists_;
+};
 
 void ReadRunOptions(const MemIniFile& ini, RunOptions& run)
 {
@@ -49,14 +66,13 @@ void ReadEditorLayout(const MemIniFile& ini, EditorLayout& form, const EditorGeo
         form.Columns[i] = ini.ReadInteger(FormSection, ColumnsKey(i), -2);
 }
 
-enum class ExistenceTest { None, DisableMissingProgram };
-
-// Entry m of the file into `e`; "Enabled" is read by the caller's rule.
-void ReadEntryAfterEnabled(const MemIniFile& ini, int m, BatchEntry& e, ExistenceTest test)
+// Entry m of the file into `e`; "Enabled" is read by the caller's rule. With
+// `programs`, an entry whose program file does not exist is disabled.
+void ReadEntryAfterEnabled(const MemIniFile& ini, int m, BatchEntry& e, ProgramFiles* programs)
 {
     const std::wstring s = ProgramSection(m);
     e.Command = ini.ReadString(s, L"Command", L"");
-    if (test == ExistenceTest::DisableMissingProgram && !PlainFileExists(e.Command))
+    if (programs && !programs->Exist(e.Command))
         e.Enabled = false;
     e.Title = Quenby::CutTitle(ini.ReadString(s, L"Title", Quenby::ExtractFileTitle(e.Command)),
                                static_cast<std::size_t>(MaxTitleLength));
@@ -83,10 +99,10 @@ void ReadEntryAfterEnabled(const MemIniFile& ini, int m, BatchEntry& e, Existenc
 bool ReadEnabled(const MemIniFile& ini, int m) { return ini.ReadBool(ProgramSection(m), L"Enabled", true); }
 
 // An entry as the editor and the import read it.
-void ReadEntryForEditing(const MemIniFile& ini, int m, BatchEntry& e)
+void ReadEntryForEditing(const MemIniFile& ini, int m, BatchEntry& e, ProgramFiles& programs)
 {
     e.Enabled = ReadEnabled(ini, m);
-    ReadEntryAfterEnabled(ini, m, e, ExistenceTest::DisableMissingProgram);
+    ReadEntryAfterEnabled(ini, m, e, &programs);
 }
 
 int ReadIndex(const MemIniFile& ini) { return ini.ReadInteger(IndexSection, IndexKey, 0); }
@@ -106,7 +122,7 @@ void LoadBatchForRun(BatchDocument& doc)
             continue;
         BatchEntry& e = doc.Entry(++stored);
         e.Enabled = true;
-        ReadEntryAfterEnabled(ini, m, e, ExistenceTest::None);
+        ReadEntryAfterEnabled(ini, m, e, nullptr);
     }
     doc.EntryCount = stored;
 }
@@ -117,8 +133,9 @@ void LoadBatchFile(BatchDocument& doc, const EditorGeometry& current)
     ReadRunOptions(ini, doc.RunOptions);
     ReadEditorLayout(ini, doc.EditorLayout, current);
     doc.EntryCount = std::clamp(ReadIndex(ini), 0, MaxBatchEntries);
+    ProgramFiles programs;
     for (int n = 1; n <= doc.EntryCount; ++n)
-        ReadEntryForEditing(ini, n, doc.Entry(n));
+        ReadEntryForEditing(ini, n, doc.Entry(n), programs);
 }
 
 void AppendBatchFile(BatchDocument& doc, const std::wstring& path)
@@ -126,8 +143,9 @@ void AppendBatchFile(BatchDocument& doc, const std::wstring& path)
     const MemIniFile ini(path);
     const int n = ReadIndex(ini);
     int slot = std::clamp(doc.EntryCount, 0, MaxBatchEntries);
+    ProgramFiles programs;
     for (int m = 1; m <= n && slot < MaxBatchEntries; ++m)
-        ReadEntryForEditing(ini, m, doc.Entry(++slot));
+        ReadEntryForEditing(ini, m, doc.Entry(++slot), programs);
     if (n > 0)
         doc.EntryCount = slot;
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 using namespace batchtest;
 
@@ -93,6 +94,29 @@ TEST(BatchReader, EditingDisablesMissingProgramsAndKeepsTheirOtherKeys)
     EXPECT_EQ(doc.Entry(2).Title, L"missing");
     EXPECT_FALSE(doc.Entry(3).Enabled);
     EXPECT_FALSE(doc.Entry(4).Enabled) << "a folder is no program file";
+}
+
+// Entries sharing a program get one answer per load, each its own; a
+// program that appears between two loads counts on the second.
+TEST(BatchReader, EditingAsksForEachProgramOnEveryLoad)
+{
+    test::TempDir dir;
+    const std::wstring present = MakeFile(dir, L"present.exe");
+    const std::wstring later = dir / L"later.exe";
+    const std::wstring path = dir / L"edit.kovrin";
+    WriteUtf16(path, L"[Index]\r\nIndex=4\r\n"
+                     L"[Program1]\r\nCommand=" + later + L"\r\n"
+                     L"[Program2]\r\nCommand=" + present + L"\r\n"
+                     L"[Program3]\r\nCommand=" + later + L"\r\n"
+                     L"[Program4]\r\nCommand=" + present + L"\r\n");
+    const ME::BatchDocument before = LoadForEditing(path);
+    ASSERT_EQ(before.EntryCount, 4);
+    EXPECT_EQ((std::vector<bool>{before.Entry(1).Enabled, before.Entry(2).Enabled, before.Entry(3).Enabled,
+                                 before.Entry(4).Enabled}),
+              (std::vector<bool>{false, true, false, true}));
+    MakeFile(dir, L"later.exe");
+    const ME::BatchDocument after = LoadForEditing(path);
+    EXPECT_TRUE(after.Entry(1).Enabled && after.Entry(3).Enabled) << "the program made since the first load counts";
 }
 
 TEST(BatchReader, EditingTakesTheWindowGeometryAsFormDefaults)
