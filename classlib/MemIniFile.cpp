@@ -237,10 +237,19 @@ MemIniFile::MemIniFile(std::wstring fileName) : fileName_(std::move(fileName)), 
 {
     std::string bytes;
     fileFound_ = ReadWholeFile(fileName_, bytes);
-    if (fileFound_) {
-        store_ = Decode(bytes, encoding_);
-        Parse();
-    }
+    if (fileFound_)
+        Load(bytes);
+}
+
+MemIniFile::MemIniFile(FileContent content) : lock_(fileName_), fileFound_(true)
+{
+    Load(content.bytes);
+}
+
+void MemIniFile::Load(const std::string& bytes)
+{
+    store_ = Decode(bytes, encoding_);
+    Parse();
 }
 
 void MemIniFile::Parse()

@@ -45,6 +45,14 @@ public:
     // Reads the file; a file that does not exist reads as empty. A file that
     // exists but cannot be opened or read raises EFileError.
     explicit MemIniFile(std::wstring fileName);
+    // The bytes of a file, for the constructor that reads none.
+    struct FileContent {
+        const std::string& bytes;
+    };
+    // Reads `content.bytes` as a file of that content reads: the same
+    // decoding and parse, without a file, its read or its lock. FileName() is
+    // empty, so UpdateFile raises.
+    explicit MemIniFile(FileContent content);
     MemIniFile(const MemIniFile&) = delete;
     MemIniFile& operator=(const MemIniFile&) = delete;
 
@@ -101,6 +109,7 @@ private:
         mutable std::unordered_map<std::wstring, std::size_t> firstKey;
     };
 
+    void Load(const std::string& bytes);
     void Parse();
     Section& AddSection(const std::wstring& name);
     void AddLine(Section& section, Line line) const;

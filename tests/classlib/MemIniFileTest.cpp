@@ -193,6 +193,27 @@ TEST(MemIniFile, ValuesRewrittenShorterLongerAndEmptyLeaveTheirNeighboursAlone)
     }
 }
 
+// Bytes given as a file's content read exactly as that file reads; with no
+// file behind them there is nothing to write to.
+TEST(MemIniFile, ContentReadsAsTheFileOfThoseBytes)
+{
+    const std::wstring text = L"orphan=1\r\n[RUN]\r\n Speed = 50 \r\nfree line\n[項目]\rキー=値\r\n";
+    const std::string cases[] = {test::Utf16LeBom(text), Utf16Be(text), Utf8Bom(text), test::WideToUtf8(text),
+                                 "[A]\r\nK=v\r\n", ""};
+    for (const std::string& bytes : cases) {
+        test::TempDir dir;
+        ASSERT_TRUE(test::WriteBytes(dir / L"a.ini", bytes));
+        MemIniFile file(dir / L"a.ini");
+        MemIniFile content(MemIniFile::FileContent{bytes});
+        EXPECT_EQ(content.Text(), file.Text());
+        EXPECT_EQ(content.Encoding(), file.Encoding());
+        EXPECT_TRUE(content.FileFound());
+        EXPECT_EQ(content.ReadInteger(L"run", L"speed", 0), file.ReadInteger(L"RUN", L"Speed", 0));
+        EXPECT_EQ(content.ReadString(L"項目", L"キー", L"?"), file.ReadString(L"項目", L"キー", L"?"));
+        EXPECT_THROW(content.UpdateFile(), classlib::EFileError);
+    }
+}
+
 // Large sections are looked up through an index: same rules as small ones.
 TEST(MemIniFile, LargeSectionsFollowTheSameKeyRules)
 {
