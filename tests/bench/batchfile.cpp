@@ -213,6 +213,14 @@ int wmain(int argc, wchar_t** argv)
         if (BareRead(batch).size() != bytes.size())
             std::exit(1);
     };
+    // The load's floor: the bare read and the parse of its bytes as the
+    // document parses them, without the file's lock.
+    auto floorReadAndParse = [&] {
+        const std::string read = BareRead(batch);
+        classlib::MemIniFile parsed(classlib::MemIniFile::FileContent{read});
+        if (!parsed.SectionExists(L"Program100"))
+            std::exit(1);
+    };
 
     if (argc > 1 && std::wstring(argv[1]) == L"once") {
         Once("WriteBatchFile", [&] { ME::WriteBatchFile(doc); });
@@ -221,6 +229,7 @@ int wmain(int argc, wchar_t** argv)
         Once("LoadBatchFile", loadForEditing);
         Once("LoadBatchForRun", loadForRun);
         Once("floor read", floorRead);
+        Once("floor read and parse", floorReadAndParse);
         DeleteFileW(batch.c_str());
         DeleteFileW(floorFile.c_str());
         RemoveDirectoryW(folder.c_str());
@@ -234,18 +243,19 @@ int wmain(int argc, wchar_t** argv)
                                      {"floor: temp file + ReplaceFileW", floorWrite}});
         const std::vector<double> loads = MeasureTogether(Rounds, {{"LoadBatchFile (editing)", loadForEditing},
                                                                    {"LoadBatchForRun", loadForRun},
-                                                                   {"floor: bare read", floorRead}});
+                                                                   {"floor: bare read", floorRead},
+                                                                   {"floor: bare read + parse", floorReadAndParse}});
         const double write = writes[0], position = writes[1], writeFloor = writes[2];
-        const double load = loads[0], run = loads[1], readFloor = loads[2];
+        const double load = loads[0], run = loads[1], readFloor = loads[2], parseFloor = loads[3];
         if (BareRead(batch) != bytes)
             std::printf("the batch file's bytes changed between the writes\n");
         std::printf("\n");
         BesideFloor("WriteBatchFile", write, writeFloor);
         BesideFloor("WriteRunnerPosition", position, writeFloor);
-        // The parse is not callable apart from the file read: the load floor
-        // is the bare read alone.
         BesideFloor("LoadBatchFile (floor: read)", load, readFloor);
         BesideFloor("LoadBatchForRun (floor: read)", run, readFloor);
+        BesideFloor("LoadBatchFile (floor: read+parse)", load, parseFloor);
+        BesideFloor("LoadBatchForRun (floor: read+parse)", run, parseFloor);
         std::printf("\n");
     }
 
