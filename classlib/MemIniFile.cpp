@@ -349,7 +349,7 @@ std::size_t MemIniFile::FindSection(std::wstring_view name) const
     return lastSection_;
 }
 
-const MemIniFile::Line* MemIniFile::FindKey(const std::wstring& section, const std::wstring& key) const
+const MemIniFile::Line* MemIniFile::FindKey(std::wstring_view section, std::wstring_view key) const
 {
     const std::size_t s = FindSection(section);
     if (s == NotFound)
@@ -378,17 +378,17 @@ void MemIniFile::StoreValue(Span& value, std::wstring_view text)
     }
 }
 
-bool MemIniFile::SectionExists(const std::wstring& section) const
+bool MemIniFile::SectionExists(std::wstring_view section) const
 {
     return FindSection(section) != NotFound;
 }
 
-bool MemIniFile::ValueExists(const std::wstring& section, const std::wstring& key) const
+bool MemIniFile::ValueExists(std::wstring_view section, std::wstring_view key) const
 {
     return FindKey(section, key) != nullptr;
 }
 
-std::wstring MemIniFile::ReadString(const std::wstring& section, const std::wstring& key,
+std::wstring MemIniFile::ReadString(std::wstring_view section, std::wstring_view key,
                                     const std::wstring& defaultValue) const
 {
     const Line* line = FindKey(section, key);
@@ -411,14 +411,14 @@ bool MemIniFile::ParseInteger(const std::wstring& text, int& value)
     return true;
 }
 
-int MemIniFile::ReadInteger(const std::wstring& section, const std::wstring& key, int defaultValue) const
+int MemIniFile::ReadInteger(std::wstring_view section, std::wstring_view key, int defaultValue) const
 {
     const Line* line = FindKey(section, key);
     int value = 0;
     return line && ParseInteger(std::wstring(View(line->value)), value) ? value : defaultValue;
 }
 
-bool MemIniFile::ReadBool(const std::wstring& section, const std::wstring& key, bool defaultValue) const
+bool MemIniFile::ReadBool(std::wstring_view section, std::wstring_view key, bool defaultValue) const
 {
     return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
 }
@@ -428,9 +428,9 @@ namespace {
 // A line break inside a name or value would start a line of its own in the
 // file: a key or a section that nobody wrote. Each CR and LF becomes a blank.
 // The text itself when it holds none, else its copy in `changed`.
-const std::wstring& OnOneLine(const std::wstring& text, std::wstring& changed)
+std::wstring_view OnOneLine(std::wstring_view text, std::wstring& changed)
 {
-    if (text.find_first_of(L"\r\n") == std::wstring::npos)
+    if (text.find_first_of(L"\r\n") == std::wstring_view::npos)
         return text;
     changed = text;
     for (wchar_t& c : changed)
@@ -441,14 +441,14 @@ const std::wstring& OnOneLine(const std::wstring& text, std::wstring& changed)
 
 } // namespace
 
-void MemIniFile::WriteString(const std::wstring& sectionName, const std::wstring& keyName, const std::wstring& text)
+void MemIniFile::WriteString(std::wstring_view sectionName, std::wstring_view keyName, std::wstring_view text)
 {
     std::wstring sectionCopy, keyCopy, valueCopy;
-    const std::wstring& section = OnOneLine(sectionName, sectionCopy);
-    const std::wstring& key = OnOneLine(keyName, keyCopy);
-    const std::wstring& value = OnOneLine(text, valueCopy);
+    const std::wstring_view section = OnOneLine(sectionName, sectionCopy);
+    const std::wstring_view key = OnOneLine(keyName, keyCopy);
+    const std::wstring_view value = OnOneLine(text, valueCopy);
     const std::size_t s = FindSection(section);
-    Section& target = s == NotFound ? AddSection(section) : sections_[s];
+    Section& target = s == NotFound ? AddSection(std::wstring(section)) : sections_[s];
     const std::size_t line = FindLine(target, key);
     if (line != NotFound) {
         StoreValue(target.lines[line].value, value);
@@ -458,12 +458,12 @@ void MemIniFile::WriteString(const std::wstring& sectionName, const std::wstring
     }
 }
 
-void MemIniFile::WriteInteger(const std::wstring& section, const std::wstring& key, int value)
+void MemIniFile::WriteInteger(std::wstring_view section, std::wstring_view key, int value)
 {
     WriteString(section, key, std::to_wstring(value));
 }
 
-void MemIniFile::WriteBool(const std::wstring& section, const std::wstring& key, bool value)
+void MemIniFile::WriteBool(std::wstring_view section, std::wstring_view key, bool value)
 {
     WriteString(section, key, value ? L"1" : L"0");
 }

@@ -62,23 +62,23 @@ public:
     IniEncoding Encoding() const { return encoding_; }
     void SetEncoding(IniEncoding encoding) { encoding_ = encoding; }
 
-    bool SectionExists(const std::wstring& section) const;
-    bool ValueExists(const std::wstring& section, const std::wstring& key) const;
+    bool SectionExists(std::wstring_view section) const;
+    bool ValueExists(std::wstring_view section, std::wstring_view key) const;
 
     // Absent key: the default. A present key with an empty value is "".
-    std::wstring ReadString(const std::wstring& section, const std::wstring& key,
+    std::wstring ReadString(std::wstring_view section, std::wstring_view key,
                             const std::wstring& defaultValue) const;
     // Decimal, or hexadecimal after "$" or "0x"; anything else, an empty
     // value included, reads as the default.
-    int ReadInteger(const std::wstring& section, const std::wstring& key, int defaultValue) const;
+    int ReadInteger(std::wstring_view section, std::wstring_view key, int defaultValue) const;
     // An integer; any value other than 0 is true.
-    bool ReadBool(const std::wstring& section, const std::wstring& key, bool defaultValue) const;
+    bool ReadBool(std::wstring_view section, std::wstring_view key, bool defaultValue) const;
 
     // An existing key keeps its place; a new key goes to the end of its
     // section; a new section goes after the last one.
-    void WriteString(const std::wstring& section, const std::wstring& key, const std::wstring& value);
-    void WriteInteger(const std::wstring& section, const std::wstring& key, int value);
-    void WriteBool(const std::wstring& section, const std::wstring& key, bool value);
+    void WriteString(std::wstring_view section, std::wstring_view key, std::wstring_view value);
+    void WriteInteger(std::wstring_view section, std::wstring_view key, int value);
+    void WriteBool(std::wstring_view section, std::wstring_view key, bool value);
 
     // The whole file as it will be written: per section "[name]", its lines
     // and one empty line, each line ending in CR LF.
@@ -116,7 +116,7 @@ private:
     static constexpr std::size_t NotFound = static_cast<std::size_t>(-1);
     std::size_t FindLine(const Section& section, std::wstring_view key) const;
     std::size_t FindSection(std::wstring_view name) const;
-    const Line* FindKey(const std::wstring& section, const std::wstring& key) const;
+    const Line* FindKey(std::wstring_view section, std::wstring_view key) const;
     std::wstring_view View(Span span) const { return {store_.data() + span.start, span.length}; }
     Span Store(std::wstring_view text);
     void StoreValue(Span& value, std::wstring_view text);
