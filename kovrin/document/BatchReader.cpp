@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace ME {
 
@@ -17,28 +18,39 @@ namespace {
 
 using classlib::MemIniFile;
 
-// A plain existence test: redirection stays in force and the drive's
-// readiness is not tested first. Folders do not count.
-bool PlainFileExists(const std::wstring& path)
-{
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 // Whether each program file exists, asked once per path within one load:
-// entries often share their program.
+// entries often share their program. A folder found missing on the way to
+// one program is missing for every other program in it too.
 class ProgramFiles {
 public:
     bool Exist(const std::wstring& path)
     {
-        auto [known, added] = exists_.try_emplace(path, false);
+        auto [known, added] = files_.try_emplace(path, false);
         if (added)
-            known->second = PlainFileExists(path);
+            known->second = Ask(path);
         return known->second;
     }
 
 private:
-    std::unordered_map<std::wstring, bool> exists_;
+    // A plain existence test: redirection stays in force and the drive's
+    // readiness is not tested first. Folders do not count.
+    bool Ask(const std::wstring& path)
+    {
+        const std::size_t slash = path.find_last_of(L"\\/");
+        const std::wstring folder = slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
+        if (!folder.empty() && missingFolders_.count(folder))
+            return false;
+        const DWORD attributes = GetFileAttributesW(path.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES) {
+            if (GetLastError() == ERROR_PATH_NOT_FOUND && !folder.empty())
+                missingFolders_.insert(folder);
+            return false;
+        }
+        return !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+    }
+
+    std::unordered_map<std::wstring, bool> files_;
+    std::unordered_set<std::wstring> missingFolders_;
 };
 
 void ReadRunOptions(const MemIniFile& ini, RunOptions& run)
