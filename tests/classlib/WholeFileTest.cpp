@@ -245,4 +245,40 @@ TEST(FileLock, AnotherHolderWaitsUntilTheFirstLetsGo)
     ReleaseMutex(mutex.Get());
 }
 
+// A process keeps the mutexes of the files it worked on last: a lock held
+// while many other files are worked on is still let go in full, and the same
+// file locks again afterwards.
+TEST(FileLock, AHeldLockIsLetGoWhileManyOtherFilesAreLocked)
+{
+    test::TempDir dir;
+    const std::wstring path = dir / L"held.ini";
+    const std::wstring name = classlib::FileLockName(path);
+    // The other thread stands for another program: it opens the mutex, or
+    // makes it when no one has it open, and waits for it.
+    auto takenByAnotherThread = [&name](DWORD waitMs) {
+        DWORD result = WAIT_FAILED;
+        std::thread other([&] {
+            classlib::KernelHandle mutex(CreateMutexW(nullptr, FALSE, name.c_str()));
+            if (!mutex.Valid())
+                return;
+            result = WaitForSingleObject(mutex.Get(), waitMs);
+            if (result == WAIT_OBJECT_0 || result == WAIT_ABANDONED)
+                ReleaseMutex(mutex.Get());
+        });
+        other.join();
+        return result;
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        {
+            classlib::FileLock held(path);
+            for (int i = 0; i < 20; ++i)
+                classlib::FileLock other(dir / (L"other" + std::to_wstring(i) + L".ini"));
+            EXPECT_EQ(takenByAnotherThread(100), DWORD(WAIT_TIMEOUT)) << "the lock is held meanwhile";
+        }
+        EXPECT_EQ(takenByAnotherThread(5000), DWORD(WAIT_OBJECT_0))
+            << "within 5 s, the lock was let go in full, not abandoned";
+    }
+}
+
 } // namespace
