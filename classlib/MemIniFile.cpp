@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <string_view>
 
 namespace classlib {
@@ -78,6 +79,10 @@ bool StartsWith(const std::string& bytes, const char* mark, std::size_t n)
 std::wstring DecodeUtf16(const std::string& bytes, bool bigEndian)
 {
     std::wstring text((bytes.size() - 2) / 2, L'\0');
+    if (!bigEndian) {   // the system's own order: the code units as they stand
+        std::memcpy(text.data(), bytes.data() + 2, text.size() * sizeof(wchar_t));
+        return text;
+    }
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data()) + 2;
     for (std::size_t i = 0; i < text.size(); ++i, p += 2)
         text[i] = static_cast<wchar_t>(bigEndian ? (p[0] << 8) | p[1] : p[0] | (p[1] << 8));
@@ -171,6 +176,10 @@ std::string EncodeUtf16(const std::wstring& text, bool bigEndian)
     std::string bytes(2 + text.size() * 2, '\0');
     bytes[0] = bigEndian ? '\xFE' : '\xFF';
     bytes[1] = bigEndian ? '\xFF' : '\xFE';
+    if (!bigEndian) {
+        std::memcpy(bytes.data() + 2, text.data(), text.size() * sizeof(wchar_t));
+        return bytes;
+    }
     char* p = bytes.data() + 2;
     for (wchar_t c : text) {
         char lo = static_cast<char>(c & 0xFF), hi = static_cast<char>((c >> 8) & 0xFF);
@@ -460,7 +469,19 @@ void MemIniFile::WriteString(std::wstring_view sectionName, std::wstring_view ke
 
 void MemIniFile::WriteInteger(std::wstring_view section, std::wstring_view key, int value)
 {
-    WriteString(section, key, std::to_wstring(value));
+    // The decimal digits formed here: a save writes hundreds of numbers, and
+    // the library's formatting goes through the C runtime's printf.
+    wchar_t digits[12];
+    wchar_t* const end = digits + 12;
+    wchar_t* first = end;
+    unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+    do {
+        *--first = static_cast<wchar_t>(L'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0)
+        *--first = L'-';
+    WriteString(section, key, std::wstring_view(first, static_cast<std::size_t>(end - first)));
 }
 
 void MemIniFile::WriteBool(std::wstring_view section, std::wstring_view key, bool value)

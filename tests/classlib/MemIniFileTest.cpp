@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
+#include <utility>
 #include <vector>
 
 using classlib::IniEncoding;
@@ -211,6 +213,21 @@ TEST(MemIniFile, ContentReadsAsTheFileOfThoseBytes)
         EXPECT_EQ(content.ReadInteger(L"run", L"speed", 0), file.ReadInteger(L"RUN", L"Speed", 0));
         EXPECT_EQ(content.ReadString(L"項目", L"キー", L"?"), file.ReadString(L"項目", L"キー", L"?"));
         EXPECT_THROW(content.UpdateFile(), classlib::EFileError);
+    }
+}
+
+// Integers are written in plain decimal, the sign first, over the whole range.
+TEST(MemIniFile, IntegersAreWrittenInDecimal)
+{
+    MemIniFile ini(L"");
+    const std::pair<int, const wchar_t*> cases[] = {{0, L"0"},          {7, L"7"},
+                                                    {-1, L"-1"},        {300, L"300"},
+                                                    {-4096, L"-4096"},  {2147483647, L"2147483647"},
+                                                    {INT_MIN, L"-2147483648"}};
+    for (const auto& [value, text] : cases) {
+        ini.WriteInteger(L"S", L"K", value);
+        EXPECT_EQ(ini.ReadString(L"S", L"K", L""), text);
+        EXPECT_EQ(ini.ReadInteger(L"S", L"K", 1), value);
     }
 }
 
