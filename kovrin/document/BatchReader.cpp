@@ -10,7 +10,7 @@
 
 #include <algorithm>
 #include <unordered_map>
-#include <unordered_set>
+#include <vector>
 
 namespace ME {
 
@@ -37,20 +37,21 @@ private:
     bool Ask(const std::wstring& path)
     {
         const std::size_t slash = path.find_last_of(L"\\/");
-        const std::wstring folder = slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
-        if (!folder.empty() && missingFolders_.count(folder))
-            return false;
+        const std::size_t folderLength = slash == std::wstring::npos ? 0 : slash;
+        for (const std::wstring& missing : missingFolders_)
+            if (missing.size() == folderLength && path.compare(0, folderLength, missing) == 0)
+                return false;
         const DWORD attributes = GetFileAttributesW(path.c_str());
         if (attributes == INVALID_FILE_ATTRIBUTES) {
-            if (GetLastError() == ERROR_PATH_NOT_FOUND && !folder.empty())
-                missingFolders_.insert(folder);
+            if (GetLastError() == ERROR_PATH_NOT_FOUND && folderLength > 0)
+                missingFolders_.push_back(path.substr(0, folderLength));
             return false;
         }
         return !(attributes & FILE_ATTRIBUTE_DIRECTORY);
     }
 
     std::unordered_map<std::wstring, bool> files_;
-    std::unordered_set<std::wstring> missingFolders_;
+    std::vector<std::wstring> missingFolders_;   // few: one per missing folder named
 };
 
 void ReadRunOptions(const MemIniFile& ini, RunOptions& run)
@@ -78,16 +79,19 @@ void ReadEditorLayout(const MemIniFile& ini, EditorLayout& form, const EditorGeo
         form.Columns[i] = ini.ReadInteger(FormSection, ColumnsKey(i), -2);
 }
 
-// Entry m of the file into `e`; "Enabled" is read by the caller's rule. With
-// `programs`, an entry whose program file does not exist is disabled.
-void ReadEntryAfterEnabled(const MemIniFile& ini, int m, BatchEntry& e, ProgramFiles* programs)
+// The entry's section `s` into `e`; "Enabled" is read by the caller's rule.
+// With `programs`, an entry whose program file does not exist is disabled.
+void ReadEntryAfterEnabled(const MemIniFile& ini, const std::wstring& s, BatchEntry& e, ProgramFiles* programs)
 {
-    const std::wstring s = ProgramSection(m);
     e.Command = ini.ReadString(s, L"Command", L"");
     if (programs && !programs->Exist(e.Command))
         e.Enabled = false;
-    e.Title = Quenby::CutTitle(ini.ReadString(s, L"Title", Quenby::ExtractFileTitle(e.Command)),
-                               static_cast<std::size_t>(MaxTitleLength));
+    // The default title and the cut copy are made only when needed.
+    std::wstring title = ini.ValueExists(s, L"Title") ? ini.ReadString(s, L"Title", L"")
+                                                      : Quenby::ExtractFileTitle(e.Command);
+    if (title.size() > static_cast<std::size_t>(MaxTitleLength))
+        title = Quenby::CutTitle(title, static_cast<std::size_t>(MaxTitleLength));
+    e.Title = std::move(title);
     e.Option = ini.ReadString(s, L"Option", L"");
     e.InputOption = ini.ReadBool(s, L"InputOption", false);
     e.Work = ini.ReadString(s, L"Work", L"");
@@ -108,13 +112,14 @@ void ReadEntryAfterEnabled(const MemIniFile& ini, int m, BatchEntry& e, ProgramF
     e.H = ini.ReadInteger(s, L"H", 0);
 }
 
-bool ReadEnabled(const MemIniFile& ini, int m) { return ini.ReadBool(ProgramSection(m), L"Enabled", true); }
+bool ReadEnabled(const MemIniFile& ini, const std::wstring& s) { return ini.ReadBool(s, L"Enabled", true); }
 
-// An entry as the editor and the import read it.
+// Entry m of the file as the editor and the import read it.
 void ReadEntryForEditing(const MemIniFile& ini, int m, BatchEntry& e, ProgramFiles& programs)
 {
-    e.Enabled = ReadEnabled(ini, m);
-    ReadEntryAfterEnabled(ini, m, e, &programs);
+    const std::wstring s = ProgramSection(m);
+    e.Enabled = ReadEnabled(ini, s);
+    ReadEntryAfterEnabled(ini, s, e, &programs);
 }
 
 int ReadIndex(const MemIniFile& ini) { return ini.ReadInteger(IndexSection, IndexKey, 0); }
@@ -130,11 +135,12 @@ void LoadBatchForRun(BatchDocument& doc)
     // Sections beyond the file's last one read as enabled, so the loop ends
     // after at most MaxBatchEntries of them, whatever "Index" says.
     for (int m = 1; m <= n && stored < MaxBatchEntries; ++m) {
-        if (!ReadEnabled(ini, m))
+        const std::wstring s = ProgramSection(m);
+        if (!ReadEnabled(ini, s))
             continue;
         BatchEntry& e = doc.Entry(++stored);
         e.Enabled = true;
-        ReadEntryAfterEnabled(ini, m, e, nullptr);
+        ReadEntryAfterEnabled(ini, s, e, nullptr);
     }
     doc.EntryCount = stored;
 }
