@@ -439,7 +439,8 @@ namespace {
 // The text itself when it holds none, else its copy in `changed`.
 std::wstring_view OnOneLine(std::wstring_view text, std::wstring& changed)
 {
-    if (text.find_first_of(L"\r\n") == std::wstring_view::npos)
+    // A plain loop: find_first_of looks each character up in the set by a call.
+    if (std::none_of(text.begin(), text.end(), [](wchar_t c) { return c == L'\r' || c == L'\n'; }))
         return text;
     changed = text;
     for (wchar_t& c : changed)
