@@ -5,7 +5,10 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace classlib {
 
@@ -17,16 +20,24 @@ constexpr DWORD LockWaitMs = 15000;
 
 // The long form where the system knows one, so that a short (8.3) name and
 // the long name of one file meet one lock. A file not there yet takes the
-// long form of its folder.
+// long form of its folder. A short name the system makes for a long one
+// always holds a "~"; a path without one is its own long form (up to letter
+// case, which the caller folds), and asking the system would cost a look-up
+// of each folder on the way, twice.
 std::wstring LongPathName(const std::wstring& full)
 {
+    if (full.find(L'~') == std::wstring::npos)
+        return full;
     auto longForm = [](const std::wstring& p, std::wstring& out) {
-        DWORD n = GetLongPathNameW(p.c_str(), nullptr, 0);
+        out.assign(MAX_PATH, L'\0');
+        DWORD n = GetLongPathNameW(p.c_str(), out.data(), static_cast<DWORD>(out.size()));
+        if (n >= out.size()) {   // too long for the first guess: n is the size needed
+            out.assign(n, L'\0');
+            n = GetLongPathNameW(p.c_str(), out.data(), n);
+            if (n >= out.size())
+                return false;
+        }
         if (n == 0)
-            return false;
-        out.assign(n, L'\0');
-        n = GetLongPathNameW(p.c_str(), out.data(), n);
-        if (n == 0 || n >= out.size())
             return false;
         out.resize(n);
         return true;
@@ -38,6 +49,33 @@ std::wstring LongPathName(const std::wstring& full)
     if (slash != std::wstring::npos && slash > 0 && longForm(full.substr(0, slash), out))
         return out + full.substr(slash);
     return full;
+}
+
+// The mutexes of the files this process worked on last, opened once rather
+// than once per operation. A lock holds its mutex's handle itself: one that
+// drops out of the list stays open until its last holder lets go.
+std::shared_ptr<KernelHandle> SharedMutex(const std::wstring& name)
+{
+    constexpr std::size_t Kept = 8;
+    static SRWLOCK guard = SRWLOCK_INIT;
+    static std::vector<std::pair<std::wstring, std::shared_ptr<KernelHandle>>> recent;   // the latest last
+    struct Exclusive {
+        Exclusive() { AcquireSRWLockExclusive(&guard); }
+        ~Exclusive() { ReleaseSRWLockExclusive(&guard); }
+    } exclusive;
+    for (auto entry = recent.begin(); entry != recent.end(); ++entry) {
+        if (entry->first == name) {
+            std::rotate(entry, entry + 1, recent.end());
+            return recent.back().second;
+        }
+    }
+    auto mutex = std::make_shared<KernelHandle>(CreateMutexW(nullptr, FALSE, name.c_str()));
+    if (!mutex->Valid())
+        return nullptr;
+    if (recent.size() == Kept)
+        recent.erase(recent.begin());
+    recent.emplace_back(name, mutex);
+    return mutex;
 }
 
 } // namespace
@@ -66,10 +104,10 @@ FileLock::FileLock(const std::wstring& fileName)
 {
     if (fileName.empty())
         return;
-    mutex_.Reset(CreateMutexW(nullptr, FALSE, FileLockName(fileName).c_str()));
-    if (!mutex_.Valid())
+    mutex_ = SharedMutex(FileLockName(fileName));
+    if (!mutex_)
         throw EFileError(L"ファイル \"" + fileName + L"\" の排他制御を準備できません。");
-    const DWORD result = WaitForSingleObject(mutex_.Get(), LockWaitMs);
+    const DWORD result = WaitForSingleObject(mutex_->Get(), LockWaitMs);
     // An abandoned lock belonged to a program that ended while holding it;
     // the file itself was never left half-written, so it is ours now.
     if (result != WAIT_OBJECT_0 && result != WAIT_ABANDONED)
@@ -80,7 +118,7 @@ FileLock::FileLock(const std::wstring& fileName)
 FileLock::~FileLock()
 {
     if (owned_)
-        ReleaseMutex(mutex_.Get());
+        ReleaseMutex(mutex_->Get());
 }
 
 } // namespace classlib

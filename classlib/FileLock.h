@@ -8,11 +8,13 @@
 // relative or short names) meets the same lock.
 //
 // The mutex is recursive within a thread: a process may hold the lock of one
-// file several times over.
+// file several times over. A process keeps the mutexes of the last few files
+// it worked on open, so that an operation costs one wait and one release.
 #pragma once
 
 #include "classlib/Handles.h"
 
+#include <memory>
 #include <string>
 
 namespace classlib {
@@ -30,7 +32,7 @@ public:
     FileLock& operator=(const FileLock&) = delete;
 
 private:
-    KernelHandle mutex_;
+    std::shared_ptr<KernelHandle> mutex_;
     bool owned_ = false;
 };
 

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
+#include <string_view>
 
 namespace classlib {
 
@@ -30,9 +32,9 @@ std::wstring Trimmed(const std::wstring& text, std::size_t first, std::size_t la
     return text.substr(first, last - first);
 }
 
-std::wstring Fold(const std::wstring& name)
+std::wstring Fold(std::wstring_view name)
 {
-    std::wstring folded = name;
+    std::wstring folded(name);
     bool ascii = true;
     for (wchar_t& c : folded) {
         if (c >= L'a' && c <= L'z')
@@ -45,7 +47,7 @@ std::wstring Fold(const std::wstring& name)
     return folded;
 }
 
-bool SameName(const std::wstring& a, const std::wstring& b)
+bool SameName(std::wstring_view a, std::wstring_view b)
 {
     if (a.size() != b.size())
         return false;
@@ -77,6 +79,10 @@ bool StartsWith(const std::string& bytes, const char* mark, std::size_t n)
 std::wstring DecodeUtf16(const std::string& bytes, bool bigEndian)
 {
     std::wstring text((bytes.size() - 2) / 2, L'\0');
+    if (!bigEndian) {   // the system's own order: the code units as they stand
+        std::memcpy(text.data(), bytes.data() + 2, text.size() * sizeof(wchar_t));
+        return text;
+    }
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data()) + 2;
     for (std::size_t i = 0; i < text.size(); ++i, p += 2)
         text[i] = static_cast<wchar_t>(bigEndian ? (p[0] << 8) | p[1] : p[0] | (p[1] << 8));
@@ -170,6 +176,10 @@ std::string EncodeUtf16(const std::wstring& text, bool bigEndian)
     std::string bytes(2 + text.size() * 2, '\0');
     bytes[0] = bigEndian ? '\xFE' : '\xFF';
     bytes[1] = bigEndian ? '\xFF' : '\xFE';
+    if (!bigEndian) {
+        std::memcpy(bytes.data() + 2, text.data(), text.size() * sizeof(wchar_t));
+        return bytes;
+    }
     char* p = bytes.data() + 2;
     for (wchar_t c : text) {
         char lo = static_cast<char>(c & 0xFF), hi = static_cast<char>((c >> 8) & 0xFF);
@@ -237,11 +247,23 @@ MemIniFile::MemIniFile(std::wstring fileName) : fileName_(std::move(fileName)), 
     std::string bytes;
     fileFound_ = ReadWholeFile(fileName_, bytes);
     if (fileFound_)
-        Parse(Decode(bytes, encoding_));
+        Load(bytes);
 }
 
-void MemIniFile::Parse(const std::wstring& text)
+MemIniFile::MemIniFile(FileContent content) : lock_(fileName_), fileFound_(true)
 {
+    Load(content.bytes);
+}
+
+void MemIniFile::Load(const std::string& bytes)
+{
+    store_ = Decode(bytes, encoding_);
+    Parse();
+}
+
+void MemIniFile::Parse()
+{
+    const std::wstring& text = store_;
     Section* current = nullptr;
     std::size_t pos = 0;
     const std::size_t end = text.size();
@@ -262,21 +284,31 @@ void MemIniFile::Parse(const std::wstring& text)
         if (first == last || text[first] == L';')
             continue;
         if (last - first >= 2 && text[first] == L'[' && text[last - 1] == L']') {
+            const std::size_t lines = current ? current->lines.size() : 0;
             current = &AddSection(Trimmed(text, first + 1, last - 1));
+            // Sections of one file tend to be alike in size.
+            current->lines.reserve(lines);
             continue;
         }
         if (!current)
             continue;
         Line line;
-        const std::size_t equals = text.find(L'=', first);
-        if (equals != std::wstring::npos && equals < last) {
+        // Searched within the line only: a file of lines without "=" is
+        // not searched to its end once per line.
+        const std::size_t found = std::wstring_view(text).substr(first, last - first).find(L'=');
+        if (found != std::wstring_view::npos) {
+            const std::size_t equals = first + found;
             line.isKey = true;
-            line.name = Trimmed(text, first, equals);
-            line.value = Trimmed(text, equals + 1, last);
+            std::size_t nameFirst = first, nameLast = equals;
+            TrimRange(text, nameFirst, nameLast);
+            std::size_t valueFirst = equals + 1, valueLast = last;
+            TrimRange(text, valueFirst, valueLast);
+            line.name = Span{nameFirst, nameLast - nameFirst};
+            line.value = Span{valueFirst, valueLast - valueFirst};
         } else {
-            line.name = text.substr(first, last - first);
+            line.name = Span{first, last - first};
         }
-        AddLine(*current, std::move(line));
+        AddLine(*current, line);
     }
 }
 
@@ -287,35 +319,35 @@ MemIniFile::Section& MemIniFile::AddSection(const std::wstring& name)
     return sections_.back();
 }
 
-void MemIniFile::AddLine(Section& section, Line line)
+void MemIniFile::AddLine(Section& section, Line line) const
 {
     if (line.isKey && !section.firstKey.empty())
-        section.firstKey.emplace(Fold(line.name), section.lines.size());
-    section.lines.push_back(std::move(line));
+        section.firstKey.emplace(Fold(View(line.name)), section.lines.size());
+    section.lines.push_back(line);
 }
 
 // Small sections, the usual case, are searched line by line; a large one
 // gets an index of its keys on its first look-up.
-std::size_t MemIniFile::FindLine(const Section& section, const std::wstring& key)
+std::size_t MemIniFile::FindLine(const Section& section, std::wstring_view key) const
 {
     constexpr std::size_t IndexFrom = 32;
     if (section.lines.size() < IndexFrom) {
         for (std::size_t i = 0; i < section.lines.size(); ++i)
-            if (section.lines[i].isKey && SameName(section.lines[i].name, key))
+            if (section.lines[i].isKey && SameName(View(section.lines[i].name), key))
                 return i;
         return NotFound;
     }
     if (section.firstKey.empty())
         for (std::size_t i = 0; i < section.lines.size(); ++i)
             if (section.lines[i].isKey)
-                section.firstKey.emplace(Fold(section.lines[i].name), i);
+                section.firstKey.emplace(Fold(View(section.lines[i].name)), i);
     auto k = section.firstKey.find(Fold(key));
     return k == section.firstKey.end() ? NotFound : k->second;
 }
 
 // Writers and readers touch one section's keys in a row: the section found
 // last is tried first.
-std::size_t MemIniFile::FindSection(const std::wstring& name) const
+std::size_t MemIniFile::FindSection(std::wstring_view name) const
 {
     if (lastSection_ < sections_.size() && SameName(sections_[lastSection_].name, name))
         return lastSection_;
@@ -326,7 +358,7 @@ std::size_t MemIniFile::FindSection(const std::wstring& name) const
     return lastSection_;
 }
 
-const MemIniFile::Line* MemIniFile::FindKey(const std::wstring& section, const std::wstring& key) const
+const MemIniFile::Line* MemIniFile::FindKey(std::wstring_view section, std::wstring_view key) const
 {
     const std::size_t s = FindSection(section);
     if (s == NotFound)
@@ -336,21 +368,40 @@ const MemIniFile::Line* MemIniFile::FindKey(const std::wstring& section, const s
     return line == NotFound ? nullptr : &found.lines[line];
 }
 
-bool MemIniFile::SectionExists(const std::wstring& section) const
+MemIniFile::Span MemIniFile::Store(std::wstring_view text)
+{
+    const Span span{store_.size(), text.size()};
+    store_.append(text);
+    return span;
+}
+
+// Each span is one line's alone: a value that fits in the old one's place
+// takes it, a longer one goes to the end of the store.
+void MemIniFile::StoreValue(Span& value, std::wstring_view text)
+{
+    if (text.size() <= value.length) {
+        text.copy(store_.data() + value.start, text.size());
+        value.length = text.size();
+    } else {
+        value = Store(text);
+    }
+}
+
+bool MemIniFile::SectionExists(std::wstring_view section) const
 {
     return FindSection(section) != NotFound;
 }
 
-bool MemIniFile::ValueExists(const std::wstring& section, const std::wstring& key) const
+bool MemIniFile::ValueExists(std::wstring_view section, std::wstring_view key) const
 {
     return FindKey(section, key) != nullptr;
 }
 
-std::wstring MemIniFile::ReadString(const std::wstring& section, const std::wstring& key,
+std::wstring MemIniFile::ReadString(std::wstring_view section, std::wstring_view key,
                                     const std::wstring& defaultValue) const
 {
     const Line* line = FindKey(section, key);
-    return line ? line->value : defaultValue;
+    return line ? std::wstring(View(line->value)) : defaultValue;
 }
 
 bool MemIniFile::ParseInteger(const std::wstring& text, int& value)
@@ -369,14 +420,14 @@ bool MemIniFile::ParseInteger(const std::wstring& text, int& value)
     return true;
 }
 
-int MemIniFile::ReadInteger(const std::wstring& section, const std::wstring& key, int defaultValue) const
+int MemIniFile::ReadInteger(std::wstring_view section, std::wstring_view key, int defaultValue) const
 {
     const Line* line = FindKey(section, key);
     int value = 0;
-    return line && ParseInteger(line->value, value) ? value : defaultValue;
+    return line && ParseInteger(std::wstring(View(line->value)), value) ? value : defaultValue;
 }
 
-bool MemIniFile::ReadBool(const std::wstring& section, const std::wstring& key, bool defaultValue) const
+bool MemIniFile::ReadBool(std::wstring_view section, std::wstring_view key, bool defaultValue) const
 {
     return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
 }
@@ -385,36 +436,56 @@ namespace {
 
 // A line break inside a name or value would start a line of its own in the
 // file: a key or a section that nobody wrote. Each CR and LF becomes a blank.
-std::wstring OnOneLine(std::wstring text)
+// The text itself when it holds none, else its copy in `changed`.
+std::wstring_view OnOneLine(std::wstring_view text, std::wstring& changed)
 {
-    for (wchar_t& c : text)
+    // A plain loop: find_first_of looks each character up in the set by a call.
+    if (std::none_of(text.begin(), text.end(), [](wchar_t c) { return c == L'\r' || c == L'\n'; }))
+        return text;
+    changed = text;
+    for (wchar_t& c : changed)
         if (c == L'\r' || c == L'\n')
             c = L' ';
-    return text;
+    return changed;
 }
 
 } // namespace
 
-void MemIniFile::WriteString(const std::wstring& sectionName, const std::wstring& keyName, const std::wstring& text)
+void MemIniFile::WriteString(std::wstring_view sectionName, std::wstring_view keyName, std::wstring_view text)
 {
-    const std::wstring section = OnOneLine(sectionName);
-    const std::wstring key = OnOneLine(keyName);
-    const std::wstring value = OnOneLine(text);
+    std::wstring sectionCopy, keyCopy, valueCopy;
+    const std::wstring_view section = OnOneLine(sectionName, sectionCopy);
+    const std::wstring_view key = OnOneLine(keyName, keyCopy);
+    const std::wstring_view value = OnOneLine(text, valueCopy);
     const std::size_t s = FindSection(section);
-    Section& target = s == NotFound ? AddSection(section) : sections_[s];
+    Section& target = s == NotFound ? AddSection(std::wstring(section)) : sections_[s];
     const std::size_t line = FindLine(target, key);
-    if (line != NotFound)
-        target.lines[line].value = value;
-    else
-        AddLine(target, Line{true, key, value});
+    if (line != NotFound) {
+        StoreValue(target.lines[line].value, value);
+    } else {
+        const Span name = Store(key);
+        AddLine(target, Line{true, name, Store(value)});
+    }
 }
 
-void MemIniFile::WriteInteger(const std::wstring& section, const std::wstring& key, int value)
+void MemIniFile::WriteInteger(std::wstring_view section, std::wstring_view key, int value)
 {
-    WriteString(section, key, std::to_wstring(value));
+    // The decimal digits formed here: a save writes hundreds of numbers, and
+    // the library's formatting goes through the C runtime's printf.
+    wchar_t digits[12];
+    wchar_t* const end = digits + 12;
+    wchar_t* first = end;
+    unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+    do {
+        *--first = static_cast<wchar_t>(L'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0)
+        *--first = L'-';
+    WriteString(section, key, std::wstring_view(first, static_cast<std::size_t>(end - first)));
 }
 
-void MemIniFile::WriteBool(const std::wstring& section, const std::wstring& key, bool value)
+void MemIniFile::WriteBool(std::wstring_view section, std::wstring_view key, bool value)
 {
     WriteString(section, key, value ? L"1" : L"0");
 }
@@ -425,7 +496,7 @@ std::wstring MemIniFile::Text() const
     for (const Section& section : sections_) {
         size += section.name.size() + 6;
         for (const Line& line : section.lines)
-            size += line.name.size() + line.value.size() + 3;
+            size += line.name.length + line.value.length + 3;
     }
     std::wstring text;
     text.reserve(size);
@@ -434,10 +505,10 @@ std::wstring MemIniFile::Text() const
         text += section.name;
         text += L"]\r\n";
         for (const Line& line : section.lines) {
-            text += line.name;
+            text += View(line.name);
             if (line.isKey) {
                 text += L'=';
-                text += line.value;
+                text += View(line.value);
             }
             text += L"\r\n";
         }

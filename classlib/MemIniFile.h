@@ -17,7 +17,7 @@
 // caller chose another. Text that the chosen single-byte encoding cannot
 // hold without loss is written as UTF-16 LE with a byte-order mark instead.
 //
-// The file is replaced only once the new content is complete on disk: a
+// The file is replaced only once the new content is completely written: a
 // failed write raises EFileError and leaves the old file as it was.
 //
 // An object holds the file's cross-process lock (FileLock) for its whole
@@ -31,6 +31,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -44,6 +45,14 @@ public:
     // Reads the file; a file that does not exist reads as empty. A file that
     // exists but cannot be opened or read raises EFileError.
     explicit MemIniFile(std::wstring fileName);
+    // The bytes of a file, for the constructor that reads none.
+    struct FileContent {
+        const std::string& bytes;
+    };
+    // Reads `content.bytes` as a file of that content reads: the same
+    // decoding and parse, without a file, its read or its lock. FileName() is
+    // empty, so UpdateFile raises.
+    explicit MemIniFile(FileContent content);
     MemIniFile(const MemIniFile&) = delete;
     MemIniFile& operator=(const MemIniFile&) = delete;
 
@@ -53,23 +62,23 @@ public:
     IniEncoding Encoding() const { return encoding_; }
     void SetEncoding(IniEncoding encoding) { encoding_ = encoding; }
 
-    bool SectionExists(const std::wstring& section) const;
-    bool ValueExists(const std::wstring& section, const std::wstring& key) const;
+    bool SectionExists(std::wstring_view section) const;
+    bool ValueExists(std::wstring_view section, std::wstring_view key) const;
 
     // Absent key: the default. A present key with an empty value is "".
-    std::wstring ReadString(const std::wstring& section, const std::wstring& key,
+    std::wstring ReadString(std::wstring_view section, std::wstring_view key,
                             const std::wstring& defaultValue) const;
     // Decimal, or hexadecimal after "$" or "0x"; anything else, an empty
     // value included, reads as the default.
-    int ReadInteger(const std::wstring& section, const std::wstring& key, int defaultValue) const;
+    int ReadInteger(std::wstring_view section, std::wstring_view key, int defaultValue) const;
     // An integer; any value other than 0 is true.
-    bool ReadBool(const std::wstring& section, const std::wstring& key, bool defaultValue) const;
+    bool ReadBool(std::wstring_view section, std::wstring_view key, bool defaultValue) const;
 
     // An existing key keeps its place; a new key goes to the end of its
     // section; a new section goes after the last one.
-    void WriteString(const std::wstring& section, const std::wstring& key, const std::wstring& value);
-    void WriteInteger(const std::wstring& section, const std::wstring& key, int value);
-    void WriteBool(const std::wstring& section, const std::wstring& key, bool value);
+    void WriteString(std::wstring_view section, std::wstring_view key, std::wstring_view value);
+    void WriteInteger(std::wstring_view section, std::wstring_view key, int value);
+    void WriteBool(std::wstring_view section, std::wstring_view key, bool value);
 
     // The whole file as it will be written: per section "[name]", its lines
     // and one empty line, each line ending in CR LF.
@@ -83,10 +92,15 @@ public:
     static bool ParseInteger(const std::wstring& text, int& value);
 
 private:
+    // A piece of store_.
+    struct Span {
+        std::size_t start = 0;
+        std::size_t length = 0;
+    };
     struct Line {
         bool isKey = false;
-        std::wstring name;   // key name, or the whole line when it is no key
-        std::wstring value;
+        Span name;    // key name, or the whole line when it is no key
+        Span value;
     };
     struct Section {
         std::wstring name;
@@ -95,18 +109,27 @@ private:
         mutable std::unordered_map<std::wstring, std::size_t> firstKey;
     };
 
-    void Parse(const std::wstring& text);
+    void Load(const std::string& bytes);
+    void Parse();
     Section& AddSection(const std::wstring& name);
-    static void AddLine(Section& section, Line line);
+    void AddLine(Section& section, Line line) const;
     static constexpr std::size_t NotFound = static_cast<std::size_t>(-1);
-    static std::size_t FindLine(const Section& section, const std::wstring& key);
-    std::size_t FindSection(const std::wstring& name) const;
-    const Line* FindKey(const std::wstring& section, const std::wstring& key) const;
+    std::size_t FindLine(const Section& section, std::wstring_view key) const;
+    std::size_t FindSection(std::wstring_view name) const;
+    const Line* FindKey(std::wstring_view section, std::wstring_view key) const;
+    std::wstring_view View(Span span) const { return {store_.data() + span.start, span.length}; }
+    Span Store(std::wstring_view text);
+    void StoreValue(Span& value, std::wstring_view text);
 
     std::wstring fileName_;
     FileLock lock_;
     bool fileFound_ = false;
     IniEncoding encoding_ = IniEncoding::Ansi;
+    // Every name and value of the lines: the file's text as read, each line
+    // a range of it, followed by what the writes added. One buffer instead of
+    // two strings per line: a file of thousands of keys is read without a
+    // memory allocation per line.
+    std::wstring store_;
     std::vector<Section> sections_;
     std::unordered_map<std::wstring, std::size_t> firstSection_;   // folded name -> section
     mutable std::size_t lastSection_ = NotFound;                     // the section found last

@@ -7,7 +7,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <vector>
 
 namespace classlib {
 
@@ -115,8 +114,9 @@ public:
                 RaiseCreateError(target_, GetLastError());
             done += written;
         }
-        if (!FlushFileBuffers(handle_.Get()))
-            RaiseCreateError(target_, GetLastError());
+        // Not flushed to the disk first: a flush waits for the disk, often
+        // longer than the whole write, and the replace that follows is whole
+        // for every other program either way.
         handle_.Close();
     }
     const std::wstring& Path() const { return path_; }
@@ -144,38 +144,43 @@ DWORD ReplaceableError(const std::wstring& path)
     return ERROR_SUCCESS;
 }
 
-// The empty files named "rf*.tmp" in a folder. Some implementations of
-// ReplaceFileW (Wine's) first make such a file to move the old one into and
-// leave it behind when the replace fails.
-std::vector<std::wstring> EmptyReplaceTemps(const std::wstring& folder)
+// Some implementations of ReplaceFileW (Wine's) first make an empty file
+// named "rf*.tmp" in the folder to move the old one into, and leave it
+// behind when the replace fails. Such a file made since `since` is removed:
+// an empty "rf*.tmp" older than that is someone else's and stays. Removing
+// one of another replace's in the same moment is harmless: that replace
+// moves its old file onto the name whether it is there or not.
+void RemoveReplaceLeftovers(const std::wstring& folder, const FILETIME& since)
 {
-    std::vector<std::wstring> names;
     WIN32_FIND_DATAW found;
     FindHandle find(FindFirstFileW((folder + L"rf*.tmp").c_str(), &found));
     if (!find.Found())
-        return names;
+        return;
     do {
         if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && found.nFileSizeLow == 0 &&
-            found.nFileSizeHigh == 0)
-            names.push_back(found.cFileName);
+            found.nFileSizeHigh == 0 && CompareFileTime(&found.ftLastWriteTime, &since) >= 0)
+            DeleteFileW((folder + found.cFileName).c_str());
     } while (FindNextFileW(find.Get(), &found));
-    return names;
 }
 
-// ReplaceFileW that leaves the folder as it found it when it fails: an empty
-// "rf*.tmp" that appeared during the failed call is its leftover. Removing it
-// is harmless even were it another replace's in the same moment: that one
-// moves its old file onto the name whether it is there or not.
+// ReplaceFileW that leaves the folder as it found it when it fails. The
+// folder is looked at only then: a replace that works costs no search.
 bool ReplaceLeavingNothing(const std::wstring& folder, const std::wstring& path, const std::wstring& replacement)
 {
-    const std::vector<std::wstring> before = EmptyReplaceTemps(folder);
+    // A file's times come from a coarser clock than the system time: a file
+    // made just after this moment may carry a time a little before it.
+    constexpr ULONGLONG ClockSlack = 2ULL * 10000000;   // 2 s in 100 ns units
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER start{};
+    start.LowPart = now.dwLowDateTime;
+    start.HighPart = now.dwHighDateTime;
+    start.QuadPart -= ClockSlack;
     if (ReplaceFileW(path.c_str(), replacement.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
         return true;
     const DWORD error = GetLastError();
-    for (const std::wstring& name : EmptyReplaceTemps(folder)) {
-        if (std::find(before.begin(), before.end(), name) == before.end())
-            DeleteFileW((folder + name).c_str());
-    }
+    const FILETIME since{start.LowPart, start.HighPart};
+    RemoveReplaceLeftovers(folder, since);
     SetLastError(error);
     return false;
 }
@@ -250,10 +255,11 @@ void ReplaceWholeFile(const std::wstring& fileName, const std::string& bytes, Ex
     temp.WriteAll(bytes);
     if (exists) {
         const ULONGLONG deadline = GetTickCount64() + SharingWaitMs;
-        for (;;) {
-            // Someone may have opened the file since the probe (a reader for
-            // a moment): then the replace is not tried until it can succeed.
-            DWORD error = ReplaceableError(path);
+        for (bool firstTry = true;; firstTry = false) {
+            // The probe has just found the file replaceable. After a failed
+            // try someone has the file open (a reader for a moment): then the
+            // replace is not tried again until it can succeed.
+            DWORD error = firstTry ? ERROR_SUCCESS : ReplaceableError(path);
             if (error == ERROR_SUCCESS) {
                 if (ReplaceLeavingNothing(folder, path, temp.Path())) {
                     temp.Keep();

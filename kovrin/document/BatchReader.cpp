@@ -9,6 +9,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <unordered_map>
+#include <vector>
 
 namespace ME {
 
@@ -16,13 +18,41 @@ namespace {
 
 using classlib::MemIniFile;
 
-// A plain existence test: redirection stays in force and the drive's
-// readiness is not tested first. Folders do not count.
-bool PlainFileExists(const std::wstring& path)
-{
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
+// Whether each program file exists, asked once per path within one load:
+// entries often share their program. A folder found missing on the way to
+// one program is missing for every other program in it too.
+class ProgramFiles {
+public:
+    bool Exist(const std::wstring& path)
+    {
+        auto [known, added] = files_.try_emplace(path, false);
+        if (added)
+            known->second = Ask(path);
+        return known->second;
+    }
+
+private:
+    // A plain existence test: redirection stays in force and the drive's
+    // readiness is not tested first. Folders do not count.
+    bool Ask(const std::wstring& path)
+    {
+        const std::size_t slash = path.find_last_of(L"\\/");
+        const std::size_t folderLength = slash == std::wstring::npos ? 0 : slash;
+        for (const std::wstring& missing : missingFolders_)
+            if (missing.size() == folderLength && path.compare(0, folderLength, missing) == 0)
+                return false;
+        const DWORD attributes = GetFileAttributesW(path.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES) {
+            if (GetLastError() == ERROR_PATH_NOT_FOUND && folderLength > 0)
+                missingFolders_.push_back(path.substr(0, folderLength));
+            return false;
+        }
+        return !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+    }
+
+    std::unordered_map<std::wstring, bool> files_;
+    std::vector<std::wstring> missingFolders_;   // few: one per missing folder named
+};
 
 void ReadRunOptions(const MemIniFile& ini, RunOptions& run)
 {
@@ -49,17 +79,19 @@ void ReadEditorLayout(const MemIniFile& ini, EditorLayout& form, const EditorGeo
         form.Columns[i] = ini.ReadInteger(FormSection, ColumnsKey(i), -2);
 }
 
-enum class ExistenceTest { None, DisableMissingProgram };
-
-// Entry m of the file into `e`; "Enabled" is read by the caller's rule.
-void ReadEntryAfterEnabled(const MemIniFile& ini, int m, BatchEntry& e, ExistenceTest test)
+// The entry's section `s` into `e`; "Enabled" is read by the caller's rule.
+// With `programs`, an entry whose program file does not exist is disabled.
+void ReadEntryAfterEnabled(const MemIniFile& ini, const std::wstring& s, BatchEntry& e, ProgramFiles* programs)
 {
-    const std::wstring s = ProgramSection(m);
     e.Command = ini.ReadString(s, L"Command", L"");
-    if (test == ExistenceTest::DisableMissingProgram && !PlainFileExists(e.Command))
+    if (programs && !programs->Exist(e.Command))
         e.Enabled = false;
-    e.Title = Quenby::CutTitle(ini.ReadString(s, L"Title", Quenby::ExtractFileTitle(e.Command)),
-                               static_cast<std::size_t>(MaxTitleLength));
+    // The default title and the cut copy are made only when needed.
+    std::wstring title = ini.ValueExists(s, L"Title") ? ini.ReadString(s, L"Title", L"")
+                                                      : Quenby::ExtractFileTitle(e.Command);
+    if (title.size() > static_cast<std::size_t>(MaxTitleLength))
+        title = Quenby::CutTitle(title, static_cast<std::size_t>(MaxTitleLength));
+    e.Title = std::move(title);
     e.Option = ini.ReadString(s, L"Option", L"");
     e.InputOption = ini.ReadBool(s, L"InputOption", false);
     e.Work = ini.ReadString(s, L"Work", L"");
@@ -80,13 +112,14 @@ void ReadEntryAfterEnabled(const MemIniFile& ini, int m, BatchEntry& e, Existenc
     e.H = ini.ReadInteger(s, L"H", 0);
 }
 
-bool ReadEnabled(const MemIniFile& ini, int m) { return ini.ReadBool(ProgramSection(m), L"Enabled", true); }
+bool ReadEnabled(const MemIniFile& ini, const std::wstring& s) { return ini.ReadBool(s, L"Enabled", true); }
 
-// An entry as the editor and the import read it.
-void ReadEntryForEditing(const MemIniFile& ini, int m, BatchEntry& e)
+// Entry m of the file as the editor and the import read it.
+void ReadEntryForEditing(const MemIniFile& ini, int m, BatchEntry& e, ProgramFiles& programs)
 {
-    e.Enabled = ReadEnabled(ini, m);
-    ReadEntryAfterEnabled(ini, m, e, ExistenceTest::DisableMissingProgram);
+    const std::wstring s = ProgramSection(m);
+    e.Enabled = ReadEnabled(ini, s);
+    ReadEntryAfterEnabled(ini, s, e, &programs);
 }
 
 int ReadIndex(const MemIniFile& ini) { return ini.ReadInteger(IndexSection, IndexKey, 0); }
@@ -102,11 +135,12 @@ void LoadBatchForRun(BatchDocument& doc)
     // Sections beyond the file's last one read as enabled, so the loop ends
     // after at most MaxBatchEntries of them, whatever "Index" says.
     for (int m = 1; m <= n && stored < MaxBatchEntries; ++m) {
-        if (!ReadEnabled(ini, m))
+        const std::wstring s = ProgramSection(m);
+        if (!ReadEnabled(ini, s))
             continue;
         BatchEntry& e = doc.Entry(++stored);
         e.Enabled = true;
-        ReadEntryAfterEnabled(ini, m, e, ExistenceTest::None);
+        ReadEntryAfterEnabled(ini, s, e, nullptr);
     }
     doc.EntryCount = stored;
 }
@@ -117,8 +151,9 @@ void LoadBatchFile(BatchDocument& doc, const EditorGeometry& current)
     ReadRunOptions(ini, doc.RunOptions);
     ReadEditorLayout(ini, doc.EditorLayout, current);
     doc.EntryCount = std::clamp(ReadIndex(ini), 0, MaxBatchEntries);
+    ProgramFiles programs;
     for (int n = 1; n <= doc.EntryCount; ++n)
-        ReadEntryForEditing(ini, n, doc.Entry(n));
+        ReadEntryForEditing(ini, n, doc.Entry(n), programs);
 }
 
 void AppendBatchFile(BatchDocument& doc, const std::wstring& path)
@@ -126,8 +161,9 @@ void AppendBatchFile(BatchDocument& doc, const std::wstring& path)
     const MemIniFile ini(path);
     const int n = ReadIndex(ini);
     int slot = std::clamp(doc.EntryCount, 0, MaxBatchEntries);
+    ProgramFiles programs;
     for (int m = 1; m <= n && slot < MaxBatchEntries; ++m)
-        ReadEntryForEditing(ini, m, doc.Entry(++slot));
+        ReadEntryForEditing(ini, m, doc.Entry(++slot), programs);
     if (n > 0)
         doc.EntryCount = slot;
 }

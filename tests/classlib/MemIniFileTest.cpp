@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
+#include <utility>
 #include <vector>
 
 using classlib::IniEncoding;
@@ -160,6 +162,73 @@ TEST(MemIniFile, RewriteKeepsOrderAndDropsOnlyCommentsBlanksAndLinesBeforeSectio
                                                       L"[Index]\r\n"
                                                       L"Index=2\r\n"
                                                       L"\r\n"));
+}
+
+// A value rewritten shorter, longer and empty, in a small and in a large
+// section, leaves its neighbours as they were and is written exactly.
+TEST(MemIniFile, ValuesRewrittenShorterLongerAndEmptyLeaveTheirNeighboursAlone)
+{
+    for (int filler : {0, 40}) {
+        SCOPED_TRACE(filler ? "LargeSection" : "SmallSection");
+        test::TempDir dir;
+        const std::wstring path = dir / L"a.ini";
+        std::wstring fill;
+        for (int i = 0; i < filler; ++i)
+            fill += L"F" + std::to_wstring(i) + L"=" + std::to_wstring(i) + L"\r\n";
+        ASSERT_TRUE(test::WriteBytes(path, test::Utf16LeBom(L"[S]\r\nA = 12345 \r\nB=x\r\n" + fill + L"C=tail\r\n")));
+        MemIniFile ini(path);
+        ini.WriteString(L"S", L"A", L"1");
+        EXPECT_EQ(ini.ReadString(L"S", L"A", L"?"), L"1");
+        EXPECT_EQ(ini.ReadString(L"S", L"B", L"?"), L"x");
+        ini.WriteString(L"S", L"a", L"1234567890");
+        EXPECT_EQ(ini.ReadString(L"S", L"A", L"?"), L"1234567890");
+        EXPECT_EQ(ini.ReadString(L"S", L"B", L"?"), L"x");
+        ini.WriteString(L"S", L"B", L"");
+        ini.WriteString(L"S", L"A", L"ab");
+        ini.WriteString(L"S", L"New", L"n");
+        ini.WriteString(L"S", L"New", L"longer than before");
+        EXPECT_EQ(ini.ReadString(L"S", L"C", L"?"), L"tail");
+        EXPECT_EQ(ini.ReadString(L"S", L"B", L"?"), L"");
+        ini.UpdateFile();
+        EXPECT_EQ(test::ReadBytes(path),
+                  test::Utf16LeBom(L"[S]\r\nA=ab\r\nB=\r\n" + fill + L"C=tail\r\nNew=longer than before\r\n\r\n"));
+    }
+}
+
+// Bytes given as a file's content read exactly as that file reads; with no
+// file behind them there is nothing to write to.
+TEST(MemIniFile, ContentReadsAsTheFileOfThoseBytes)
+{
+    const std::wstring text = L"orphan=1\r\n[RUN]\r\n Speed = 50 \r\nfree line\n[項目]\rキー=値\r\n";
+    const std::string cases[] = {test::Utf16LeBom(text), Utf16Be(text), Utf8Bom(text), test::WideToUtf8(text),
+                                 "[A]\r\nK=v\r\n", ""};
+    for (const std::string& bytes : cases) {
+        test::TempDir dir;
+        ASSERT_TRUE(test::WriteBytes(dir / L"a.ini", bytes));
+        MemIniFile file(dir / L"a.ini");
+        MemIniFile content(MemIniFile::FileContent{bytes});
+        EXPECT_EQ(content.Text(), file.Text());
+        EXPECT_EQ(content.Encoding(), file.Encoding());
+        EXPECT_TRUE(content.FileFound());
+        EXPECT_EQ(content.ReadInteger(L"run", L"speed", 0), file.ReadInteger(L"RUN", L"Speed", 0));
+        EXPECT_EQ(content.ReadString(L"項目", L"キー", L"?"), file.ReadString(L"項目", L"キー", L"?"));
+        EXPECT_THROW(content.UpdateFile(), classlib::EFileError);
+    }
+}
+
+// Integers are written in plain decimal, the sign first, over the whole range.
+TEST(MemIniFile, IntegersAreWrittenInDecimal)
+{
+    MemIniFile ini(L"");
+    const std::pair<int, const wchar_t*> cases[] = {{0, L"0"},          {7, L"7"},
+                                                    {-1, L"-1"},        {300, L"300"},
+                                                    {-4096, L"-4096"},  {2147483647, L"2147483647"},
+                                                    {INT_MIN, L"-2147483648"}};
+    for (const auto& [value, text] : cases) {
+        ini.WriteInteger(L"S", L"K", value);
+        EXPECT_EQ(ini.ReadString(L"S", L"K", L""), text);
+        EXPECT_EQ(ini.ReadInteger(L"S", L"K", 1), value);
+    }
 }
 
 // Large sections are looked up through an index: same rules as small ones.

@@ -198,10 +198,24 @@ TEST(FileLock, OneNamePerFileWhateverTheSpelling)
     const std::wstring relative = classlib::FileLockName(L"batch.KOVRIN");
     SetCurrentDirectoryW(current);
 
+    // The short (8.3) name of the file, and of a folder on the way to a file
+    // that is not there yet.
+    wchar_t shortName[MAX_PATH];
+    ASSERT_GT(GetShortPathNameW(path.c_str(), shortName, MAX_PATH), 0u);
+    ASSERT_NE(std::wstring(shortName).find(L'~'), std::wstring::npos) << "the file has a short name of its own";
+    const std::wstring folder = dir / L"Long folder name";
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    wchar_t shortFolder[MAX_PATH];
+    ASSERT_GT(GetShortPathNameW(folder.c_str(), shortFolder, MAX_PATH), 0u);
+    ASSERT_NE(std::wstring(shortFolder).find(L'~'), std::wstring::npos) << "the folder has a short name of its own";
+
     const std::wstring name = classlib::FileLockName(path);
     for (const std::wstring& same : {classlib::FileLockName(upper), classlib::FileLockName(slashes), relative,
-                                     classlib::FileLockName(dir / L"sub\\..\\Batch.kovrin")})
+                                     classlib::FileLockName(dir / L"sub\\..\\Batch.kovrin"),
+                                     classlib::FileLockName(shortName)})
         EXPECT_EQ(same, name);
+    EXPECT_EQ(classlib::FileLockName(std::wstring(shortFolder) + L"\\New file.kovrin"),
+              classlib::FileLockName(folder + L"\\new FILE.kovrin"));
     EXPECT_NE(classlib::FileLockName(dir / L"Batch2.kovrin"), name);
     EXPECT_EQ(name.find(L'\\'), std::wstring::npos) << "a mutex name holds no backslash";
 }
@@ -229,6 +243,42 @@ TEST(FileLock, AnotherHolderWaitsUntilTheFirstLetsGo)
     first.join();
     EXPECT_EQ(WaitForSingleObject(mutex.Get(), 5000), WAIT_OBJECT_0) << "the lock was let go";
     ReleaseMutex(mutex.Get());
+}
+
+// A process keeps the mutexes of the files it worked on last: a lock held
+// while many other files are worked on is still let go in full, and the same
+// file locks again afterwards.
+TEST(FileLock, AHeldLockIsLetGoWhileManyOtherFilesAreLocked)
+{
+    test::TempDir dir;
+    const std::wstring path = dir / L"held.ini";
+    const std::wstring name = classlib::FileLockName(path);
+    // The other thread stands for another program: it opens the mutex, or
+    // makes it when no one has it open, and waits for it.
+    auto takenByAnotherThread = [&name](DWORD waitMs) {
+        DWORD result = WAIT_FAILED;
+        std::thread other([&] {
+            classlib::KernelHandle mutex(CreateMutexW(nullptr, FALSE, name.c_str()));
+            if (!mutex.Valid())
+                return;
+            result = WaitForSingleObject(mutex.Get(), waitMs);
+            if (result == WAIT_OBJECT_0 || result == WAIT_ABANDONED)
+                ReleaseMutex(mutex.Get());
+        });
+        other.join();
+        return result;
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        {
+            classlib::FileLock held(path);
+            for (int i = 0; i < 20; ++i)
+                classlib::FileLock other(dir / (L"other" + std::to_wstring(i) + L".ini"));
+            EXPECT_EQ(takenByAnotherThread(100), DWORD(WAIT_TIMEOUT)) << "the lock is held meanwhile";
+        }
+        EXPECT_EQ(takenByAnotherThread(5000), DWORD(WAIT_OBJECT_0))
+            << "within 5 s, the lock was let go in full, not abandoned";
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 using namespace batchtest;
 
@@ -93,6 +94,37 @@ TEST(BatchReader, EditingDisablesMissingProgramsAndKeepsTheirOtherKeys)
     EXPECT_EQ(doc.Entry(2).Title, L"missing");
     EXPECT_FALSE(doc.Entry(3).Enabled);
     EXPECT_FALSE(doc.Entry(4).Enabled) << "a folder is no program file";
+}
+
+// Entries sharing a program, or a missing folder, get one answer per load,
+// each its own; a program or folder that appears between two loads counts on
+// the second.
+TEST(BatchReader, EditingAsksForEachProgramOnEveryLoad)
+{
+    test::TempDir dir;
+    const std::wstring present = MakeFile(dir, L"present.exe");
+    const std::wstring later = dir / L"later.exe";
+    const std::wstring goneA = dir / L"gone\\a.exe", goneB = dir / L"gone\\b.exe";
+    const std::wstring path = dir / L"edit.kovrin";
+    WriteUtf16(path, L"[Index]\r\nIndex=6\r\n"
+                     L"[Program1]\r\nCommand=" + later + L"\r\n"
+                     L"[Program2]\r\nCommand=" + present + L"\r\n"
+                     L"[Program3]\r\nCommand=" + later + L"\r\n"
+                     L"[Program4]\r\nCommand=" + goneA + L"\r\n"
+                     L"[Program5]\r\nCommand=" + goneB + L"\r\n"
+                     L"[Program6]\r\nCommand=" + present + L"\r\n");
+    auto enabled = [](const ME::BatchDocument& doc) {
+        std::vector<bool> flags;
+        for (int n = 1; n <= doc.EntryCount; ++n)
+            flags.push_back(doc.Entry(n).Enabled);
+        return flags;
+    };
+    EXPECT_EQ(enabled(LoadForEditing(path)), (std::vector<bool>{false, true, false, false, false, true}));
+    MakeFile(dir, L"later.exe");
+    ASSERT_TRUE(CreateDirectoryW((dir / L"gone").c_str(), nullptr));
+    MakeFile(dir, L"gone\\b.exe");
+    EXPECT_EQ(enabled(LoadForEditing(path)), (std::vector<bool>{true, true, true, false, true, true}))
+        << "the program and the folder made since the first load count";
 }
 
 TEST(BatchReader, EditingTakesTheWindowGeometryAsFormDefaults)

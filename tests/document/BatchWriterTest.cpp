@@ -75,6 +75,31 @@ TEST(BatchWriter, EveryFieldOfAllHundredEntriesSurvivesAWriteAndALoad)
         EXPECT_EQ(read.Entry(n), written.Entry(n)) << "entry " << n;
 }
 
+// A save over a file of other values, longer and shorter ones, writes the
+// same bytes as a save over none: the format does not depend on what the
+// file held before.
+TEST(BatchWriter, ASaveOverOtherValuesWritesTheSameBytesAsAFirstSave)
+{
+    test::TempDir dir;
+    const std::vector<std::wstring> programs = {MakeFile(dir, L"a.exe"), MakeFile(dir, L"プログラム.exe")};
+    const ME::BatchDocument first = FullDocument(dir / L"first.kovrin", programs);
+    ME::WriteBatchFile(first);
+    const std::string firstBytes = test::ReadBytes(first.BatchFileName);
+
+    ME::BatchDocument other = FullDocument(dir / L"again.kovrin", programs);
+    for (int n = 1; n <= ME::MaxBatchEntries; ++n) {
+        ME::BatchEntry& e = other.Entry(n);
+        e.Title = n % 2 ? L"" : e.Title + L"長い題名";
+        e.Option = n % 3 ? e.Option + e.Option : L"";
+        e.X = n % 2 ? 1 : -1234567;
+    }
+    ME::WriteBatchFile(other);
+    ME::BatchDocument again = first;
+    again.BatchFileName = other.BatchFileName;
+    ME::WriteBatchFile(again);
+    EXPECT_TRUE(test::ReadBytes(again.BatchFileName) == firstBytes) << "the two saves wrote different bytes";
+}
+
 TEST(BatchWriter, NewFileHoldsExactlyTheSectionsAndKeysInOrder)
 {
     test::TempDir dir;
