@@ -17,7 +17,7 @@
 // caller chose another. Text that the chosen single-byte encoding cannot
 // hold without loss is written as UTF-16 LE with a byte-order mark instead.
 //
-// The file is replaced only once the new content is completely written: a
+// The file is replaced only once the new content is complete on disk: a
 // failed write raises EFileError and leaves the old file as it was.
 //
 // An object holds the file's cross-process lock (FileLock) for its whole

@@ -114,9 +114,8 @@ public:
                 RaiseCreateError(target_, GetLastError());
             done += written;
         }
-        // Not flushed to the disk first: a flush waits for the disk, often
-        // longer than the whole write, and the replace that follows is whole
-        // for every other program either way.
+        if (!FlushFileBuffers(handle_.Get()))
+            RaiseCreateError(target_, GetLastError());
         handle_.Close();
     }
     const std::wstring& Path() const { return path_; }

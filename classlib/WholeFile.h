@@ -6,7 +6,7 @@
 //
 // A write never truncates the file in place: the new content goes to a
 // temporary file in the same folder and replaces the original only once it
-// is completely written (ReplaceFileW, which keeps the original's attributes
+// is complete on disk (ReplaceFileW, which keeps the original's attributes
 // and security). A failed write raises EFileError and leaves the old file as
 // it was; a read-only file is refused.
 #pragma once
