@@ -84,8 +84,10 @@ void BesideFloor(const char* name, double figure, double floor)
 }
 
 // The floor of a write: the bytes go to a new temporary file in the target's
-// folder, which then replaces the target.
-void BareReplace(const std::wstring& folder, const std::wstring& target, const std::string& bytes)
+// folder, which then replaces the target. Flushed, the bytes are on the disk
+// before the replace, as the document's writer has them, so that a power cut
+// right after a save cannot leave the file's new name on unwritten content.
+void BareReplace(const std::wstring& folder, const std::wstring& target, const std::string& bytes, bool flush)
 {
     const std::wstring temp = folder + L"floor.tmp";
     HANDLE h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -95,6 +97,8 @@ void BareReplace(const std::wstring& folder, const std::wstring& target, const s
     }
     DWORD written = 0;
     WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    if (flush)
+        FlushFileBuffers(h);
     CloseHandle(h);
     if (!ReplaceFileW(target.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
         std::printf("floor: ReplaceFileW failed (%lu)\n", GetLastError());
@@ -208,7 +212,8 @@ int wmain(int argc, wchar_t** argv)
         read.BatchFileName = batch;
         ME::LoadBatchForRun(read);
     };
-    auto floorWrite = [&] { BareReplace(folder, floorFile, bytes); };
+    auto floorWrite = [&] { BareReplace(folder, floorFile, bytes, false); };
+    auto floorFlushedWrite = [&] { BareReplace(folder, floorFile, bytes, true); };
     auto floorRead = [&] {
         if (BareRead(batch).size() != bytes.size())
             std::exit(1);
@@ -240,18 +245,21 @@ int wmain(int argc, wchar_t** argv)
         const std::vector<double> writes =
             MeasureTogether(Rounds, {{"WriteBatchFile (save)", [&] { ME::WriteBatchFile(doc); }},
                                      {"WriteRunnerPosition", [&] { ME::WriteRunnerPosition(doc); }},
-                                     {"floor: temp file + ReplaceFileW", floorWrite}});
+                                     {"floor: temp file + ReplaceFileW", floorWrite},
+                                     {"floor: temp file flushed + ReplaceFileW", floorFlushedWrite}});
         const std::vector<double> loads = MeasureTogether(Rounds, {{"LoadBatchFile (editing)", loadForEditing},
                                                                    {"LoadBatchForRun", loadForRun},
                                                                    {"floor: bare read", floorRead},
                                                                    {"floor: bare read + parse", floorReadAndParse}});
-        const double write = writes[0], position = writes[1], writeFloor = writes[2];
+        const double write = writes[0], position = writes[1], writeFloor = writes[2], flushedFloor = writes[3];
         const double load = loads[0], run = loads[1], readFloor = loads[2], parseFloor = loads[3];
         if (BareRead(batch) != bytes)
             std::printf("the batch file's bytes changed between the writes\n");
         std::printf("\n");
         BesideFloor("WriteBatchFile", write, writeFloor);
         BesideFloor("WriteRunnerPosition", position, writeFloor);
+        BesideFloor("WriteBatchFile (floor: flushed)", write, flushedFloor);
+        BesideFloor("WriteRunnerPosition (floor: flushed)", position, flushedFloor);
         BesideFloor("LoadBatchFile (floor: read)", load, readFloor);
         BesideFloor("LoadBatchForRun (floor: read)", run, readFloor);
         BesideFloor("LoadBatchFile (floor: read+parse)", load, parseFloor);
