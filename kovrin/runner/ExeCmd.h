@@ -6,8 +6,9 @@
 // folder.
 //
 // The runner's start-up creates the form once, for a run with an entry that
-// asks for options, and keeps it hidden; for each such entry the runner sets the caption, EditName's text (the program path) and
-// MOpt (the entry's option), shows it modally, and on mrOk takes MOpt:
+// asks for options, and keeps it hidden; for each such entry the runner sets
+// the caption, EditName's text (the program path) and MOpt (the entry's
+// option), shows it modally, and on mrOk takes MOpt:
 //
 //     ExeCmd::ExeCmdForm->SetCaption(L"Kovrin - " + title + L"のオプション入力");
 //     ExeCmd::ExeCmdForm->EditName.SetText(entry.Command);
