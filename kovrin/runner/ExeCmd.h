@@ -5,9 +5,10 @@
 // first), the dialog's width in "ExeCmd.ini", both in the application-data
 // folder.
 //
-// The runner's start-up creates the form once and keeps it hidden; for each
-// entry the runner sets the caption, EditName's text (the program path) and
-// MOpt (the entry's option), shows it modally, and on mrOk takes MOpt:
+// The runner's start-up creates the form once, for a run with an entry that
+// asks for options, and keeps it hidden; for each such entry the runner sets
+// the caption, EditName's text (the program path) and MOpt (the entry's
+// option), shows it modally, and on mrOk takes MOpt:
 //
 //     ExeCmd::ExeCmdForm->SetCaption(L"Kovrin - " + title + L"のオプション入力");
 //     ExeCmd::ExeCmdForm->EditName.SetText(entry.Command);
@@ -68,7 +69,8 @@ private:
     bool historyLoaded_ = false;
 };
 
-// The dialog the runner's start-up creates; nullptr in other roles.
+// The dialog the runner's start-up creates; nullptr in other roles and in
+// runs without an entry that asks for options.
 extern TExeCmdForm* ExeCmdForm;
 
 // "ExeCmd.xml" and "ExeCmd.ini" in the application-data folder.

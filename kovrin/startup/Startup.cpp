@@ -26,6 +26,14 @@ bool ConfirmRun(const std::wstring& batchFileName)
     return classlib::App().MessageBox(text, L"Kovrin", MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
+bool AnyEntryAsksForOptions(const ME::BatchDocument& doc)
+{
+    for (int n = 1; n <= doc.EntryCount; ++n)
+        if (doc.Entry(n).InputOption)
+            return true;
+    return false;
+}
+
 void RunRunner(const std::wstring& batchFileName)
 {
     ME::Document.BatchFileName = batchFileName;
@@ -43,8 +51,13 @@ void RunRunner(const std::wstring& batchFileName)
     auto runner = std::make_unique<KovrinExe::TKovrinExeForm>();
     KovrinExe::KovrinExeForm = runner.get();
     classlib::App().SetMainForm(*runner);
-    auto options = std::make_unique<ExeCmd::TExeCmdForm>();
-    ExeCmd::ExeCmdForm = options.get();
+    // The option dialog is made only for a run that will ask for options:
+    // making it costs about as much as a second window before the first start.
+    std::unique_ptr<ExeCmd::TExeCmdForm> options;
+    if (AnyEntryAsksForOptions(ME::Document)) {
+        options = std::make_unique<ExeCmd::TExeCmdForm>();
+        ExeCmd::ExeCmdForm = options.get();
+    }
     classlib::App().Run();
     ExeCmd::ExeCmdForm = nullptr;
     KovrinExe::KovrinExeForm = nullptr;

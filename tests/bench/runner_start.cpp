@@ -2,7 +2,8 @@
 // one entry; with 100 entries, the program first and 99 missing programs after
 // it (what listing 100 entries costs); with the program last (99 entries passed
 // over one step each); against the shell's own "cmd /c start" of the same
-// program. Run by hand: bench_runner_start.exe
+// program, which is the floor each figure is printed beside with its ratio.
+// Run by hand: bench_runner_start.exe
 #include "common/QuenbyFiles.h"
 
 #include <windows.h>
@@ -110,11 +111,18 @@ int wmain()
         c.push_back(TimeToProbeStart(kovrin + Quote(last), report));
         d.push_back(TimeToProbeStart(L"cmd /c start \"\" " + Quote(probe) + L" " + option, report));
     }
+    // The shell's own start of the same program is the floor: every figure
+    // is printed beside it with its ratio, since the machine's load moves the
+    // absolute times but both sides the same way within one run.
+    const double floor = Median(d);
+    auto row = [floor](const wchar_t* name, double ms) {
+        std::wprintf(L"%-48ls %8.1f  floor %8.1f  x%5.2f\n", name, ms, floor, floor > 0 ? ms / floor : 0.0);
+    };
     std::wprintf(L"median of %d runs (ms)\n", rounds);
-    std::wprintf(L"kovrin, 1 entry, Speed 50:                      %8.1f\n", Median(a));
-    std::wprintf(L"kovrin, 100 entries, program first, 99 missing: %8.1f\n", Median(b));
-    std::wprintf(L"kovrin, 100 entries, 99 missing, program last:  %8.1f\n", Median(c));
-    std::wprintf(L"cmd /c start \"\" probe.exe:                     %8.1f\n", Median(d));
+    row(L"kovrin, 1 entry, Speed 50:", Median(a));
+    row(L"kovrin, 100 entries, program first, 99 missing:", Median(b));
+    row(L"kovrin, 100 entries, 99 missing, program last:", Median(c));
+    std::wprintf(L"%-48ls %8.1f  (the floor)\n", L"cmd /c start \"\" probe.exe:", floor);
     for (const auto& file : {one, first, last, report})
         DeleteFileW(file.c_str());
     RemoveDirectoryW(dir.c_str());

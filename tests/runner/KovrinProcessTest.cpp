@@ -44,6 +44,30 @@ BOOL CALLBACK FindChildWithText(HWND w, LPARAM p)
     return FALSE;
 }
 
+struct CaptionSearch {
+    DWORD pid;
+    const std::wstring* caption;
+    HWND found;
+};
+BOOL CALLBACK FindCaptionShownOrNot(HWND w, LPARAM p)
+{
+    auto& s = *reinterpret_cast<CaptionSearch*>(p);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(w, &owner);
+    if (owner != s.pid || test::WindowText(w) != *s.caption)
+        return TRUE;
+    s.found = w;
+    return FALSE;
+}
+
+// A top-level window of a process with the caption, hidden ones too, or null.
+HWND TopLevelWithCaption(DWORD pid, const std::wstring& caption)
+{
+    CaptionSearch search{pid, &caption, nullptr};
+    EnumWindows(FindCaptionShownOrNot, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 // The child window of a window (another process's too) that shows a text.
 HWND ChildWithText(HWND parent, const std::wstring& text)
 {
@@ -434,6 +458,48 @@ TEST_F(KovrinProcess, AHiddenRunnerShowsItsWindowWhenItHaltsOrAsks)
             EXPECT_EQ(kovrin.WaitExit(30000), 0u) << "the run did not end";
         }
     }
+}
+
+// The option dialog belongs to runs with an entry that asks for options:
+// there it comes up for that entry, and any other run has no such window at
+// all, not even a hidden one waiting.
+TEST_F(KovrinProcess, TheOptionDialogComesOnlyWithARunThatAsksForOptions)
+{
+    const std::wstring dialogAtRest = L"Kovrin - コマンドラインオプションを入力";
+    // The run without options waits at a start question, so that its
+    // windows can be looked at while it runs.
+    WriteBatch(batch, {}, {ProbeEntry(report, L"plain", {{L"StartWait", L"1"}})});
+    {
+        auto kovrin = StartKovrin(test::Quote(batch));
+        HWND runner = WaitForRunner(kovrin.Pid(), 30000);
+        ASSERT_NE(runner, nullptr) << "no runner window";
+        HWND start = ChildWithText(runner, L"起動する [Enter]");
+        ASSERT_NE(start, nullptr) << "no start answer button";
+        ASSERT_TRUE(test::PumpUntil([&] { return IsWindowEnabled(start) != FALSE; }, 30000))
+            << "the start question did not come up";
+        ASSERT_TRUE(RoundTrip(runner)) << "the runner does not answer";
+        EXPECT_EQ(TopLevelWithCaption(kovrin.Pid(), dialogAtRest), nullptr)
+            << "a run without option entries made the option dialog";
+        PostMessageW(runner, WM_CLOSE, 0, 0);
+        EXPECT_EQ(kovrin.WaitExit(30000), 0u) << "the run did not end";
+    }
+    EXPECT_TRUE(test::ReadProbeReport(report).empty()) << "the unanswered question started the entry";
+
+    // The second entry asks: the dialog comes up for it, after the first
+    // entry's start, and its cancel keeps the entry's own option.
+    WriteBatch(batch, {}, {ProbeEntry(report, L"first"), ProbeEntry(report, L"asked", {{L"InputOption", L"1"}})});
+    auto kovrin = StartKovrin(test::Quote(batch));
+    HWND dialog = test::WaitForWindow(L"", L"Kovrin - Probe askedのオプション入力", kovrin.Pid(), 30000);
+    ASSERT_NE(dialog, nullptr) << "the entry that asks for options got no option dialog";
+    EXPECT_EQ(test::ReadProbeReport(report).size(), 1u) << "the first entry was not started before the question";
+    HWND cancel = ChildWithText(dialog, L"キャンセル[Esc]");
+    ASSERT_NE(cancel, nullptr) << "no cancel button in the option dialog";
+    PostMessageW(cancel, BM_CLICK, 0, 0);
+    ASSERT_TRUE(test::WaitProbeRuns(report, 2, 30000)) << "the asked entry did not start after the cancel";
+    auto runs = test::ReadProbeReport(report);
+    EXPECT_EQ(runs[1].Get("tag"), "asked");
+    EXPECT_EQ(runs[1].WGet("cmdline"), ProbePath() + L" /report:\"" + report + L"\" /tag:asked");
+    EXPECT_EQ(kovrin.WaitExit(30000), 0u) << "the run did not end";
 }
 
 // With WaitMin and Tray the runner leaves the screen for the tray while it
