@@ -38,6 +38,21 @@ void ImageList::Clear()
     ImageList_RemoveAll(handle_);
 }
 
+void ImageList::SetCount(int count)
+{
+    ImageList_SetImageCount(handle_, static_cast<UINT>(count));
+}
+
+bool ImageList::ReplaceIcon(int index, HICON icon)
+{
+    return icon && ImageList_ReplaceIcon(handle_, index, icon) == index;
+}
+
+bool ImageList::CopyPicture(int to, int from)
+{
+    return ImageList_Copy(handle_, to, handle_, from, ILCF_MOVE) != FALSE;
+}
+
 void ImageList::SetBkColor(COLORREF color)
 {
     ImageList_SetBkColor(handle_, color);

@@ -25,6 +25,14 @@ public:
     // Adds a copy of the icon; answers its index, -1 when it was not added.
     int AddIcon(HICON icon);
     void Clear();
+    // Makes the list hold `count` pictures: new ones are blank until an icon
+    // or a copy is put there.
+    void SetCount(int count);
+    // Puts a copy of the icon at `index`; false when it could not.
+    bool ReplaceIcon(int index, HICON icon);
+    // Copies the picture at `from` to `to`: the drawn bits, without turning
+    // an icon into them again.
+    bool CopyPicture(int to, int from);
     // The colour drawn behind the pictures' transparent parts.
     void SetBkColor(COLORREF color);
 

@@ -5,6 +5,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 namespace classlib {
@@ -19,6 +20,7 @@ void ListView::Create(Control& parent, const ListViewSpec& init)
     if (!init.hideSelection)
         style |= LVS_SHOWSELALWAYS;
     CreateChild(parent, {.align = init.align}, {.className = WC_LISTVIEWW, .style = style, .exStyle = WS_EX_CLIENTEDGE});
+    ownProcedure_ = reinterpret_cast<WNDPROC>(GetClassLongPtrW(Handle(), GCLP_WNDPROC));
     SetTabStop(true);
     if (init.largeImages)
         ListView_SetImageList(Handle(), init.largeImages->Handle(), LVSIL_NORMAL);
@@ -44,19 +46,26 @@ void ListView::SetColor(Color color)
     ListView_SetTextBkColor(Handle(), rgb);
 }
 
+LRESULT ListView::ItemMessage(UINT msg, WPARAM wParam, LPARAM lParam) const
+{
+    if (!ownProcedure_)
+        return SendMessageW(Handle(), msg, wParam, lParam);
+    return CallWindowProcW(ownProcedure_, Handle(), msg, wParam, lParam);
+}
+
 int ListView::Count() const
 {
-    return ListView_GetItemCount(Handle());
+    return static_cast<int>(ItemMessage(LVM_GETITEMCOUNT, 0, 0));
 }
 
 int ListView::AddItem(const std::wstring& caption, int imageIndex, const std::vector<std::wstring>& subItems)
 {
     LVITEMW item{};
     item.mask = LVIF_TEXT | LVIF_IMAGE;
-    item.iItem = Count();
+    item.iItem = INT_MAX;   // past the last row: the list puts it at the end
     item.pszText = const_cast<wchar_t*>(caption.c_str());
     item.iImage = imageIndex;
-    const int index = static_cast<int>(SendMessageW(Handle(), LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+    const int index = static_cast<int>(ItemMessage(LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
     if (index < 0)
         return index;
     for (size_t i = 0; i < subItems.size(); ++i)
@@ -66,7 +75,7 @@ int ListView::AddItem(const std::wstring& caption, int imageIndex, const std::ve
 
 void ListView::Clear()
 {
-    ListView_DeleteAllItems(Handle());
+    ItemMessage(LVM_DELETEALLITEMS, 0, 0);
 }
 
 std::wstring ListView::ItemCaption(int index) const
@@ -84,7 +93,7 @@ std::wstring ListView::ItemText(int index, int column) const
         item.pszText = buffer.data();
         item.cchTextMax = static_cast<int>(buffer.size());
         const auto n = static_cast<size_t>(
-            SendMessageW(Handle(), LVM_GETITEMTEXTW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item)));
+            ItemMessage(LVM_GETITEMTEXTW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item)));
         if (n + 1 < size || size >= 65536)
             return std::wstring(buffer.data(), std::min(n, size - 1));
     }
@@ -95,7 +104,7 @@ void ListView::SetItemText(int index, int column, const std::wstring& text)
     LVITEMW item{};
     item.iSubItem = column;
     item.pszText = const_cast<wchar_t*>(text.c_str());
-    SendMessageW(Handle(), LVM_SETITEMTEXTW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+    ItemMessage(LVM_SETITEMTEXTW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
 }
 
 void ListView::AddColumn(const std::wstring& caption, int width)
@@ -153,12 +162,21 @@ void ListView::FitColumnToCaption(int column)
 
 bool ListView::Checked(int index) const
 {
-    return ListView_GetCheckState(Handle(), static_cast<UINT>(index)) == TRUE;
+    const auto state = static_cast<UINT>(ItemMessage(LVM_GETITEMSTATE, static_cast<WPARAM>(index), LVIS_STATEIMAGEMASK));
+    return ((state & LVIS_STATEIMAGEMASK) >> 12) == 2;   // state picture 2: the ticked box
 }
 
 void ListView::SetChecked(int index, bool checked)
 {
-    ListView_SetCheckState(Handle(), static_cast<UINT>(index), checked ? TRUE : FALSE);
+    SetState(index, INDEXTOSTATEIMAGEMASK(checked ? 2 : 1), LVIS_STATEIMAGEMASK);
+}
+
+void ListView::SetState(int index, UINT state, UINT mask)
+{
+    LVITEMW item{};
+    item.state = state;
+    item.stateMask = mask;
+    ItemMessage(LVM_SETITEMSTATE, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
 }
 
 int ListView::ItemImage(int index) const
@@ -166,19 +184,19 @@ int ListView::ItemImage(int index) const
     LVITEMW item{};
     item.mask = LVIF_IMAGE;
     item.iItem = index;
-    if (!SendMessageW(Handle(), LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item)))
+    if (!ItemMessage(LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item)))
         return -1;
     return item.iImage;
 }
 
 bool ListView::Selected(int index) const
 {
-    return ListView_GetItemState(Handle(), index, LVIS_SELECTED) != 0;
+    return (ItemMessage(LVM_GETITEMSTATE, static_cast<WPARAM>(index), LVIS_SELECTED) & LVIS_SELECTED) != 0;
 }
 
 void ListView::SetSelected(int index, bool selected)
 {
-    ListView_SetItemState(Handle(), index, selected ? LVIS_SELECTED : 0, LVIS_SELECTED);
+    SetState(index, selected ? LVIS_SELECTED : 0, LVIS_SELECTED);
 }
 
 int ListView::SelCount() const
@@ -221,6 +239,11 @@ bool ListView::Reflect(Message& m)
             OnSelectItem(change->iItem, isSelected);
         return false;
     }
+    case LVN_DELETEALLITEMS:
+        // Nothing here follows single rows' deletion: one notice for the
+        // whole list, instead of one per row.
+        m.result = TRUE;
+        return true;
     case NM_DBLCLK:
         if (OnDblClick)
             OnDblClick();

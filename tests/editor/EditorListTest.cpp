@@ -7,7 +7,7 @@
 #include "common/Wow64.h"
 #include "classlib/ModalResult.h"
 #include "kovrin/editor/EntryBuffer.h"
-#include "kovrin/editor/EntryIcon.h"
+#include "kovrin/document/EntryIcon.h"
 
 #include <commctrl.h>
 
