@@ -30,9 +30,24 @@ public:
     void SetCount(int count);
     // Puts a copy of the icon at `index`; false when it could not.
     bool ReplaceIcon(int index, HICON icon);
-    // Copies the picture at `from` to `to`: the drawn bits, without turning
-    // an icon into them again.
-    bool CopyPicture(int to, int from);
+    // An icon made ready once for being put at many slots: the bits of the
+    // list's picture size, so that each slot is a copy of bits instead of a
+    // copy of the icon.
+    class Stamp {
+    public:
+        Stamp(const ImageList& list, HICON icon);
+        ~Stamp();
+        Stamp(const Stamp&) = delete;
+        Stamp& operator=(const Stamp&) = delete;
+        // Puts the picture at `index` of the list it was made for; false
+        // when it could not.
+        bool PutAt(ImageList& list, int index) const;
+
+    private:
+        HICON icon_;
+        HICON sized_;
+        ICONINFO info_{};
+    };
     // The colour drawn behind the pictures' transparent parts.
     void SetBkColor(COLORREF color);
 

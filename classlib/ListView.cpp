@@ -119,7 +119,7 @@ void ListView::AddColumn(const std::wstring& caption, int width)
 
 int ListView::ColumnCount() const
 {
-    HWND header = ListView_GetHeader(Handle());
+    auto header = reinterpret_cast<HWND>(ItemMessage(LVM_GETHEADER, 0, 0));
     return header ? Header_GetItemCount(header) : 0;
 }
 
@@ -137,12 +137,15 @@ std::wstring ListView::ColumnCaption(int column) const
 
 int ListView::ColumnWidth(int column) const
 {
-    return ListView_GetColumnWidth(Handle(), column);
+    return static_cast<int>(ItemMessage(LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column), 0));
 }
 
 void ListView::SetColumnWidth(int column, int width)
 {
-    ListView_SetColumnWidth(Handle(), column, width);
+    // A width that stays spares the header's round of change notices.
+    if (width >= 0 && ColumnWidth(column) == width)
+        return;
+    ItemMessage(LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(column), MAKELPARAM(width, 0));
 }
 
 int ListView::ColumnCaptionWidth(int column) const
@@ -201,12 +204,12 @@ void ListView::SetSelected(int index, bool selected)
 
 int ListView::SelCount() const
 {
-    return static_cast<int>(ListView_GetSelectedCount(Handle()));
+    return static_cast<int>(ItemMessage(LVM_GETSELECTEDCOUNT, 0, 0));
 }
 
 int ListView::SelectedIndex() const
 {
-    return ListView_GetNextItem(Handle(), -1, LVNI_SELECTED);
+    return static_cast<int>(ItemMessage(LVM_GETNEXTITEM, static_cast<WPARAM>(-1), MAKELPARAM(LVNI_SELECTED, 0)));
 }
 
 void ListView::BeginUpdate()

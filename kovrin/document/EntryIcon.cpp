@@ -6,6 +6,7 @@
 #include "kovrin/KovrinResources.h"
 
 #include <map>
+#include <memory>
 #include <tuple>
 
 namespace EntryIcon {
@@ -59,23 +60,29 @@ void FillListPictures(classlib::ImageList& Images, const ME::BatchDocument& Doc)
     Images.Clear();
     Images.SetCount(Doc.EntryCount);
     // Turning an icon into image-list bits is what a listing spends its time
-    // on: each picture is drawn at the first row that shows it, and copied
-    // from there.
-    std::map<std::tuple<std::wstring, std::wstring, int>, int> drawnAt;
-    int errorAt = -1;
+    // on: each distinct picture is read and made ready once, and put at
+    // each row that shows it.
+    struct Read {
+        classlib::IconHandle icon;
+        std::unique_ptr<classlib::ImageList::Stamp> stamp;
+    };
+    std::map<std::tuple<std::wstring, std::wstring, int>, Read> read;
+    std::unique_ptr<classlib::ImageList::Stamp> error;
     for (int n = 1; n <= Doc.EntryCount; ++n) {
         const ME::BatchEntry& e = Doc.Entry(n);
         const int slot = n - 1;
-        auto [first, added] = drawnAt.try_emplace({e.Command, e.IconFile, LOWORD(e.IconIndex)}, slot);
-        if (!added && Images.CopyPicture(slot, first->second))
+        auto [at, added] = read.try_emplace({e.Command, e.IconFile, LOWORD(e.IconIndex)});
+        Read& picture = at->second;
+        if (added) {
+            picture.icon.Reset(RowIcon(e));
+            if (picture.icon)
+                picture.stamp = std::make_unique<classlib::ImageList::Stamp>(Images, picture.icon.Get());
+        }
+        if (picture.stamp && picture.stamp->PutAt(Images, slot))
             continue;
-        classlib::IconHandle icon(RowIcon(e));
-        if (icon && Images.ReplaceIcon(slot, icon.Get()))
-            continue;
-        if (errorAt >= 0 && Images.CopyPicture(slot, errorAt))
-            continue;
-        Images.ReplaceIcon(slot, ErrorPicture());
-        errorAt = slot;
+        if (!error)
+            error = std::make_unique<classlib::ImageList::Stamp>(Images, ErrorPicture());
+        error->PutAt(Images, slot);
     }
 }
 
