@@ -5,6 +5,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <vector>
+
 namespace classlib {
 
 class ImageList {
@@ -30,9 +32,9 @@ public:
     void SetCount(int count);
     // Puts a copy of the icon at `index`; false when it could not.
     bool ReplaceIcon(int index, HICON icon);
-    // An icon made ready once for being put at many slots: the bits of the
-    // list's picture size, so that each slot is a copy of bits instead of a
-    // copy of the icon.
+    // An icon made ready once for being shown at many slots: its bits at
+    // the list's picture size, so that each slot is a copy of bits instead
+    // of a copy of the icon.
     class Stamp {
     public:
         Stamp(const ImageList& list, HICON icon);
@@ -44,10 +46,17 @@ public:
         bool PutAt(ImageList& list, int index) const;
 
     private:
+        friend class ImageList;
         HICON icon_;
         HICON sized_;
         ICONINFO info_{};
+        std::vector<BYTE> colour_;   // 32 bits a pixel with alpha, top row first
+        std::vector<BYTE> mask_;     // 1 bit a pixel, top row first
     };
+    // Makes the list show pictures[i] at slot i, all in one go; false (and
+    // the list unchanged) when a picture has no colour bits of the list's
+    // size, which PutAt then puts one by one.
+    bool SetPictures(const std::vector<const Stamp*>& pictures);
     // The colour drawn behind the pictures' transparent parts.
     void SetBkColor(COLORREF color);
 

@@ -20,7 +20,6 @@ void ListView::Create(Control& parent, const ListViewSpec& init)
     if (!init.hideSelection)
         style |= LVS_SHOWSELALWAYS;
     CreateChild(parent, {.align = init.align}, {.className = WC_LISTVIEWW, .style = style, .exStyle = WS_EX_CLIENTEDGE});
-    ownProcedure_ = reinterpret_cast<WNDPROC>(GetClassLongPtrW(Handle(), GCLP_WNDPROC));
     SetTabStop(true);
     if (init.largeImages)
         ListView_SetImageList(Handle(), init.largeImages->Handle(), LVSIL_NORMAL);
@@ -46,16 +45,9 @@ void ListView::SetColor(Color color)
     ListView_SetTextBkColor(Handle(), rgb);
 }
 
-LRESULT ListView::ItemMessage(UINT msg, WPARAM wParam, LPARAM lParam) const
-{
-    if (!ownProcedure_)
-        return SendMessageW(Handle(), msg, wParam, lParam);
-    return CallWindowProcW(ownProcedure_, Handle(), msg, wParam, lParam);
-}
-
 int ListView::Count() const
 {
-    return static_cast<int>(ItemMessage(LVM_GETITEMCOUNT, 0, 0));
+    return static_cast<int>(SendToNative(LVM_GETITEMCOUNT, 0, 0));
 }
 
 int ListView::AddItem(const std::wstring& caption, int imageIndex, const std::vector<std::wstring>& subItems)
@@ -65,7 +57,7 @@ int ListView::AddItem(const std::wstring& caption, int imageIndex, const std::ve
     item.iItem = INT_MAX;   // past the last row: the list puts it at the end
     item.pszText = const_cast<wchar_t*>(caption.c_str());
     item.iImage = imageIndex;
-    const int index = static_cast<int>(ItemMessage(LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+    const int index = static_cast<int>(SendToNative(LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
     if (index < 0)
         return index;
     for (size_t i = 0; i < subItems.size(); ++i)
@@ -75,7 +67,7 @@ int ListView::AddItem(const std::wstring& caption, int imageIndex, const std::ve
 
 void ListView::Clear()
 {
-    ItemMessage(LVM_DELETEALLITEMS, 0, 0);
+    SendToNative(LVM_DELETEALLITEMS, 0, 0);
 }
 
 std::wstring ListView::ItemCaption(int index) const
@@ -93,7 +85,7 @@ std::wstring ListView::ItemText(int index, int column) const
         item.pszText = buffer.data();
         item.cchTextMax = static_cast<int>(buffer.size());
         const auto n = static_cast<size_t>(
-            ItemMessage(LVM_GETITEMTEXTW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item)));
+            SendToNative(LVM_GETITEMTEXTW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item)));
         if (n + 1 < size || size >= 65536)
             return std::wstring(buffer.data(), std::min(n, size - 1));
     }
@@ -104,7 +96,7 @@ void ListView::SetItemText(int index, int column, const std::wstring& text)
     LVITEMW item{};
     item.iSubItem = column;
     item.pszText = const_cast<wchar_t*>(text.c_str());
-    ItemMessage(LVM_SETITEMTEXTW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+    SendToNative(LVM_SETITEMTEXTW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
 }
 
 void ListView::AddColumn(const std::wstring& caption, int width)
@@ -119,7 +111,7 @@ void ListView::AddColumn(const std::wstring& caption, int width)
 
 int ListView::ColumnCount() const
 {
-    auto header = reinterpret_cast<HWND>(ItemMessage(LVM_GETHEADER, 0, 0));
+    auto header = reinterpret_cast<HWND>(SendToNative(LVM_GETHEADER, 0, 0));
     return header ? Header_GetItemCount(header) : 0;
 }
 
@@ -137,7 +129,7 @@ std::wstring ListView::ColumnCaption(int column) const
 
 int ListView::ColumnWidth(int column) const
 {
-    return static_cast<int>(ItemMessage(LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column), 0));
+    return static_cast<int>(SendToNative(LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column), 0));
 }
 
 void ListView::SetColumnWidth(int column, int width)
@@ -145,7 +137,7 @@ void ListView::SetColumnWidth(int column, int width)
     // A width that stays spares the header's round of change notices.
     if (width >= 0 && ColumnWidth(column) == width)
         return;
-    ItemMessage(LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(column), MAKELPARAM(width, 0));
+    SendToNative(LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(column), MAKELPARAM(width, 0));
 }
 
 int ListView::ColumnCaptionWidth(int column) const
@@ -165,7 +157,7 @@ void ListView::FitColumnToCaption(int column)
 
 bool ListView::Checked(int index) const
 {
-    const auto state = static_cast<UINT>(ItemMessage(LVM_GETITEMSTATE, static_cast<WPARAM>(index), LVIS_STATEIMAGEMASK));
+    const auto state = static_cast<UINT>(SendToNative(LVM_GETITEMSTATE, static_cast<WPARAM>(index), LVIS_STATEIMAGEMASK));
     return ((state & LVIS_STATEIMAGEMASK) >> 12) == 2;   // state picture 2: the ticked box
 }
 
@@ -179,7 +171,7 @@ void ListView::SetState(int index, UINT state, UINT mask)
     LVITEMW item{};
     item.state = state;
     item.stateMask = mask;
-    ItemMessage(LVM_SETITEMSTATE, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+    SendToNative(LVM_SETITEMSTATE, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
 }
 
 int ListView::ItemImage(int index) const
@@ -187,14 +179,14 @@ int ListView::ItemImage(int index) const
     LVITEMW item{};
     item.mask = LVIF_IMAGE;
     item.iItem = index;
-    if (!ItemMessage(LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item)))
+    if (!SendToNative(LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item)))
         return -1;
     return item.iImage;
 }
 
 bool ListView::Selected(int index) const
 {
-    return (ItemMessage(LVM_GETITEMSTATE, static_cast<WPARAM>(index), LVIS_SELECTED) & LVIS_SELECTED) != 0;
+    return (SendToNative(LVM_GETITEMSTATE, static_cast<WPARAM>(index), LVIS_SELECTED) & LVIS_SELECTED) != 0;
 }
 
 void ListView::SetSelected(int index, bool selected)
@@ -204,12 +196,12 @@ void ListView::SetSelected(int index, bool selected)
 
 int ListView::SelCount() const
 {
-    return static_cast<int>(ItemMessage(LVM_GETSELECTEDCOUNT, 0, 0));
+    return static_cast<int>(SendToNative(LVM_GETSELECTEDCOUNT, 0, 0));
 }
 
 int ListView::SelectedIndex() const
 {
-    return static_cast<int>(ItemMessage(LVM_GETNEXTITEM, static_cast<WPARAM>(-1), MAKELPARAM(LVNI_SELECTED, 0)));
+    return static_cast<int>(SendToNative(LVM_GETNEXTITEM, static_cast<WPARAM>(-1), MAKELPARAM(LVNI_SELECTED, 0)));
 }
 
 void ListView::BeginUpdate()

@@ -86,14 +86,7 @@ protected:
 private:
     // Sets the state bits of `mask` of a row.
     void SetState(int index, UINT state, UINT mask);
-    // Our own messages about rows, columns and texts go straight to the
-    // list view's own procedure: no handler of ours acts on them, and each
-    // passage through the subclass chain costs property look-ups, which a
-    // rebuild of many rows would pay once per cell.
-    LRESULT ItemMessage(UINT msg, WPARAM wParam, LPARAM lParam) const;
-
     int updating_ = 0;
-    WNDPROC ownProcedure_ = nullptr;
 };
 
 // The list stops redrawing while this lives, and redraws again on every way

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <tuple>
+#include <vector>
 
 namespace EntryIcon {
 
@@ -57,32 +58,41 @@ HICON IconFileIcon(const std::wstring& IconFile, int Index)
 
 void FillListPictures(classlib::ImageList& Images, const ME::BatchDocument& Doc)
 {
-    Images.Clear();
-    Images.SetCount(Doc.EntryCount);
     // Turning an icon into image-list bits is what a listing spends its time
-    // on: each distinct picture is read and made ready once, and put at
-    // each row that shows it.
+    // on: each distinct picture is read and made ready once, and the list
+    // takes all rows' pictures in one go.
+    using Stamp = classlib::ImageList::Stamp;
     struct Read {
         classlib::IconHandle icon;
-        std::unique_ptr<classlib::ImageList::Stamp> stamp;
+        std::unique_ptr<Stamp> stamp;
     };
     std::map<std::tuple<std::wstring, std::wstring, int>, Read> read;
-    std::unique_ptr<classlib::ImageList::Stamp> error;
+    std::unique_ptr<Stamp> error;
+    std::vector<const Stamp*> rows;
     for (int n = 1; n <= Doc.EntryCount; ++n) {
         const ME::BatchEntry& e = Doc.Entry(n);
-        const int slot = n - 1;
         auto [at, added] = read.try_emplace({e.Command, e.IconFile, LOWORD(e.IconIndex)});
         Read& picture = at->second;
         if (added) {
             picture.icon.Reset(RowIcon(e));
             if (picture.icon)
-                picture.stamp = std::make_unique<classlib::ImageList::Stamp>(Images, picture.icon.Get());
+                picture.stamp = std::make_unique<Stamp>(Images, picture.icon.Get());
         }
-        if (picture.stamp && picture.stamp->PutAt(Images, slot))
+        if (!picture.stamp && !error)
+            error = std::make_unique<Stamp>(Images, ErrorPicture());
+        rows.push_back(picture.stamp ? picture.stamp.get() : error.get());
+    }
+    if (Images.SetPictures(rows))
+        return;
+    // A picture without colour bits of the list's size goes in on its own.
+    Images.Clear();
+    Images.SetCount(Doc.EntryCount);
+    for (size_t slot = 0; slot < rows.size(); ++slot) {
+        if (rows[slot]->PutAt(Images, static_cast<int>(slot)))
             continue;
         if (!error)
-            error = std::make_unique<classlib::ImageList::Stamp>(Images, ErrorPicture());
-        error->PutAt(Images, slot);
+            error = std::make_unique<Stamp>(Images, ErrorPicture());
+        error->PutAt(Images, static_cast<int>(slot));
     }
 }
 

@@ -39,9 +39,9 @@ std::vector<COLORREF> Drawn(const classlib::ImageList& list, int index)
                                RGB(255, 255, 255));
 }
 
-// A list sized first and filled by slot: a picture made ready once and put
-// at several slots draws at each exactly as the icon added on its own does,
-// also an icon with an alpha channel.
+// A picture made ready once and put at several slots, one by one or all in
+// one go, draws at each exactly as the icon added on its own does, also an
+// icon with an alpha channel.
 TEST(ImageList, StampedSlotsDrawAsTheIconsAddedOneByOne)
 {
     test::TempDir temp;
@@ -67,10 +67,22 @@ TEST(ImageList, StampedSlotsDrawAsTheIconsAddedOneByOne)
         const classlib::ImageList::Stamp* stamps[] = {&redStamp, &blueStamp, &appStamp};
         for (int slot = 0; slot < 7; ++slot)
             EXPECT_TRUE(stamps[shows[slot]]->PutAt(list, slot));
+        // The same pictures in one go, into a list that held others.
+        classlib::ImageList strip(32, 32);
+        strip.AddIcon(icons[1]);
+        std::vector<const classlib::ImageList::Stamp*> row;
+        for (int slot = 0; slot < 7; ++slot)
+            row.push_back(stamps[shows[slot]]);
+        ASSERT_TRUE(strip.SetPictures(row));
         for (HICON icon : icons)
             DestroyIcon(icon);   // the list keeps its own bits
-        for (int slot = 0; slot < 7; ++slot)
+        ASSERT_EQ(strip.Count(), 7);
+        for (int slot = 0; slot < 7; ++slot) {
             EXPECT_EQ(Drawn(list, slot), Drawn(added, shows[slot])) << "slot " << slot;
+            EXPECT_EQ(Drawn(strip, slot), Drawn(added, shows[slot])) << "slot " << slot << " of the strip";
+        }
+        EXPECT_TRUE(strip.SetPictures({}));
+        EXPECT_EQ(strip.Count(), 0);
     }
     EXPECT_NE(Drawn(added, 0), Drawn(added, 1));
     EXPECT_EQ(list.Count(), 7) << "stamps fill slots, they add none";
