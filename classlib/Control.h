@@ -185,6 +185,8 @@ protected:
     // counts) straight to its own procedure, past our subclass, which has
     // nothing to do with such messages: each passage through the subclass
     // chain costs property look-ups, which filling a long list pays per call.
+    // While OnMessage or a window procedure watches the control, the message
+    // goes the usual way.
     LRESULT SendToNative(UINT msg, WPARAM wParam, LPARAM lParam) const;
     // A notification that the parent received from this control (WM_COMMAND,
     // WM_NOTIFY, WM_DRAWITEM, WM_MEASUREITEM, WM_CTLCOLOR*, WM_HSCROLL,

@@ -100,9 +100,11 @@ LRESULT Control::DefaultHandler(Message& m)
 
 LRESULT Control::SendToNative(UINT msg, WPARAM wParam, LPARAM lParam) const
 {
-    // Only the window's own thread may call its procedure directly.
+    // Only the window's own thread may call its procedure directly, and a
+    // control whose messages someone watches or takes over gets them all.
     WNDPROC own = nullptr;
-    if (native_ && handle_ && GetWindowThreadProcessId(handle_, nullptr) == GetCurrentThreadId())
+    if (native_ && handle_ && !OnMessage && !windowProcedure_ &&
+        GetWindowThreadProcessId(handle_, nullptr) == GetCurrentThreadId())
         own = reinterpret_cast<WNDPROC>(GetClassLongPtrW(handle_, GCLP_WNDPROC));
     if (!own)
         return SendMessageW(handle_, msg, wParam, lParam);

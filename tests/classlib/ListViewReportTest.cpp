@@ -94,6 +94,16 @@ TEST(ListViewReport, ClearedListTakesNewRowsInOrderAndColumnsKeepTheirWidths)
         EXPECT_EQ(form.List.ItemImage(r), r % 2);
         EXPECT_EQ(form.List.Checked(r), r % 3 == 0);
     }
+    // Someone watching the list's messages sees the rows go in.
+    int inserted = 0;
+    form.List.OnMessage = [&](Message& m) {
+        inserted += m.msg == LVM_INSERTITEMW ? 1 : 0;
+        return false;
+    };
+    form.List.AddItem(L"見える", 0);
+    form.List.OnMessage = nullptr;
+    EXPECT_EQ(inserted, 1);
+    EXPECT_EQ(form.List.ItemText(30, 0), L"見える");
     form.List.SetColumnWidth(1, 100);
     EXPECT_EQ(form.List.ColumnWidth(1), 100);
     form.List.SetColumnWidth(1, 140);
