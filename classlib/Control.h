@@ -181,6 +181,13 @@ protected:
     virtual LRESULT WndProc(Message& m);
     // What the window does without us: the native control or DefWindowProc.
     LRESULT DefaultHandler(Message& m);
+    // Sends a native control a message of ours about its data (rows, texts,
+    // counts) straight to its own procedure, past our subclass, which has
+    // nothing to do with such messages: each passage through the subclass
+    // chain costs property look-ups, which filling a long list pays per call.
+    // While OnMessage or a window procedure watches the control, the message
+    // goes the usual way.
+    LRESULT SendToNative(UINT msg, WPARAM wParam, LPARAM lParam) const;
     // A notification that the parent received from this control (WM_COMMAND,
     // WM_NOTIFY, WM_DRAWITEM, WM_MEASUREITEM, WM_CTLCOLOR*, WM_HSCROLL,
     // WM_VSCROLL); m is the parent's message. True when handled.

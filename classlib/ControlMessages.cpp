@@ -98,6 +98,19 @@ LRESULT Control::DefaultHandler(Message& m)
     return DefWindowProcW(m.hwnd, m.msg, m.wParam, m.lParam);
 }
 
+LRESULT Control::SendToNative(UINT msg, WPARAM wParam, LPARAM lParam) const
+{
+    // Only the window's own thread may call its procedure directly, and a
+    // control whose messages someone watches or takes over gets them all.
+    WNDPROC own = nullptr;
+    if (native_ && handle_ && !OnMessage && !windowProcedure_ &&
+        GetWindowThreadProcessId(handle_, nullptr) == GetCurrentThreadId())
+        own = reinterpret_cast<WNDPROC>(GetClassLongPtrW(handle_, GCLP_WNDPROC));
+    if (!own)
+        return SendMessageW(handle_, msg, wParam, lParam);
+    return CallWindowProcW(own, handle_, msg, wParam, lParam);
+}
+
 LRESULT Control::WndProc(Message& m)
 {
     switch (m.msg) {

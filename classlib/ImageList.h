@@ -5,6 +5,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <vector>
+
 namespace classlib {
 
 class ImageList {
@@ -25,6 +27,36 @@ public:
     // Adds a copy of the icon; answers its index, -1 when it was not added.
     int AddIcon(HICON icon);
     void Clear();
+    // Makes the list hold `count` pictures: new ones are blank until an icon
+    // or a copy is put there.
+    void SetCount(int count);
+    // Puts a copy of the icon at `index`; false when it could not.
+    bool ReplaceIcon(int index, HICON icon);
+    // An icon made ready once for being shown at many slots: its bits at
+    // the list's picture size, so that each slot is a copy of bits instead
+    // of a copy of the icon.
+    class Stamp {
+    public:
+        Stamp(const ImageList& list, HICON icon);
+        ~Stamp();
+        Stamp(const Stamp&) = delete;
+        Stamp& operator=(const Stamp&) = delete;
+        // Puts the picture at `index` of the list it was made for; false
+        // when it could not.
+        bool PutAt(ImageList& list, int index) const;
+
+    private:
+        friend class ImageList;
+        HICON icon_;
+        HICON sized_;
+        ICONINFO info_{};
+        std::vector<BYTE> colour_;   // 32 bits a pixel with alpha, top row first
+        std::vector<BYTE> mask_;     // 1 bit a pixel, top row first
+    };
+    // Makes the list show pictures[i] at slot i, all in one go; false (and
+    // the list unchanged) when a picture has no colour bits of the list's
+    // size, which PutAt then puts one by one.
+    bool SetPictures(const std::vector<const Stamp*>& pictures);
     // The colour drawn behind the pictures' transparent parts.
     void SetBkColor(COLORREF color);
 

@@ -12,32 +12,32 @@ void ListBox::Create(Control& parent, const ControlSpec& init, DWORD extraStyle)
                  .exStyle = WS_EX_CLIENTEDGE});
 }
 
-int ListBox::ItemCount() const { return static_cast<int>(SendMessageW(Handle(), LB_GETCOUNT, 0, 0)); }
+int ListBox::ItemCount() const { return static_cast<int>(SendToNative(LB_GETCOUNT, 0, 0)); }
 
 std::wstring ListBox::Item(int index) const
 {
-    LRESULT n = SendMessageW(Handle(), LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
+    LRESULT n = SendToNative(LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
     if (n == LB_ERR)
         return {};
     std::wstring text(static_cast<size_t>(n) + 1, L'\0');
-    n = SendMessageW(Handle(), LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
+    n = SendToNative(LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
     text.resize(n > 0 ? static_cast<size_t>(n) : 0);
     return text;
 }
 
 int ListBox::AddItem(const std::wstring& text)
 {
-    return static_cast<int>(SendMessageW(Handle(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str())));
+    return static_cast<int>(SendToNative(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str())));
 }
 
 void ListBox::InsertItem(int index, const std::wstring& text)
 {
-    SendMessageW(Handle(), LB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.c_str()));
+    SendToNative(LB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.c_str()));
 }
 
-void ListBox::DeleteItem(int index) { SendMessageW(Handle(), LB_DELETESTRING, static_cast<WPARAM>(index), 0); }
+void ListBox::DeleteItem(int index) { SendToNative(LB_DELETESTRING, static_cast<WPARAM>(index), 0); }
 
-void ListBox::ClearItems() { SendMessageW(Handle(), LB_RESETCONTENT, 0, 0); }
+void ListBox::ClearItems() { SendToNative(LB_RESETCONTENT, 0, 0); }
 
 int ListBox::ItemIndex() const { return static_cast<int>(SendMessageW(Handle(), LB_GETCURSEL, 0, 0)); }
 

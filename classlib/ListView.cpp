@@ -47,7 +47,7 @@ void ListView::SetColor(Color color)
 
 int ListView::Count() const
 {
-    return ListView_GetItemCount(Handle());
+    return static_cast<int>(SendToNative(LVM_GETITEMCOUNT, 0, 0));
 }
 
 int ListView::AddItem(const std::wstring& caption, int imageIndex, const std::vector<std::wstring>& subItems)
@@ -59,7 +59,7 @@ int ListView::AddItem(const std::wstring& caption, int imageIndex, const std::ve
     item.iItem = INT_MAX;
     item.pszText = const_cast<wchar_t*>(caption.c_str());
     item.iImage = imageIndex;
-    const int index = static_cast<int>(SendMessageW(Handle(), LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+    const int index = static_cast<int>(SendToNative(LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
     if (index < 0)
         return index;
     for (size_t i = 0; i < subItems.size(); ++i)
@@ -69,7 +69,7 @@ int ListView::AddItem(const std::wstring& caption, int imageIndex, const std::ve
 
 void ListView::Clear()
 {
-    ListView_DeleteAllItems(Handle());
+    SendToNative(LVM_DELETEALLITEMS, 0, 0);
 }
 
 std::wstring ListView::ItemCaption(int index) const
@@ -87,7 +87,7 @@ std::wstring ListView::ItemText(int index, int column) const
         item.pszText = buffer.data();
         item.cchTextMax = static_cast<int>(buffer.size());
         const auto n = static_cast<size_t>(
-            SendMessageW(Handle(), LVM_GETITEMTEXTW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item)));
+            SendToNative(LVM_GETITEMTEXTW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item)));
         if (n + 1 < size || size >= 65536)
             return std::wstring(buffer.data(), std::min(n, size - 1));
     }
@@ -98,7 +98,7 @@ void ListView::SetItemText(int index, int column, const std::wstring& text)
     LVITEMW item{};
     item.iSubItem = column;
     item.pszText = const_cast<wchar_t*>(text.c_str());
-    SendMessageW(Handle(), LVM_SETITEMTEXTW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+    SendToNative(LVM_SETITEMTEXTW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
 }
 
 void ListView::AddColumn(const std::wstring& caption, int width)
@@ -113,7 +113,7 @@ void ListView::AddColumn(const std::wstring& caption, int width)
 
 int ListView::ColumnCount() const
 {
-    HWND header = ListView_GetHeader(Handle());
+    auto header = reinterpret_cast<HWND>(SendToNative(LVM_GETHEADER, 0, 0));
     return header ? Header_GetItemCount(header) : 0;
 }
 
@@ -131,12 +131,15 @@ std::wstring ListView::ColumnCaption(int column) const
 
 int ListView::ColumnWidth(int column) const
 {
-    return ListView_GetColumnWidth(Handle(), column);
+    return static_cast<int>(SendToNative(LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column), 0));
 }
 
 void ListView::SetColumnWidth(int column, int width)
 {
-    ListView_SetColumnWidth(Handle(), column, width);
+    // A width that stays spares the header's round of change notices.
+    if (width >= 0 && ColumnWidth(column) == width)
+        return;
+    SendToNative(LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(column), MAKELPARAM(width, 0));
 }
 
 int ListView::ColumnCaptionWidth(int column) const
@@ -156,12 +159,21 @@ void ListView::FitColumnToCaption(int column)
 
 bool ListView::Checked(int index) const
 {
-    return ListView_GetCheckState(Handle(), static_cast<UINT>(index)) == TRUE;
+    const auto state = static_cast<UINT>(SendToNative(LVM_GETITEMSTATE, static_cast<WPARAM>(index), LVIS_STATEIMAGEMASK));
+    return ((state & LVIS_STATEIMAGEMASK) >> 12) == 2;   // state picture 2: the ticked box
 }
 
 void ListView::SetChecked(int index, bool checked)
 {
-    ListView_SetCheckState(Handle(), static_cast<UINT>(index), checked ? TRUE : FALSE);
+    SetState(index, INDEXTOSTATEIMAGEMASK(checked ? 2 : 1), LVIS_STATEIMAGEMASK);
+}
+
+void ListView::SetState(int index, UINT state, UINT mask)
+{
+    LVITEMW item{};
+    item.state = state;
+    item.stateMask = mask;
+    SendToNative(LVM_SETITEMSTATE, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
 }
 
 int ListView::ItemImage(int index) const
@@ -169,29 +181,29 @@ int ListView::ItemImage(int index) const
     LVITEMW item{};
     item.mask = LVIF_IMAGE;
     item.iItem = index;
-    if (!SendMessageW(Handle(), LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item)))
+    if (!SendToNative(LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item)))
         return -1;
     return item.iImage;
 }
 
 bool ListView::Selected(int index) const
 {
-    return ListView_GetItemState(Handle(), index, LVIS_SELECTED) != 0;
+    return (SendToNative(LVM_GETITEMSTATE, static_cast<WPARAM>(index), LVIS_SELECTED) & LVIS_SELECTED) != 0;
 }
 
 void ListView::SetSelected(int index, bool selected)
 {
-    ListView_SetItemState(Handle(), index, selected ? LVIS_SELECTED : 0, LVIS_SELECTED);
+    SetState(index, selected ? LVIS_SELECTED : 0, LVIS_SELECTED);
 }
 
 int ListView::SelCount() const
 {
-    return static_cast<int>(ListView_GetSelectedCount(Handle()));
+    return static_cast<int>(SendToNative(LVM_GETSELECTEDCOUNT, 0, 0));
 }
 
 int ListView::SelectedIndex() const
 {
-    return ListView_GetNextItem(Handle(), -1, LVNI_SELECTED);
+    return static_cast<int>(SendToNative(LVM_GETNEXTITEM, static_cast<WPARAM>(-1), MAKELPARAM(LVNI_SELECTED, 0)));
 }
 
 void ListView::BeginUpdate()
@@ -224,6 +236,11 @@ bool ListView::Reflect(Message& m)
             OnSelectItem(change->iItem, isSelected);
         return false;
     }
+    case LVN_DELETEALLITEMS:
+        // Nothing here follows single rows' deletion: one notice for the
+        // whole list, instead of one per row.
+        m.result = TRUE;
+        return true;
     case NM_DBLCLK:
         if (OnDblClick)
             OnDblClick();

@@ -84,6 +84,8 @@ protected:
     bool Reflect(Message& m) override;
 
 private:
+    // Sets the state bits of `mask` of a row.
+    void SetState(int index, UINT state, UINT mask);
     int updating_ = 0;
 };
 

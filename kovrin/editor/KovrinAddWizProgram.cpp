@@ -11,7 +11,7 @@
 #include "common/Wow64.h"
 #include "kovrin/document/ME.h"
 #include "kovrin/editor/EntryPaths.h"
-#include "kovrin/editor/EntryIcon.h"
+#include "kovrin/document/EntryIcon.h"
 #include "kovrin/editor/IconSel.h"
 #include "kovrin/editor/KovrinConfig.h"
 

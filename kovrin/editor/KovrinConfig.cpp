@@ -9,7 +9,7 @@
 #include "common/QuenbyFolders.h"
 #include "common/Wow64.h"
 #include "kovrin/editor/EntryBuffer.h"
-#include "kovrin/editor/EntryIcon.h"
+#include "kovrin/document/EntryIcon.h"
 #include "kovrin/editor/KovrinAddWiz.h"
 #include "kovrin/editor/KovrinConfigPictures.h"
 #include "kovrin/KovrinResources.h"
@@ -352,17 +352,11 @@ void TKovrinConfigForm::RefreshList()
         WaitCursor wait;
         ListViewUpdateLock lock(ExeList);
         ExeList.Clear();
-        ILExeList.Clear();
         const ME::BatchDocument& doc = ME::Document;
-        EntryIcon::RowIcons icons;
+        EntryIcon::FillListPictures(ILExeList, doc);
         for (int n = 1; n <= doc.EntryCount; ++n) {
             const ME::BatchEntry& e = doc.Entry(n);
-            // Every row takes exactly one picture, else the rows after it
-            // would show their neighbours' icons.
-            int image = ILExeList.AddIcon(icons.Of(e));
-            if (image < 0)
-                image = ILExeList.AddIcon(EntryIcon::ErrorPicture());
-            ExeList.AddItem(e.Title, image, EntryColumnTexts(e));
+            ExeList.AddItem(e.Title, n - 1, EntryColumnTexts(e));
         }
         for (int n = 1; n <= doc.EntryCount; ++n)
             ExeList.SetChecked(n - 1, doc.Entry(n).Enabled);

@@ -243,7 +243,7 @@ void TKovrinConfigForm::AddToMRU()
     const std::wstring& name = ME::Document.BatchFileName;
     if (!name.empty()) {
         int found = -1;
-        for (int i = 0; i < ListBoxMRU.ItemCount() && found < 0; ++i)
+        for (int i = 0, count = ListBoxMRU.ItemCount(); i < count && found < 0; ++i)
             if (SamePath(ListBoxMRU.Item(i), name))
                 found = i;
         if (found < 0) {
@@ -264,11 +264,13 @@ void TKovrinConfigForm::AddToMRU()
 
 void TKovrinConfigForm::UpdateMRUMenu()
 {
+    // Read once: each question to the list is a message.
+    const int count = ListBoxMRU.ItemCount();
     for (int i = 0; i < 10; ++i) {
         MenuItem* item = MPPMRU[static_cast<size_t>(i)];
         if (!item)
             item = &PPMRU[static_cast<size_t>(i)];
-        std::wstring path = i < ListBoxMRU.ItemCount() ? ListBoxMRU.Item(i) : std::wstring();
+        std::wstring path = i < count ? ListBoxMRU.Item(i) : std::wstring();
         item->SetCaption(L"&" + std::to_wstring(i) + L" " + Quenby::DoubleAmpersands(path));
         item->SetEnabled(!path.empty());
     }

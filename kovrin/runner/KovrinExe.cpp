@@ -10,6 +10,7 @@
 #include "common/FindExe.h"
 #include "common/PathParts.h"
 #include "common/Quenby.h"
+#include "kovrin/document/EntryIcon.h"
 #include "kovrin/document/ME.h"
 #include "kovrin/KovrinResources.h"
 
@@ -91,10 +92,7 @@ TKovrinExeForm::TKovrinExeForm()
 
     ImageList.SetBkColor(GetSysColor(COLOR_BTNFACE));
     formIcon_ = LoadProgramIcon(IDI_KOVRIN);
-    missingIcon_ = LoadProgramIcon(IDI_KOVRIN_MISSING);
-    if (!missingIcon_)
-        missingIcon_ = LoadIconW(nullptr, IDI_ERROR);  // a program file without our pictures
-    ImageErr.SetIcon(missingIcon_);
+    ImageErr.SetIcon(EntryIcon::ErrorPicture());
     if (formIcon_)
         SetIcon(formIcon_);
     TrayIcon.SetIcon(formIcon_ ? formIcon_ : LoadIconW(nullptr, IDI_APPLICATION));

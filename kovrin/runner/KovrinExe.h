@@ -101,7 +101,6 @@ private:
     bool closing_ = false;  // the window has agreed to close: no further step
     bool revealing_ = false;  // a hidden runner is being shown for an answer
     HICON formIcon_ = nullptr;
-    HICON missingIcon_ = nullptr;
 };
 
 // The runner window of this process (the main form), or nullptr.

@@ -8,6 +8,7 @@
 #include "common/FindExe.h"
 #include "common/Quenby.h"
 #include "common/Wow64.h"
+#include "kovrin/document/EntryIcon.h"
 #include "kovrin/document/ME.h"
 
 #include <commctrl.h>
@@ -82,36 +83,11 @@ private:
 void TKovrinExeForm::LoadList()
 {
     ListBox.Clear();
-    ImageList.Clear();
+    EntryIcon::FillListPictures(ImageList, ME::Document);
     const int width = ListBox.Width() / 4 * 3;
     LongPathNames longNames;
-    // One slot per entry from the start; the missing-program picture is
-    // drawn into the list once and copied from there, since turning an icon
-    // into image-list bits is what a listing spends its time on.
-    ImageList_SetImageCount(ImageList.Handle(), static_cast<UINT>(ME::Document.EntryCount));
-    int missingSlot = -1;
     for (int n = 1; n <= ME::Document.EntryCount; ++n) {
         const ME::BatchEntry& entry = ME::Document.Entry(n);
-        HICON icon = nullptr;
-        if (Wow64::Wow64FileExists(entry.Command)) {
-            if (Wow64::Wow64FileExists(entry.IconFile))
-                icon = Wow64::Wow64ExtractAssociatedIcon(entry.IconFile, static_cast<WORD>(entry.IconIndex));
-            // An icon file without a usable icon (a program without one) falls
-            // back to the shell's icon of the program, never the missing picture.
-            if (!icon)
-                icon = Wow64::Wow64GetFileIcon(entry.Command);
-        }
-        classlib::IconHandle owned(icon);
-        // A missing program, or one whose icon cannot be read, shows the
-        // missing-program picture, so that icon n stays entry n's.
-        const int slot = n - 1;
-        if (owned) {
-            ImageList_ReplaceIcon(ImageList.Handle(), slot, owned.Get());
-        } else if (missingSlot < 0 || !ImageList_Copy(ImageList.Handle(), slot, ImageList.Handle(), missingSlot,
-                                                      ILCF_MOVE)) {
-            ImageList_ReplaceIcon(ImageList.Handle(), slot, ImageErr.Icon());
-            missingSlot = slot;
-        }
         std::wstring text = longNames.Of(entry.Command) + L" " + entry.Option;
         ListBox.Add(MinimizeNameForWindow(text, ListBox.Handle(), width));
     }

@@ -73,6 +73,44 @@ TEST(ListViewReport, RowsShowTheirSubItemsUnderTheColumns)
     EXPECT_EQ(form.List.ItemText(2, 1), longText);
 }
 
+// A rebuild: the rows cleared, new ones added in order with their texts,
+// pictures and boxes; a column set to the width it has keeps it, a new width
+// takes.
+TEST(ListViewReport, ClearedListTakesNewRowsInOrderAndColumnsKeepTheirWidths)
+{
+    ReportForm form(true);
+    form.List.Clear();
+    EXPECT_EQ(form.List.Count(), 0);
+    for (int r = 0; r < 30; ++r) {
+        EXPECT_EQ(form.List.AddItem(L"行 " + std::to_wstring(r), r % 2, {L"p" + std::to_wstring(r), L"低"}), r);
+        form.List.SetChecked(r, r % 3 == 0);
+    }
+    ASSERT_EQ(form.List.Count(), 30);
+    for (int r = 0; r < 30; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(form.List.ItemText(r, 0), L"行 " + std::to_wstring(r));
+        EXPECT_EQ(form.List.ItemText(r, 1), L"p" + std::to_wstring(r));
+        EXPECT_EQ(form.List.ItemText(r, 2), L"低");
+        EXPECT_EQ(form.List.ItemImage(r), r % 2);
+        EXPECT_EQ(form.List.Checked(r), r % 3 == 0);
+    }
+    // Someone watching the list's messages sees the rows go in.
+    int inserted = 0;
+    form.List.OnMessage = [&](Message& m) {
+        inserted += m.msg == LVM_INSERTITEMW ? 1 : 0;
+        return false;
+    };
+    form.List.AddItem(L"見える", 0);
+    form.List.OnMessage = nullptr;
+    EXPECT_EQ(inserted, 1);
+    EXPECT_EQ(form.List.ItemText(30, 0), L"見える");
+    form.List.SetColumnWidth(1, 100);
+    EXPECT_EQ(form.List.ColumnWidth(1), 100);
+    form.List.SetColumnWidth(1, 140);
+    EXPECT_EQ(form.List.ColumnWidth(1), 140);
+    EXPECT_EQ(form.List.ColumnWidth(0), 100);
+}
+
 TEST(ListViewReport, SpaceInTheFocusedListTicksTheFocusedRowAndRaisesOnChange)
 {
     ReportForm form(true);

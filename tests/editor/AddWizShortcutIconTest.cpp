@@ -7,7 +7,7 @@
 
 #include "common/QuenbyFiles.h"
 #include "kovrin/components/MakeShortCut.h"
-#include "kovrin/editor/EntryIcon.h"
+#include "kovrin/document/EntryIcon.h"
 #include "kovrin/editor/IconSel.h"
 #include "kovrin/editor/KovrinConfig.h"
 

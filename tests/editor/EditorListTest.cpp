@@ -7,7 +7,7 @@
 #include "common/Wow64.h"
 #include "classlib/ModalResult.h"
 #include "kovrin/editor/EntryBuffer.h"
-#include "kovrin/editor/EntryIcon.h"
+#include "kovrin/document/EntryIcon.h"
 
 #include <commctrl.h>
 
@@ -172,6 +172,39 @@ TEST_F(EditorForm, ARowWhoseProgramHasNoIconTakesItsTypesIconAndTheRowsAfterItKe
                                blueIcon.Get(), redIcon.Get()});
     for (int r = 0; r < form->ExeList.Count(); ++r)
         EXPECT_EQ(form->ExeList.ItemImage(r), r);
+}
+
+// Rows that repeat a program, an icon file and an index show that picture
+// each, exactly as the first of them; a repeated missing program shows the
+// error picture in each of its rows, and a missing icon file the program's
+// own icon. A rebuild with the same rows shows the same pictures again.
+TEST_F(EditorForm, RepeatedIconsShowInEveryRowThatNamesThem)
+{
+    const std::wstring red = temp / L"red.ico", green = temp / L"green.ico";
+    ASSERT_TRUE(test::WriteBytes(red, test::OneColourIconFile(0xE0, 0x10, 0x10)));
+    ASSERT_TRUE(test::WriteBytes(green, test::OneColourIconFile(0x10, 0xE0, 0x10)));
+    const ME::BatchEntry noIconFile = WithIconFile(L"no icon file", temp / L"nothere.ico");
+    Show({WithIconFile(L"red", red), ProbeEntry(L"probe"), WithIconFile(L"red 2", red),
+          MissingEntry(L"gone", temp.Path()), WithIconFile(L"green", green), noIconFile,
+          WithIconFile(L"red 3", red), MissingEntry(L"gone 2", temp.Path()), ProbeEntry(L"probe 2"),
+          WithIconFile(L"green 2", green)});
+
+    classlib::IconHandle redIcon(Wow64::Wow64ExtractIcon(red, 0)), greenIcon(Wow64::Wow64ExtractIcon(green, 0)),
+        probeIcon(Wow64::Wow64GetFileIcon(test::BinPath(L"probe.exe")));
+    ASSERT_TRUE(redIcon && greenIcon && probeIcon);
+    const std::vector<HICON> expected = {redIcon.Get(), probeIcon.Get(), redIcon.Get(), EntryIcon::ErrorPicture(),
+                                         greenIcon.Get(), probeIcon.Get(), redIcon.Get(),
+                                         EntryIcon::ErrorPicture(), probeIcon.Get(), greenIcon.Get()};
+    ExpectEachRowShows(*form, expected);
+    // The rows of one picture show the same pixels as its first row.
+    const struct { int row, first; } same[] = {{2, 0}, {6, 0}, {7, 3}, {5, 1}, {8, 1}, {9, 4}};
+    for (const auto& s : same)
+        EXPECT_EQ(RowPixels(*form, s.row), RowPixels(*form, s.first)) << "row " << s.row << " beside row " << s.first;
+
+    const std::vector<COLORREF> before = RowPixels(*form, 9);
+    form->RefreshList();
+    ExpectEachRowShows(*form, expected);
+    EXPECT_EQ(RowPixels(*form, 9), before) << "a second rebuild";
 }
 
 TEST_F(EditorForm, ADamagedIconFileShowsTheErrorPictureInItsRowAlone)

@@ -568,6 +568,38 @@ TEST_F(RunnerForm, ListIconsComeFromTheIconFileTheProgramOrTheMissingPicture)
     EXPECT_EQ(IconPixels(form->Image1.Icon()), three);
 }
 
+// A damaged icon file is never handed to the system's icon code: its row
+// shows the missing picture, as the editor's list does, and the rows around
+// it keep the program's own icon.
+TEST_F(RunnerForm, ADamagedIconFileShowsTheMissingPictureInItsRowAlone)
+{
+    SHFILEINFOW info{};
+    SHGetFileInfoW(ProbePath().c_str(), 0, &info, sizeof info, SHGFI_ICON | SHGFI_SHELLICONSIZE);
+    std::vector<COLORREF> own = IconPixels(info.hIcon);
+    if (info.hIcon)
+        DestroyIcon(info.hIcon);
+    for (const test::MalformedIcon& bad : test::MalformedIconFiles()) {
+        SCOPED_TRACE(test::WideToUtf8(bad.name));
+        const std::wstring path = temp / bad.name;
+        ASSERT_TRUE(test::WriteBytes(path, bad.bytes));
+        Open({{L"Pause", L"1"}}, {
+            ProbeEntry(report, L"before", {{L"IconFile", L""}}),
+            ProbeEntry(report, L"damaged", {{L"IconFile", path}}),
+            ProbeEntry(report, L"after", {{L"IconFile", L""}}),
+            ProbeEntry(report, L"damaged again", {{L"IconFile", path}}),
+        });
+        HIMAGELIST list = form->ImageList.Handle();
+        ASSERT_EQ(ImageList_GetImageCount(list), 4);
+        const std::vector<COLORREF> missing = IconPixels(form->ImageErr.Icon());
+        ASSERT_NE(own, missing);
+        EXPECT_EQ(ListPixels(list, 0), own);
+        EXPECT_EQ(ListPixels(list, 1), missing);
+        EXPECT_EQ(ListPixels(list, 2), own);
+        EXPECT_EQ(ListPixels(list, 3), missing);
+        form.reset();
+    }
+}
+
 TEST_F(RunnerForm, StartingAndEndWaitingShowTheirColours)
 {
     std::wstring notProgram = temp / L"notes.exe";
