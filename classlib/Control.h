@@ -201,8 +201,11 @@ protected:
 
 private:
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-    static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
-                                         UINT_PTR id, DWORD_PTR refData);
+    // The procedure put in front of a native control's own: every message
+    // reaches the object through the layer's map, without a look-up of a
+    // window property (a request to the window server under Wine).
+    static LRESULT CALLBACK NativeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    static void Subclass(HWND hwnd);
     LRESULT Dispatch(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     LRESULT OwnHandling(Message& m);
     void Register(HWND hwnd);
