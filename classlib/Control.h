@@ -27,6 +27,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -127,7 +128,7 @@ public:
     void SetFontName(const std::wstring& name);
     void SetFontSize(int points);
     void SetFontColor(Color color);
-    HFONT GetFontHandle() const { return fontHandle_.Get(); }
+    HFONT GetFontHandle() const { return fontHandle_ ? fontHandle_->Get() : nullptr; }
 
     void Invalidate();
     void Repaint();
@@ -233,7 +234,9 @@ private:
     bool tabStop_ = false;
     Font font_;
     bool parentFont_ = true;
-    FontHandle fontHandle_;
+    // Shared with the parent while both have the same font: a form's
+    // controls use one font object.
+    std::shared_ptr<FontHandle> fontHandle_;
     Color color_ = clBtnFace;
     BrushHandle brush_;
     int busy_ = 0;
