@@ -236,8 +236,13 @@ int ToolBar::RowsHeight() const
 
 void ToolBar::PlaceWindow(int left, int top, int width, int height)
 {
+    // The rows follow the width alone: a move, or the parent's layout giving
+    // the bar its own size again, keeps them (laying them out measures every
+    // button anew).
+    const bool sized = Handle() && width == Width() && height == Height();
     Control::PlaceWindow(left, top, width, height);
-    FitHeight();
+    if (!sized)
+        FitHeight();
 }
 
 void ToolBar::PlaceRows()
