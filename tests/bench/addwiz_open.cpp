@@ -15,7 +15,8 @@
 // by class, with its styles, places and texts), all made in one go by
 // CreateWindowExW with one shared font, shown and run until idle and
 // painted, without the class library. Each figure is printed with its ratio
-// to the floor measured in the same run.
+// to the floor measured in the same run; then the dialog and the floor are
+// run in turns, so that a busy machine's changing load meets both alike.
 #include "classlib/Application.h"
 #include "common/QuenbyFiles.h"
 #include "kovrin/editor/KovrinAddWiz.h"
@@ -139,43 +140,49 @@ void PrintClassCounts(const Layout& layout)
     std::printf(")\n");
 }
 
-// The floor: the same windows by bare Win32 calls, from creation to shown,
-// idle and painted.
+// The floor, once: the same windows by bare Win32 calls, from creation to
+// shown, idle and painted.
+Figures FloorRun(const Layout& layout)
+{
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    LARGE_INTEGER a, b, c;
+    QueryPerformanceCounter(&a);
+    HFONT font = CreateFontIndirectW(&layout.font);
+    const RECT& r = layout.bounds;
+    HWND top = CreateWindowExW(layout.exStyle, FloorClass, L"プログラム追加／編集", layout.style, r.left, r.top,
+                               r.right - r.left, r.bottom - r.top, nullptr, nullptr, instance, nullptr);
+    UINT_PTR id = 100;
+    for (const Child& child : layout.children) {
+        const bool layers = child.className == L"ClasslibWindow";
+        const RECT& cr = child.bounds;
+        HWND hwnd = CreateWindowExW(child.exStyle, layers ? FloorClass : child.className.c_str(), child.text.c_str(),
+                                    child.style, cr.left, cr.top, cr.right - cr.left, cr.bottom - cr.top, top,
+                                    reinterpret_cast<HMENU>(id++), instance, nullptr);
+        SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    }
+    QueryPerformanceCounter(&b);
+    ShowWindow(top, SW_SHOW);
+    PumpUntilIdle();
+    UpdateWindow(top);
+    QueryPerformanceCounter(&c);
+    DestroyWindow(top);
+    DeleteObject(font);
+    PumpUntilIdle();
+    return {Ms(a, b, f), Ms(a, c, f)};
+}
+
 Figures Floor(const Layout& layout, int runs = 20)
 {
     RegisterFloorClass();
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
     std::vector<double> created, shown;
-    const HINSTANCE instance = GetModuleHandleW(nullptr);
     for (int i = 0; i <= runs; ++i) {
-        LARGE_INTEGER a, b, c;
-        QueryPerformanceCounter(&a);
-        HFONT font = CreateFontIndirectW(&layout.font);
-        const RECT& r = layout.bounds;
-        HWND top = CreateWindowExW(layout.exStyle, FloorClass, L"プログラム追加／編集", layout.style, r.left,
-                                   r.top, r.right - r.left, r.bottom - r.top, nullptr, nullptr, instance, nullptr);
-        UINT_PTR id = 100;
-        for (const Child& child : layout.children) {
-            const bool layers = child.className == L"ClasslibWindow";
-            const RECT& cr = child.bounds;
-            HWND hwnd = CreateWindowExW(child.exStyle, layers ? FloorClass : child.className.c_str(),
-                                        child.text.c_str(), child.style, cr.left, cr.top, cr.right - cr.left,
-                                        cr.bottom - cr.top, top, reinterpret_cast<HMENU>(id++), instance, nullptr);
-            SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-        }
-        QueryPerformanceCounter(&b);
-        ShowWindow(top, SW_SHOW);
-        PumpUntilIdle();
-        UpdateWindow(top);
-        QueryPerformanceCounter(&c);
-        DestroyWindow(top);
-        DeleteObject(font);
-        PumpUntilIdle();
+        const Figures run = FloorRun(layout);
         if (i == 0)
             continue;
-        created.push_back(Ms(a, b, f));
-        shown.push_back(Ms(a, c, f));
+        created.push_back(run.created);
+        shown.push_back(run.shown);
     }
     Figures floor{Median(created), Median(shown)};
     std::printf("floor: bare window with the same native windows, %d runs\n", runs);
@@ -193,30 +200,37 @@ void PrintRatios(const wchar_t* name, const Figures& figures, const Figures& flo
                 figures.shown / floor.shown);
 }
 
-Figures Measure(const wchar_t* name, const KovrinAddWiz::EntryFields& entry, int runs = 20)
+// The dialog, once: from its creation to shown and idle, then closed.
+Figures DialogRun(const KovrinAddWiz::EntryFields& entry)
 {
     using namespace KovrinAddWiz;
     LARGE_INTEGER f;
     QueryPerformanceFrequency(&f);
+    EntryBuffer = entry;
+    LARGE_INTEGER a, b, c;
+    QueryPerformanceCounter(&a);
+    {
+        TKovrinAddWizForm form;
+        QueryPerformanceCounter(&b);
+        form.Show();
+        while (!Idle())
+            classlib::App().HandleMessage();
+        UpdateWindow(form.Handle());
+        QueryPerformanceCounter(&c);
+        form.BTCancel.Click();
+    }
+    return {Ms(a, b, f), Ms(a, c, f)};
+}
+
+Figures Measure(const wchar_t* name, const KovrinAddWiz::EntryFields& entry, int runs = 20)
+{
     std::vector<double> created, shown;
     for (int i = 0; i <= runs; ++i) {
-        EntryBuffer = entry;
-        LARGE_INTEGER a, b, c;
-        QueryPerformanceCounter(&a);
-        {
-            TKovrinAddWizForm form;
-            QueryPerformanceCounter(&b);
-            form.Show();
-            while (!Idle())
-                classlib::App().HandleMessage();
-            UpdateWindow(form.Handle());
-            QueryPerformanceCounter(&c);
-            form.BTCancel.Click();
-        }
+        const Figures run = DialogRun(entry);
         if (i == 0)
             continue;   // the first run loads fonts and icons into the caches
-        created.push_back(Ms(a, b, f));
-        shown.push_back(Ms(a, c, f));
+        created.push_back(run.created);
+        shown.push_back(run.shown);
     }
     std::sort(created.begin(), created.end());
     std::sort(shown.begin(), shown.end());
@@ -226,6 +240,26 @@ Figures Measure(const wchar_t* name, const KovrinAddWiz::EntryFields& entry, int
     std::printf("  shown and idle (first paint): median %.1f ms, max %.1f ms\n", shown[shown.size() / 2],
                 shown.back());
     return {created[created.size() / 2], shown[shown.size() / 2]};
+}
+
+// The dialog and its floor in turns, so that both meet the same load of a
+// busy machine: the ratio of their medians.
+void Paired(const wchar_t* name, const KovrinAddWiz::EntryFields& entry, const Layout& layout, int runs = 20)
+{
+    RegisterFloorClass();
+    std::vector<double> created, shown, floorCreated, floorShown;
+    for (int i = 0; i <= runs; ++i) {
+        const Figures dialog = DialogRun(entry);
+        const Figures floor = FloorRun(layout);
+        if (i == 0)
+            continue;
+        created.push_back(dialog.created);
+        shown.push_back(dialog.shown);
+        floorCreated.push_back(floor.created);
+        floorShown.push_back(floor.shown);
+    }
+    std::printf("%ls and the floor in turns, %d runs each:\n", name, runs);
+    PrintRatios(name, {Median(created), Median(shown)}, {Median(floorCreated), Median(floorShown)});
 }
 
 } // namespace
@@ -271,6 +305,8 @@ int wmain(int argc, wchar_t** argv)
         const Figures floor = Floor(layout);
         PrintRatios(L"stored entry", storedFigures, floor);
         PrintRatios(L"new entry", newFigures, floor);
+        Paired(L"stored entry", stored, layout);
+        Paired(L"new entry", NewEntryValues(), layout);
         if (argc >= 2 && std::wstring(argv[1]) == L"/short")
             return 0;
     }
