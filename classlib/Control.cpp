@@ -54,6 +54,16 @@ std::exception_ptr creationFailure;
     throw Exception(L"ウィンドウを作成できません。");
 }
 
+// The procedure each native window of the layer had before the layer's own
+// was put in front of it. It stays until the window is gone: messages that
+// come after the object let go (while the window is destroyed) pass straight
+// on to it.
+std::unordered_map<HWND, WNDPROC>& NativeProcedures()
+{
+    static auto* procedures = new std::unordered_map<HWND, WNDPROC>;
+    return *procedures;
+}
+
 UINT_PTR NextControlId()
 {
     static UINT_PTR next = 100;
@@ -75,6 +85,24 @@ void RegisterWindowClass(WNDPROC proc)
 }
 
 } // namespace
+
+LRESULT detail::CallNativeProcedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    auto it = NativeProcedures().find(hwnd);
+    if (it == NativeProcedures().end())
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
+    return CallWindowProcW(it->second, hwnd, msg, wParam, lParam);
+}
+
+// Puts the layer's procedure in front of a native window's own, once.
+void Control::Subclass(HWND hwnd)
+{
+    auto& procedures = NativeProcedures();
+    if (procedures.count(hwnd))
+        return;
+    procedures[hwnd] =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(NativeProc)));
+}
 
 Control::Control() : font_(DefaultFont()) {}
 
@@ -132,10 +160,8 @@ void Control::Register(HWND hwnd)
 void Control::Forget(HWND hwnd)
 {
     auto it = Windows().find(hwnd);
-    if (it != Windows().end() && it->second == this) {
+    if (it != Windows().end() && it->second == this)
         Windows().erase(it);
-        RemoveWindowSubclass(hwnd, SubclassProc, 1);
-    }
     if (hwnd == handle_)
         handle_ = nullptr;
     innerWindows_.erase(std::remove(innerWindows_.begin(), innerWindows_.end(), hwnd), innerWindows_.end());
@@ -162,11 +188,14 @@ LRESULT CALLBACK Control::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
     return self->Dispatch(hwnd, msg, wParam, lParam);
 }
 
-LRESULT CALLBACK Control::SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                       DWORD_PTR refData)
+LRESULT CALLBACK Control::NativeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    auto* self = reinterpret_cast<Control*>(refData);
-    return self->Dispatch(hwnd, msg, wParam, lParam);
+    Control* self = FromHandle(hwnd);
+    const LRESULT result = self ? self->Dispatch(hwnd, msg, wParam, lParam)
+                                : detail::CallNativeProcedure(hwnd, msg, wParam, lParam);
+    if (msg == WM_NCDESTROY)
+        NativeProcedures().erase(hwnd);
+    return result;
 }
 
 void Control::FreeNotification(const void* key, std::function<void()> freed)
@@ -204,7 +233,7 @@ void Control::CreateChild(Control& parent, const ControlSpec& init, const Create
         if (hwnd) {
             handle_ = hwnd;
             Register(hwnd);
-            SetWindowSubclass(hwnd, SubclassProc, 1, reinterpret_cast<DWORD_PTR>(this));
+            Subclass(hwnd);
         }
     } else {
         hwnd = CreateWindowExW(params.exStyle | WS_EX_CONTROLPARENT, WindowClassName, init.text.c_str(),
@@ -238,7 +267,7 @@ void Control::AttachInnerWindow(HWND inner)
         return;
     Register(inner);
     innerWindows_.push_back(inner);
-    SetWindowSubclass(inner, SubclassProc, 1, reinterpret_cast<DWORD_PTR>(this));
+    Subclass(inner);
 }
 
 } // namespace classlib

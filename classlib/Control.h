@@ -27,6 +27,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -127,7 +128,7 @@ public:
     void SetFontName(const std::wstring& name);
     void SetFontSize(int points);
     void SetFontColor(Color color);
-    HFONT GetFontHandle() const { return fontHandle_.Get(); }
+    HFONT GetFontHandle() const { return fontHandle_ ? fontHandle_->Get() : nullptr; }
 
     void Invalidate();
     void Repaint();
@@ -208,8 +209,11 @@ protected:
 
 private:
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-    static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
-                                         UINT_PTR id, DWORD_PTR refData);
+    // The procedure put in front of a native control's own: every message
+    // reaches the object through the layer's map, without a look-up of a
+    // window property (a request to the window server under Wine).
+    static LRESULT CALLBACK NativeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    static void Subclass(HWND hwnd);
     LRESULT Dispatch(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     LRESULT OwnHandling(Message& m);
     void Register(HWND hwnd);
@@ -237,7 +241,9 @@ private:
     bool tabStop_ = false;
     Font font_;
     bool parentFont_ = true;
-    FontHandle fontHandle_;
+    // Shared with the parent while both have the same font: a form's
+    // controls use one font object.
+    std::shared_ptr<FontHandle> fontHandle_;
     Color color_ = clBtnFace;
     BrushHandle brush_;
     int busy_ = 0;

@@ -13,6 +13,9 @@ namespace detail {
 extern Control* creatingChild;
 extern UINT_PTR creatingId;
 
+// A native window's own procedure, which the layer's stands in front of.
+LRESULT CallNativeProcedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
 } // namespace detail
 
 } // namespace classlib

@@ -62,10 +62,16 @@ void Control::ApplyFont()
 {
     if (!handle_)
         return;
-    FontHandle fresh = CreateFontHandle(font_);
-    SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(fresh.Get()), TRUE);
+    std::shared_ptr<FontHandle> fresh;
+    if (parent_ && parent_->fontHandle_ && parent_->font_ == font_)
+        fresh = parent_->fontHandle_;
+    else
+        fresh = std::make_shared<FontHandle>(CreateFontHandle(font_));
+    // A window not on the screen yet is painted whole when it comes.
+    const BOOL redraw = IsWindowVisible(handle_);
+    SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(fresh->Get()), redraw);
     for (HWND inner : innerWindows_)
-        SendMessageW(inner, WM_SETFONT, reinterpret_cast<WPARAM>(fresh.Get()), TRUE);
+        SendMessageW(inner, WM_SETFONT, reinterpret_cast<WPARAM>(fresh->Get()), redraw);
     fontHandle_ = std::move(fresh);   // the old font goes only after the window let go of it
     FontChanged();
     Invalidate();
@@ -73,7 +79,8 @@ void Control::ApplyFont()
 
 void Control::Invalidate()
 {
-    if (handle_)
+    // A hidden window is painted whole when it is shown.
+    if (handle_ && IsWindowVisible(handle_))
         InvalidateRect(handle_, nullptr, TRUE);
 }
 

@@ -52,6 +52,11 @@ int Control::ClientHeight() const
 
 void Control::PlaceWindow(int left, int top, int width, int height)
 {
+    // A window already in its place is not moved again (as after its creation).
+    const RECT r = WindowRectInParent(handle_);
+    if (r.left == left && r.top == top && r.right - r.left == std::max(width, 0) &&
+        r.bottom - r.top == std::max(height, 0))
+        return;
     SetWindowPos(handle_, nullptr, left, top, std::max(width, 0), std::max(height, 0),
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }

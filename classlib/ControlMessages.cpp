@@ -94,7 +94,7 @@ Control::WindowProcedure Control::GetWindowProcedure()
 LRESULT Control::DefaultHandler(Message& m)
 {
     if (native_ || m.hwnd != handle_)
-        return DefSubclassProc(m.hwnd, m.msg, m.wParam, m.lParam);
+        return detail::CallNativeProcedure(m.hwnd, m.msg, m.wParam, m.lParam);
     return DefWindowProcW(m.hwnd, m.msg, m.wParam, m.lParam);
 }
 

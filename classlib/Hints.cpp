@@ -66,12 +66,16 @@ bool DropDownListOpen()
 
 Hints::~Hints()
 {
+    alive_.reset();
+    for (Control* control : watched_)
+        control->RemoveFreeNotification(this);
     for (HWND parent : parents_) {
-        if (IsWindow(parent))
+        if (IsWindow(parent) && !Control::FromHandle(parent))
             RemoveWindowSubclass(parent, ParentProc, reinterpret_cast<UINT_PTR>(this));
     }
     if (tips_) {
-        RemoveWindowSubclass(tips_, TipProc, reinterpret_cast<UINT_PTR>(this));
+        SetWindowLongPtrW(tips_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(tipProc_));
+        SetWindowLongPtrW(tips_, GWLP_USERDATA, 0);
         DestroyWindow(tips_);
     }
 }
@@ -86,7 +90,8 @@ void Hints::Create(Control& form)
         return;
     // Multi-line hints break at their CR LF only.
     SendMessageW(tips_, TTM_SETMAXTIPWIDTH, 0, 600);
-    SetWindowSubclass(tips_, TipProc, reinterpret_cast<UINT_PTR>(this), reinterpret_cast<DWORD_PTR>(this));
+    SetWindowLongPtrW(tips_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    tipProc_ = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(tips_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(TipProc)));
 }
 
 void Hints::SetHint(Control& control, const std::wstring& text)
@@ -100,7 +105,7 @@ void Hints::SetHint(Control& control, const std::wstring& text)
         return;
     TTTOOLINFOW info{};
     info.cbSize = sizeof info;
-    info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    info.uFlags = TTF_IDISHWND;
     info.hwnd = owner_;
     info.uId = reinterpret_cast<UINT_PTR>(window);
     info.lpszText = texts_[window].data();
@@ -111,6 +116,7 @@ void Hints::SetHint(Control& control, const std::wstring& text)
         SendMessageW(tips_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&info));
     } else {
         SendMessageW(tips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+        Watch(control);
         WatchParent(GetParent(window));
     }
 }
@@ -125,7 +131,26 @@ void Hints::WatchParent(HWND parent)
 {
     if (!parent || !parents_.insert(parent).second)
         return;
-    SetWindowSubclass(parent, ParentProc, reinterpret_cast<UINT_PTR>(this), reinterpret_cast<DWORD_PTR>(this));
+    if (Control* control = Control::FromHandle(parent); control && control->Handle() == parent)
+        Watch(*control);
+    else
+        SetWindowSubclass(parent, ParentProc, reinterpret_cast<UINT_PTR>(this), reinterpret_cast<DWORD_PTR>(this));
+}
+
+void Hints::Watch(Control& control)
+{
+    if (!watched_.insert(&control).second)
+        return;
+    control.FreeNotification(this, [this, &control] { watched_.erase(&control); });
+    std::weak_ptr<Hints*> alive = alive_;
+    Control::WindowProcedure kept = control.GetWindowProcedure();
+    control.SetWindowProcedure([alive, kept, &control](Message& m) {
+        if (IsMouseMessage(m.msg) && m.hwnd == control.Handle()) {
+            if (std::shared_ptr<Hints*> hints = alive.lock(); hints && (*hints)->tips_)
+                (*hints)->RelayFromParent(m.hwnd, m.msg, m.wParam, m.lParam);
+        }
+        return kept(m);
+    });
 }
 
 HWND Hints::DisabledToolAt(HWND parent, POINT clientPoint) const
@@ -185,18 +210,18 @@ LRESULT CALLBACK Hints::ParentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
     return DefSubclassProc(hwnd, msg, wParam, lParam);
 }
 
-LRESULT CALLBACK Hints::TipProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR refData)
+LRESULT CALLBACK Hints::TipProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
+    auto* self = reinterpret_cast<Hints*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     try {
         // The tip asks which window lies under the mouse before it shows
         // and while it stays.
-        if (msg == TTM_WINDOWFROMPOINT && lParam)
-            return reinterpret_cast<LRESULT>(
-                reinterpret_cast<Hints*>(refData)->WindowFromPoint(*reinterpret_cast<POINT*>(lParam)));
+        if (msg == TTM_WINDOWFROMPOINT && lParam && self)
+            return reinterpret_cast<LRESULT>(self->WindowFromPoint(*reinterpret_cast<POINT*>(lParam)));
     } catch (...) {
         App().HandleException(std::current_exception());
     }
-    return DefSubclassProc(hwnd, msg, wParam, lParam);
+    return CallWindowProcW(self ? self->tipProc_ : DefWindowProcW, hwnd, msg, wParam, lParam);
 }
 
 } // namespace classlib

@@ -11,6 +11,7 @@
 #include "classlib/Control.h"
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -32,18 +33,28 @@ public:
 private:
     static LRESULT CALLBACK ParentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                        DWORD_PTR refData);
-    static LRESULT CALLBACK TipProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                    DWORD_PTR refData);
+    // In front of the tip window's own procedure (kept in tipProc_), without
+    // a subclass looked up by window property on every message.
+    static LRESULT CALLBACK TipProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     void WatchParent(HWND parent);
+    // Hands the mouse messages of a window of the layer to the tip through
+    // the layer's own dispatch; a subclass of the system's would cost a
+    // look-up of a window property on every message the window gets.
+    void Watch(Control& control);
     // The disabled hinted control of `parent` under a point of its client area.
     HWND DisabledToolAt(HWND parent, POINT clientPoint) const;
     void RelayFromParent(HWND parent, UINT msg, WPARAM wParam, LPARAM lParam);
     HWND WindowFromPoint(POINT screenPoint) const;
 
     HWND tips_ = nullptr;
+    WNDPROC tipProc_ = nullptr;
     HWND owner_ = nullptr;
     std::map<HWND, std::wstring> texts_;
     std::set<HWND> parents_;
+    // The windows of the layer that hand their mouse messages on; their
+    // procedures pass messages straight on once this object is gone.
+    std::set<Control*> watched_;
+    std::shared_ptr<Hints*> alive_ = std::make_shared<Hints*>(this);
 };
 
 // A drop-down list of this thread is open (a combo box's list).

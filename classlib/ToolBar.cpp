@@ -117,9 +117,30 @@ ToolButton& ToolBar::AddButton(const std::wstring& caption, int imageIndex, Tool
     if (autoSize_)
         b.fsStyle |= BTNS_AUTOSIZE;
     b.iString = reinterpret_cast<INT_PTR>(buttons_.back()->caption_.c_str());
-    SendMessageW(Handle(), TB_ADDBUTTONSW, 1, reinterpret_cast<LPARAM>(&b));
-    FitHeight();
+    AddNative(b);
     return *buttons_.back();
+}
+
+void ToolBar::AddNative(const TBBUTTON& button)
+{
+    if (updating_ > 0) {
+        pending_.push_back(button);
+        return;
+    }
+    SendMessageW(Handle(), TB_ADDBUTTONSW, 1, reinterpret_cast<LPARAM>(&button));
+    FitHeight();
+}
+
+void ToolBar::EndUpdate()
+{
+    if (updating_ == 0 || --updating_ > 0)
+        return;
+    if (!pending_.empty()) {
+        const std::vector<TBBUTTON> added = std::move(pending_);
+        pending_.clear();
+        SendMessageW(Handle(), TB_ADDBUTTONSW, added.size(), reinterpret_cast<LPARAM>(added.data()));
+    }
+    FitHeight();
 }
 
 ToolButton& ToolBar::AddSeparator(int width)
@@ -131,8 +152,7 @@ ToolButton& ToolBar::AddSeparator(int width)
     b.idCommand = id;
     b.fsState = TBSTATE_ENABLED;
     b.fsStyle = BTNS_SEP;
-    SendMessageW(Handle(), TB_ADDBUTTONSW, 1, reinterpret_cast<LPARAM>(&b));
-    FitHeight();
+    AddNative(b);
     return *buttons_.back();
 }
 
@@ -236,8 +256,13 @@ int ToolBar::RowsHeight() const
 
 void ToolBar::PlaceWindow(int left, int top, int width, int height)
 {
+    // The rows follow the width alone: a move, or the parent's layout giving
+    // the bar its own size again, keeps them (laying them out measures every
+    // button anew).
+    const bool sized = Handle() && width == Width() && height == Height();
     Control::PlaceWindow(left, top, width, height);
-    FitHeight();
+    if (!sized)
+        FitHeight();
 }
 
 void ToolBar::PlaceRows()
@@ -275,7 +300,7 @@ void ToolBar::PlaceRows()
 
 void ToolBar::FitHeight()
 {
-    if (fitting_ || !Handle())
+    if (fitting_ || updating_ > 0 || !Handle())
         return;
     fitting_ = true;
     if (autoSize_) {

@@ -80,6 +80,12 @@ public:
     // lives as long as the tool bar.
     ToolButton& AddButton(const std::wstring& caption, int imageIndex, ToolButtonStyle style = ToolButtonStyle::Button);
     ToolButton& AddSeparator(int width);
+    // Between these, buttons added are handed to the native bar all at once
+    // and the rows are laid out once, at EndUpdate: the bar measures every
+    // button again at each addition and layout. Until then the new buttons
+    // are not on the bar (set their look after EndUpdate).
+    void BeginUpdate() { ++updating_; }
+    void EndUpdate();
     int ButtonCount() const { return static_cast<int>(buttons_.size()); }
     ToolButton& Button(int index) { return *buttons_[static_cast<size_t>(index)]; }
     // The button's rectangle in the tool bar's client area.
@@ -107,7 +113,10 @@ private:
     void FitHeight();
     void PlaceRows();
     int IndexOf(int id) const;
+    void AddNative(const TBBUTTON& button);
     std::vector<std::unique_ptr<ToolButton>> buttons_;
+    int updating_ = 0;
+    std::vector<TBBUTTON> pending_;
     int nextId_ = 1;
     int buttonWidth_ = 23;
     int buttonHeight_ = 22;

@@ -51,7 +51,8 @@ TKovrinAddWizForm::TKovrinAddWizForm()
             .borderIcons = 0,
             .position = FormPosition::MainFormCenter})
 {
-    SetFont({.name = L"MS UI Gothic", .height = -12});
+    // The menu's face from the start: every control is made in its final font.
+    SetFont({.name = MenuFontName(), .height = -12});
 
     // The sibling-tool bar across the top, with its menus.
     CreateToolBar();
@@ -287,7 +288,6 @@ void TKovrinAddWizForm::SetHints()
 void TKovrinAddWizForm::FormCreate()
 {
     EntryFields& e = EntryBuffer;
-    SetFontName(MenuFontName());
     SetHints();
     EnableToolButtons();
 
@@ -322,13 +322,17 @@ void TKovrinAddWizForm::FormCreate()
         RBStartTime2.SetChecked(true);
     CHKStartWaitSWClick();
 
+    FIconShown = false;
     TXTTitle.SetText(e.Title);
     TXTExe.SetText(e.Command);
     TXTOpt.SetText(e.Option);
     TXTWork.SetText(e.Work);
 
     ShowPosSize();
-    ShowEntryIcon();
+    // The program's change handler has shown the entry's icon already,
+    // unless the program stayed empty.
+    if (!FIconShown || FShownIconFile != e.IconFile || FShownIconIndex != e.IconIndex)
+        ShowEntryIcon();
     UpdateExecuteButtons();
 
     const bool importing = ImportMode;

@@ -263,6 +263,10 @@ private:
 
     bool FOk = false;
     int MModalResult = 0;
+    // The icon the image shows, so that the creation reads it only once.
+    bool FIconShown = false;
+    std::wstring FShownIconFile;
+    int FShownIconIndex = 0;
     bool FIconFormShow = false;
 
     // (sibling-tool bar state)

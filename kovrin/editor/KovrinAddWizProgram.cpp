@@ -167,6 +167,9 @@ void TKovrinAddWizForm::ShowEntryIcon()
     }
     EditIcoFile.SetText(e.IconFile);
     EditIcoIdx.SetText(std::to_wstring(e.IconIndex));
+    FIconShown = true;
+    FShownIconFile = e.IconFile;
+    FShownIconIndex = e.IconIndex;
 }
 
 void TKovrinAddWizForm::BtnIconClick()

@@ -7,6 +7,8 @@
 #include "classlib/Graphics.h"
 #include "classlib/Handles.h"
 
+#include <commctrl.h>
+
 #include <cmath>
 #include <functional>
 #include <map>
@@ -259,19 +261,46 @@ HICON MakeIcon(const Picture& picture, int width, int height)
 
 void AddToolBarPictures(ImageList& images)
 {
-    // Drawn once per size for the whole run: each showing of the dialog
-    // makes its list from copies instead of drawing them again.
-    static std::map<std::pair<int, int>, std::vector<IconHandle>> drawn;
-    std::vector<IconHandle>& icons = drawn[{images.Width(), images.Height()}];
-    if (icons.empty()) {
+    // Drawn once per size for the whole run, side by side in one picture
+    // and one mask: each showing of the dialog hands them to its list in one
+    // call (an icon per picture would cost a user handle and a copy each).
+    struct Strip {
+        BitmapHandle colour;
+        BitmapHandle mask;
+    };
+    static std::map<std::pair<int, int>, Strip> drawn;
+    const int width = images.Width(), height = images.Height();
+    Strip& strip = drawn[{width, height}];
+    if (!strip.colour) {
         const std::vector<Picture> pictures = Pictures();
-        std::vector<IconHandle> made(pictures.size());
-        for (size_t i = 0; i < pictures.size(); ++i)
-            made[i].Reset(MakeIcon(pictures[i], images.Width(), images.Height()));
-        icons.swap(made);
+        const int count = static_cast<int>(pictures.size());
+        BITMAPINFO info{};
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), width * count, -height, 1, 32, BI_RGB};
+        void* bits = nullptr;
+        Strip made{BitmapHandle(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0)),
+                   BitmapHandle(CreateBitmap(width * count, height, 1, 1, nullptr))};
+        struct MemoryDc {
+            HDC dc = CreateCompatibleDC(nullptr);
+            ~MemoryDc() { DeleteDC(dc); }
+        } target, source;
+        for (int i = 0; i < count; ++i) {
+            IconHandle icon(MakeIcon(pictures[static_cast<size_t>(i)], width, height));
+            ICONINFO parts{};
+            if (!icon || !GetIconInfo(icon.Get(), &parts))
+                continue;
+            BitmapHandle colour(parts.hbmColor), mask(parts.hbmMask);
+            for (auto [from, to] : {std::pair{colour.Get(), made.colour.Get()}, std::pair{mask.Get(), made.mask.Get()}}) {
+                HGDIOBJ oldTarget = SelectObject(target.dc, to);
+                HGDIOBJ oldSource = SelectObject(source.dc, from);
+                BitBlt(target.dc, i * width, 0, width, height, source.dc, 0, 0, SRCCOPY);
+                SelectObject(source.dc, oldSource);
+                SelectObject(target.dc, oldTarget);
+            }
+        }
+        GdiFlush();
+        strip = std::move(made);
     }
-    for (const IconHandle& icon : icons)
-        images.AddIcon(icon.Get());
+    ImageList_Add(images.Handle(), strip.colour.Get(), strip.mask.Get());
 }
 
 } // namespace KovrinAddWiz

@@ -127,6 +127,7 @@ void TKovrinAddWizForm::CreateToolBar()
         {&TBVarnel, L"Varnel", PicVarnel, nullptr, &TKovrinAddWizForm::TBVarnelClick},
         {&TBPellis, L"Pellis", PicPellis, &PPPellis, &TKovrinAddWizForm::TBPellisClick},
     };
+    KovrinToolBar.BeginUpdate();
     for (const auto& b : buttons) {
         ToolButton& button = KovrinToolBar.AddButton(
             b.caption, b.picture, b.menu ? ToolButtonStyle::DropDown : ToolButtonStyle::Button);
@@ -138,6 +139,7 @@ void TKovrinAddWizForm::CreateToolBar()
     ToolButton1 = &KovrinToolBar.AddSeparator(8);
     TBKestro = &KovrinToolBar.AddButton(L"Kestro", PicKestro);
     TBKestro->OnClick = [this] { TBKestroClick(); };
+    KovrinToolBar.EndUpdate();
 
     const struct {
         MenuItem* item;

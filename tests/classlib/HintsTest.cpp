@@ -14,6 +14,7 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 using namespace classlib;
@@ -168,6 +169,30 @@ TEST_F(GreyHints, AHintGoesAwayWhenADropDownListOpens)
     HoverOverFace(form.Pos);
     EXPECT_TRUE(test::PumpUntil([&] { return test::ShownTipText() == hint; }, 5000))
         << "the closed list's control shows no hint";
+}
+
+// The hints of a form may go before its controls (a form's members go in
+// reverse order): the controls then go on getting the mouse and their clicks
+// with nothing of the hints left in their way.
+TEST(Hints, ControlsWorkOnAfterTheirHintsAreGone)
+{
+    Form form({.caption = L"ヒントの後", .left = 300, .top = 300, .clientWidth = 300, .clientHeight = 90});
+    Button button;
+    button.Create(form, {.left = 150, .top = 10, .width = 100, .height = 25, .text = L"ボタン"});
+    int clicks = 0;
+    button.OnClick = [&] { ++clicks; };
+    {
+        auto tips = std::make_unique<Hints>();
+        tips->Create(form);
+        tips->SetHint(button, L"スキップ [Q]");
+    }
+    form.Show();
+    SetForegroundWindow(form.Handle());
+    ASSERT_TRUE(test::PumpUntil([&] { return GetForegroundWindow() == form.Handle(); }, 5000))
+        << "the form did not come to the front within 5 s";
+    test::ClickAt(button.Handle());
+    EXPECT_TRUE(test::PumpUntil([&] { return clicks == 1; }, 5000)) << "the click on the button did not arrive";
+    form.Hide();
 }
 
 } // namespace

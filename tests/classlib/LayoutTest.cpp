@@ -5,6 +5,8 @@
 #include "classlib/Label.h"
 #include "classlib/Panel.h"
 
+#include "support/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -174,6 +176,31 @@ TEST(Layout, ChildrenFollowTheFormsFontUntilTheyHaveTheirOwn)
     EXPECT_EQ(form.Ok.GetFont().name, L"Tahoma");
     EXPECT_NE(form.Fixed.GetFont().name, L"Tahoma");
     EXPECT_EQ(form.Fixed.GetFont().Size(), 14);
+}
+
+// The controls that follow their form's font use the form's own font object,
+// also after the form's font changes; one with a font of its own keeps it.
+TEST(Layout, FollowersUseTheFormsOwnFontObject)
+{
+    AlignedForm form;
+    form.Fixed.SetFontSize(14);
+    for (const wchar_t* name : {L"Tahoma", L"MS UI Gothic"}) {
+        SCOPED_TRACE(test::WideToUtf8(name));
+        form.SetFontName(name);
+        const HFONT shared = form.GetFontHandle();
+        LOGFONTW face{};
+        ASSERT_GT(GetObjectW(shared, sizeof face, &face), 0) << "the form's font object is gone";
+        EXPECT_EQ(std::wstring(face.lfFaceName), name);
+        for (Control* c : {static_cast<Control*>(&form.Ok), static_cast<Control*>(&form.Del),
+                           static_cast<Control*>(&form.Buttons), static_cast<Control*>(&form.Rest)})
+            EXPECT_EQ(c->GetFontHandle(), shared) << test::WideToUtf8(c->Text());
+        for (Button* b : {&form.Ok, &form.Del})
+            EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(b->Handle(), WM_GETFONT, 0, 0)), shared)
+                << test::WideToUtf8(b->Text()) << " draws with another font";
+        EXPECT_NE(form.Fixed.GetFontHandle(), shared);
+        EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(form.Fixed.Handle(), WM_GETFONT, 0, 0)),
+                  form.Fixed.GetFontHandle());
+    }
 }
 
 } // namespace

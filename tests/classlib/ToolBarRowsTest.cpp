@@ -192,4 +192,49 @@ TEST(ToolBarRows, ASmallerPaddingNarrowsTheButtonsButKeepsTheirCaptions)
     EXPECT_GE(WidthOf(tight.ButtonRect(0)), 16 + text.cx) << "the caption no longer fits beside the picture";
 }
 
+// Buttons added between BeginUpdate and EndUpdate come onto the bar at once
+// and are laid out exactly as the same buttons added one by one: the same
+// rectangles (rows broken where a button ends its row) and the same height.
+TEST(ToolBarRows, ButtonsAddedInOneUpdateLieAsWhenAddedOneByOne)
+{
+    struct Bars : Form {
+        ImageList Pictures{16, 16};
+        ToolBar Single, Batch;
+        Bars() : Form({.caption = L"Bars", .clientWidth = 260, .clientHeight = 300})
+        {
+            HICON icon = CopyIcon(LoadIconW(nullptr, IDI_APPLICATION));
+            Pictures.AddIcon(icon);
+            DestroyIcon(icon);
+            for (ToolBar* bar : {&Single, &Batch})
+                bar->Create(*this, {.buttonWidth = 100, .buttonHeight = 30, .images = &Pictures, .list = true,
+                                    .autoSize = true, .edgeBorders = true, .padding = 4});
+            Fill(Single);
+            Batch.BeginUpdate();
+            Fill(Batch);
+            EXPECT_EQ(SendMessageW(Batch.Handle(), TB_BUTTONCOUNT, 0, 0), 0) << "a button came before EndUpdate";
+            Batch.EndUpdate();
+        }
+        static void Fill(ToolBar& bar)
+        {
+            for (const wchar_t* caption : {L"Haltrix", L"Glintora", L"Swattle", L"Dozary", L"Lockwen"})
+                bar.AddButton(caption, 0, ToolButtonStyle::DropDown);
+            bar.Button(1).SetWrap(true);
+            bar.AddSeparator(8);
+            bar.AddButton(L"Kestro", 0);
+        }
+    } form;
+    form.Show();
+    ASSERT_EQ(form.Batch.ButtonCount(), form.Single.ButtonCount());
+    EXPECT_EQ(SendMessageW(form.Batch.Handle(), TB_BUTTONCOUNT, 0, 0), form.Single.ButtonCount());
+    for (int i = 0; i < form.Single.ButtonCount(); ++i) {
+        const RECT one = form.Single.ButtonRect(i), batch = form.Batch.ButtonRect(i);
+        EXPECT_TRUE(EqualRect(&one, &batch)) << "button " << i << ": " << batch.left << "," << batch.top << " - "
+                                             << batch.right << "," << batch.bottom << " instead of " << one.left
+                                             << "," << one.top << " - " << one.right << "," << one.bottom;
+    }
+    EXPECT_GT(form.Single.ButtonRect(2).top, form.Single.ButtonRect(1).top) << "the wrap broke no row";
+    EXPECT_EQ(form.Batch.Height(), form.Single.Height());
+    form.Hide();
+}
+
 } // namespace
