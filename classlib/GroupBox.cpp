@@ -2,6 +2,7 @@
 
 #include "classlib/Caption.h"
 #include "classlib/PaintDC.h"
+#include "classlib/TextMeasure.h"
 
 #include <algorithm>
 
@@ -39,13 +40,7 @@ bool GroupBox::FocusFirstChild()
 
 int GroupBox::CaptionHeight() const
 {
-    HDC dc = GetDC(Handle());
-    HGDIOBJ old = SelectObject(dc, GetFontHandle());
-    TEXTMETRICW tm{};
-    GetTextMetricsW(dc, &tm);
-    SelectObject(dc, old);
-    ReleaseDC(Handle(), dc);
-    return tm.tmHeight;
+    return TextMeasure(Handle(), GetFontHandle()).LineHeight();
 }
 
 RECT GroupBox::AlignArea()

@@ -1,5 +1,7 @@
 #include "classlib/RadioGroup.h"
 
+#include "classlib/TextMeasure.h"
+
 #include <algorithm>
 
 namespace classlib {
@@ -128,13 +130,7 @@ void RadioGroup::Arrange()
     const int columnWidth = (area.right - area.left) / columns_;
     const int rowHeight = std::max(1, static_cast<int>(area.bottom - area.top) / rows);
     // Each button is as high as one line of text, centred in its row.
-    HDC dc = GetDC(Handle());
-    HGDIOBJ old = SelectObject(dc, GetFontHandle());
-    TEXTMETRICW tm{};
-    GetTextMetricsW(dc, &tm);
-    SelectObject(dc, old);
-    ReleaseDC(Handle(), dc);
-    const int buttonHeight = std::min(rowHeight, static_cast<int>(tm.tmHeight) + 4);
+    const int buttonHeight = std::min(rowHeight, TextMeasure(Handle(), GetFontHandle()).LineHeight() + 4);
     for (int i = 0; i < Count(); ++i) {
         const int column = i / rows;
         const int row = i % rows;

@@ -2,9 +2,13 @@
 
 namespace classlib {
 
-TextMeasure::TextMeasure(HWND window) : window_(window), dc_(GetDC(window))
+TextMeasure::TextMeasure(HWND window)
+    : TextMeasure(window, reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0)))
 {
-    HFONT font = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
+}
+
+TextMeasure::TextMeasure(HWND window, HFONT font) : window_(window), dc_(GetDC(window))
+{
     if (dc_ && font)
         oldFont_ = SelectObject(dc_, font);
 }
@@ -24,6 +28,14 @@ int TextMeasure::Width(const std::wstring& text) const
     if (!dc_ || !GetTextExtentPoint32W(dc_, text.c_str(), static_cast<int>(text.size()), &size))
         return 0;
     return size.cx;
+}
+
+int TextMeasure::LineHeight() const
+{
+    TEXTMETRICW tm{};
+    if (!dc_ || !GetTextMetricsW(dc_, &tm))
+        return 0;
+    return tm.tmHeight;
 }
 
 } // namespace classlib

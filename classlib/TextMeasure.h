@@ -1,5 +1,6 @@
-// Widths of one-line texts as a window draws them: a device context of the
-// window with its font selected, both given back on every way out.
+// Widths and the line height of one-line texts as a window draws them: a
+// device context of the window with its font selected, both given back on
+// every way out.
 #pragma once
 
 #include <windows.h>
@@ -12,6 +13,8 @@ class TextMeasure {
 public:
     // Measures in the window's own font (WM_GETFONT).
     explicit TextMeasure(HWND window);
+    // Measures in the given font (none: the context's own).
+    TextMeasure(HWND window, HFONT font);
     ~TextMeasure();
     TextMeasure(const TextMeasure&) = delete;
     TextMeasure& operator=(const TextMeasure&) = delete;
@@ -20,6 +23,8 @@ public:
     bool Ready() const { return dc_ != nullptr; }
     // The text's width in pixels; 0 when not ready.
     int Width(const std::wstring& text) const;
+    // The height of a line of text in pixels; 0 when not ready.
+    int LineHeight() const;
 
 private:
     HWND window_;
