@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <vector>
@@ -153,7 +154,8 @@ std::string Utf16LeBom(const std::wstring& text)
 
 std::wstring Quote(const std::wstring& s) { return L"\"" + s + L"\""; }
 
-Child::Child(Child&& other) noexcept : process_(other.process_), pid_(other.pid_)
+Child::Child(Child&& other) noexcept
+    : process_(other.process_), pid_(other.pid_), startError_(other.startError_)
 {
     other.process_ = nullptr;
     other.pid_ = 0;
@@ -165,6 +167,7 @@ Child& Child::operator=(Child&& other) noexcept
         Kill();
         process_ = other.process_;
         pid_ = other.pid_;
+        startError_ = other.startError_;
         other.process_ = nullptr;
         other.pid_ = 0;
     }
@@ -207,15 +210,26 @@ Child Child::Start(const std::wstring& commandLine, const std::wstring& folder,
     STARTUPINFOW si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
-    std::wstring cmd = commandLine;
     std::wstring env = extraEnv.empty() ? std::wstring() : EnvironmentWith(extraEnv);
-    if (CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT,
-                       env.empty() ? nullptr : env.data(), folder.empty() ? nullptr : folder.c_str(), &si,
-                       &pi)) {
-        CloseHandle(pi.hThread);
-        child.process_ = pi.hProcess;
-        child.pid_ = pi.dwProcessId;
-        RememberChild(pi.hProcess);
+    // A loaded Wine now and then refuses a process start that works a moment
+    // later; the tests are about the started program, not about that.
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        std::wstring cmd = commandLine;
+        if (CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT,
+                           env.empty() ? nullptr : env.data(), folder.empty() ? nullptr : folder.c_str(), &si,
+                           &pi)) {
+            CloseHandle(pi.hThread);
+            child.process_ = pi.hProcess;
+            child.pid_ = pi.dwProcessId;
+            child.startError_ = 0;
+            RememberChild(pi.hProcess);
+            break;
+        }
+        child.startError_ = GetLastError();
+        std::fprintf(stderr, "process start refused (error %lu, attempt %d): %s\n", child.startError_, attempt,
+                     WideToUtf8(commandLine).c_str());
+        if (attempt < 3)
+            Sleep(200); // a retry after a refused start: nothing to wait on
     }
     return child;
 }
@@ -255,7 +269,8 @@ DWORD RunToExit(const std::wstring& commandLine, DWORD timeoutMs,
                 const std::map<std::wstring, std::wstring>& extraEnv, std::source_location where)
 {
     Child child = Child::Start(commandLine, L"", extraEnv);
-    EXPECT_TRUE(child.Started()) << "could not start: " << WideToUtf8(commandLine);
+    EXPECT_TRUE(child.Started()) << "could not start (error " << child.StartError()
+                                 << "): " << WideToUtf8(commandLine);
     DWORD code = child.WaitExit(timeoutMs, where);
     EXPECT_NE(code, STILL_ACTIVE) << "did not end within " << timeoutMs << " ms: " << WideToUtf8(commandLine);
     return code;

@@ -62,6 +62,8 @@ public:
     static Child Start(const std::wstring& commandLine, const std::wstring& folder = L"",
                        const std::map<std::wstring, std::wstring>& extraEnv = {});
     bool Started() const { return process_ != nullptr; }
+    // Why the start failed (GetLastError of the last attempt); 0 once started.
+    DWORD StartError() const { return startError_; }
     DWORD Pid() const { return pid_; }
     HANDLE Handle() const { return process_; }
     // Exit code, or STILL_ACTIVE when it did not end in time.
@@ -71,6 +73,7 @@ public:
 private:
     HANDLE process_ = nullptr;
     DWORD pid_ = 0;
+    DWORD startError_ = 0;
 };
 
 // Runs a command line to its end; fails the test when it does not end in time.
