@@ -3,6 +3,9 @@
 // it (what listing 100 entries costs); with the program last (99 entries passed
 // over one step each); against the shell's own "cmd /c start" of the same
 // program, which is the floor each figure is printed beside with its ratio.
+// A second floor does the runner's own work with bare Win32 calls: this
+// benchmark started again as a bare runner shows a window and starts the
+// program 50 ms after the window is shown (the 1-entry file's Speed delay).
 // Run by hand: bench_runner_start.exe
 #include "common/QuenbyFiles.h"
 
@@ -75,10 +78,84 @@ double TimeToProbeStart(const std::wstring& commandLine, const std::wstring& rep
     return 1000.0 * static_cast<double>(b.QuadPart - a.QuadPart) / static_cast<double>(f.QuadPart);
 }
 
+// The bare runner's window: the program starts on the first tick of a timer
+// set as the window is shown, as the runner's step timer is.
+struct BareRunner {
+    std::wstring commandLine;
+    bool started = false;
+};
+
+LRESULT CALLBACK BareRunnerProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp)
+{
+    auto* runner = reinterpret_cast<BareRunner*>(GetWindowLongPtrW(wnd, GWLP_USERDATA));
+    switch (msg) {
+    case WM_TIMER:
+        KillTimer(wnd, 1);
+        if (runner && !runner->started) {
+            runner->started = true;
+            STARTUPINFOW si{};
+            si.cb = sizeof si;
+            PROCESS_INFORMATION pi{};
+            std::wstring cmd = runner->commandLine;
+            if (CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+                CloseHandle(pi.hThread);
+                CloseHandle(pi.hProcess);
+            }
+        }
+        return 0;
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    default:
+        return DefWindowProcW(wnd, msg, wp, lp);
+    }
+}
+
+// The bare runner: a window of the runner's size with the entry's title on
+// it, shown, then the program started 50 ms later. It stays until the
+// measuring side ends it.
+int RunBareRunner(const std::wstring& commandLine)
+{
+    BareRunner runner{commandLine};
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = BareRunnerProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    wc.lpszClassName = L"BareRunner";
+    RegisterClassW(&wc);
+    RECT r{0, 0, 547, 317};
+    const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+    AdjustWindowRect(&r, style, FALSE);
+    HWND wnd = CreateWindowExW(0, L"BareRunner", L"Kovrin", style, 311, 229, r.right - r.left, r.bottom - r.top,
+                               nullptr, nullptr, wc.hInstance, nullptr);
+    SetWindowLongPtrW(wnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&runner));
+    CreateWindowExW(0, L"STATIC", L"entry 1", WS_CHILD | WS_VISIBLE | SS_CENTER, 50, 14, 325, 25, wnd, nullptr,
+                    wc.hInstance, nullptr);
+    ShowWindow(wnd, SW_SHOWNORMAL);
+    SetTimer(wnd, 1, 50, nullptr);
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return 0;
+}
+
+const wchar_t* const BareRunnerSwitch = L"--bare-runner";
+
 } // namespace
 
-int wmain()
+int wmain(int argc, wchar_t** argv)
 {
+    // Started again as the bare runner: the rest of the command line is the
+    // program's command line.
+    if (argc >= 2 && std::wstring(argv[1]) == BareRunnerSwitch) {
+        std::wstring own = GetCommandLineW();
+        size_t at = own.find(BareRunnerSwitch);
+        return RunBareRunner(own.substr(at + std::wstring(BareRunnerSwitch).size() + 1));
+    }
+
     wchar_t tempBase[MAX_PATH];
     GetTempPathW(MAX_PATH, tempBase);
     std::wstring dir = std::wstring(tempBase) + L"kovrin-bench-" + std::to_wstring(GetCurrentProcessId()) + L"\\";
@@ -104,8 +181,12 @@ int wmain()
 
     std::wstring kovrin = Quote(Quenby::OwnFolder() + L"kovrin.exe") + L" ";
     const int rounds = 5;
-    std::vector<double> a, b, c, d;
+    wchar_t self[MAX_PATH];
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    const std::wstring bare = Quote(self) + L" " + BareRunnerSwitch + L" " + Quote(probe) + L" " + option;
+    std::vector<double> a, b, c, d, e;
     for (int i = 0; i < rounds; ++i) {
+        e.push_back(TimeToProbeStart(bare, report));
         a.push_back(TimeToProbeStart(kovrin + Quote(one), report));
         b.push_back(TimeToProbeStart(kovrin + Quote(first), report));
         c.push_back(TimeToProbeStart(kovrin + Quote(last), report));
@@ -123,6 +204,12 @@ int wmain()
     row(L"kovrin, 100 entries, program first, 99 missing:", Median(b));
     row(L"kovrin, 100 entries, 99 missing, program last:", Median(c));
     std::wprintf(L"%-48ls %8.1f  (the floor)\n", L"cmd /c start \"\" probe.exe:", floor);
+    // Beside the bare runner: what the runner itself adds to the same work.
+    const double bareFloor = Median(e);
+    std::wprintf(L"%-48ls %8.1f  floor %8.1f  x%5.2f\n", L"bare Win32 window, start 50 ms after show:", bareFloor,
+                 floor, floor > 0 ? bareFloor / floor : 0.0);
+    std::wprintf(L"%-48ls %8.1f  bare  %8.1f  x%5.2f\n", L"kovrin, 1 entry, beside the bare runner:",
+                 Median(a), bareFloor, bareFloor > 0 ? Median(a) / bareFloor : 0.0);
     for (const auto& file : {one, first, last, report})
         DeleteFileW(file.c_str());
     RemoveDirectoryW(dir.c_str());
