@@ -250,6 +250,14 @@ MemIniFile::MemIniFile(std::wstring fileName) : fileName_(std::move(fileName)), 
         Load(bytes);
 }
 
+MemIniFile::MemIniFile(std::wstring fileName, ForUpdate) : fileName_(std::move(fileName)), lock_(fileName_)
+{
+    std::string bytes;
+    fileFound_ = ReadWholeFile(fileName_, bytes, &replaceChecked_);
+    if (fileFound_)
+        Load(bytes);
+}
+
 MemIniFile::MemIniFile(FileContent content) : lock_(fileName_), fileFound_(true)
 {
     Load(content.bytes);
@@ -521,9 +529,13 @@ void MemIniFile::UpdateFile()
 {
     IniEncoding encoding = encoding_;
     const std::string bytes = Encode(Text(), encoding);
-    ReplaceWholeFile(fileName_, bytes, fileFound_ ? ExistingFile::Replace : ExistingFile::Refuse);
+    const ExistingFile existing = !fileFound_       ? ExistingFile::Refuse
+                                  : replaceChecked_ ? ExistingFile::Checked
+                                                    : ExistingFile::Replace;
+    ReplaceWholeFile(fileName_, bytes, existing);
     encoding_ = encoding;
     fileFound_ = true;
+    replaceChecked_ = false;   // a later write asks again
 }
 
 } // namespace classlib

@@ -45,6 +45,11 @@ public:
     // Reads the file; a file that does not exist reads as empty. A file that
     // exists but cannot be opened or read raises EFileError.
     explicit MemIniFile(std::wstring fileName);
+    // For an object that writes the file back at once (UpdateFile): the read
+    // also finds out whether the file can be replaced, so that the write
+    // need not open it once more to ask.
+    struct ForUpdate {};
+    MemIniFile(std::wstring fileName, ForUpdate);
     // The bytes of a file, for the constructor that reads none.
     struct FileContent {
         const std::string& bytes;
@@ -124,6 +129,7 @@ private:
     std::wstring fileName_;
     FileLock lock_;
     bool fileFound_ = false;
+    bool replaceChecked_ = false;   // the read's handle could write and delete the file
     IniEncoding encoding_ = IniEncoding::Ansi;
     // Every name and value of the lines: the file's text as read, each line
     // a range of it, followed by what the writes added. One buffer instead of

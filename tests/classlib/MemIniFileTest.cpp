@@ -541,6 +541,82 @@ TEST(MemIniFile, FailedWriteRaisesAndLeavesTheOldFileUnchanged)
     }
 }
 
+// An object made for an update reads the file with the rights the replace
+// needs where it can get them; a file that refuses them, at the read or by
+// the time of the write, is still read, and the write fails as any other.
+TEST(MemIniFile, UpdateOfAFileThatCannotBeReplacedRaisesAndLeavesTheOldFile)
+{
+    enum When { BeforeTheRead, AfterTheRead };
+    struct Case {
+        const char* name;
+        When when;
+        DWORD attributes;   // set on the file, or 0
+        DWORD sharing;      // of a handle another program holds, or ~0 for none
+    };
+    constexpr DWORD None = ~0u;
+    const Case cases[] = {
+        {"ReadOnlyBeforeTheRead", BeforeTheRead, FILE_ATTRIBUTE_READONLY, None},
+        {"ReadOnlyAfterTheRead", AfterTheRead, FILE_ATTRIBUTE_READONLY, None},
+        {"HeldWithoutDeleteSharingBeforeTheRead", BeforeTheRead, 0, FILE_SHARE_READ | FILE_SHARE_WRITE},
+        {"HeldWithoutDeleteSharingAfterTheRead", AfterTheRead, 0, FILE_SHARE_READ | FILE_SHARE_WRITE},
+    };
+    const std::string oldBytes = test::Utf16LeBom(L"[RUN]\r\nSpeed=300\r\n\r\n[Glintora]\r\nTop=5\r\n\r\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const std::wstring path = dir / L"a.kovrin";
+        ASSERT_TRUE(test::WriteBytes(path, oldBytes));
+        classlib::KernelHandle holder;
+        auto arrange = [&] {
+            if (c.attributes)
+                SetFileAttributesW(path.c_str(), c.attributes);
+            if (c.sharing != None) {
+                holder.Reset(CreateFileW(path.c_str(), GENERIC_READ, c.sharing, nullptr, OPEN_EXISTING, 0, nullptr));
+                ASSERT_TRUE(holder.Valid()) << "the other program's handle";
+            }
+        };
+        if (c.when == BeforeTheRead)
+            arrange();
+        MemIniFile ini(path, MemIniFile::ForUpdate{});
+        EXPECT_EQ(ini.ReadInteger(L"Glintora", L"Top", 0), 5) << "the file is read all the same";
+        if (c.when == AfterTheRead)
+            arrange();
+        ini.WriteInteger(L"RUN", L"Speed", 50);
+        EXPECT_THROW(ini.UpdateFile(), classlib::EFileError);
+        holder.Close();
+        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        EXPECT_EQ(test::ReadBytes(path), oldBytes);
+        EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::wstring>{L"a.kovrin"}) << "no temporary file is left";
+    }
+}
+
+// The update keeps what it did not change, creates a missing file, and a
+// second write of the same object works as the first.
+TEST(MemIniFile, UpdateKeepsOtherKeysCreatesAMissingFileAndWritesAgain)
+{
+    test::TempDir dir;
+    const std::wstring path = dir / L"a.ini";
+    ASSERT_TRUE(test::WriteBytes(path, "[S]\r\nK=old\r\nOther=kept\r\n"));
+    {
+        MemIniFile ini(path, MemIniFile::ForUpdate{});
+        ini.WriteString(L"S", L"K", L"new");
+        ini.UpdateFile();
+        EXPECT_EQ(test::ReadBytes(path), "[S]\r\nK=new\r\nOther=kept\r\n\r\n");
+        ini.WriteString(L"S", L"K", L"newer");
+        ini.UpdateFile();
+        EXPECT_EQ(test::ReadBytes(path), "[S]\r\nK=newer\r\nOther=kept\r\n\r\n");
+    }
+    const std::wstring missing = dir / L"b.ini";
+    {
+        MemIniFile ini(missing, MemIniFile::ForUpdate{});
+        EXPECT_FALSE(ini.FileFound());
+        ini.WriteString(L"S", L"K", L"v");
+        ini.UpdateFile();
+    }
+    EXPECT_EQ(test::ReadBytes(missing), "[S]\r\nK=v\r\n\r\n");
+    EXPECT_EQ(FilesIn(dir.Path()), (std::vector<std::wstring>{L"a.ini", L"b.ini"}));
+}
+
 TEST(MemIniFile, WriteIntoMissingFolderRaisesAndCreatesNothing)
 {
     test::TempDir dir;
