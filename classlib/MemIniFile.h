@@ -112,6 +112,11 @@ private:
         std::vector<Line> lines;
         // Folded key name -> its first line; built only for large sections.
         mutable std::unordered_map<std::wstring, std::size_t> firstKey;
+        // Small sections: how many key names have each shape (length and
+        // first letter; see NameShape), counted on the first look-up, and
+        // where the next search starts: the key found last.
+        mutable std::vector<unsigned char> shapes;
+        mutable std::size_t searchFrom = 0;
     };
 
     void Load(const std::string& bytes);
@@ -120,6 +125,7 @@ private:
     void AddLine(Section& section, Line line) const;
     static constexpr std::size_t NotFound = static_cast<std::size_t>(-1);
     std::size_t FindLine(const Section& section, std::wstring_view key) const;
+    void CountShapes(const Section& section) const;
     std::size_t FindSection(std::wstring_view name) const;
     const Line* FindKey(std::wstring_view section, std::wstring_view key) const;
     std::wstring_view View(Span span) const { return {store_.data() + span.start, span.length}; }

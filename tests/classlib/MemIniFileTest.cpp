@@ -253,6 +253,32 @@ TEST(MemIniFile, LargeSectionsFollowTheSameKeyRules)
     EXPECT_EQ(ini.Text(), expected + L"New=added\r\n\r\n");
 }
 
+// Whatever order the keys are asked for in, a name that stands twice reads
+// its first line, its letter case folded beyond ASCII too.
+TEST(MemIniFile, RepeatedNamesReadTheirFirstLineInAnyOrderOfReads)
+{
+    struct Case {
+        const char* name;
+        std::wstring content;
+        std::vector<std::pair<std::wstring, std::wstring>> reads;   // key, value expected
+    };
+    const Case cases[] = {
+        {"AsciiCase", L"[P]\r\nA=1\r\nB=2\r\na=3\r\n", {{L"B", L"2"}, {L"a", L"1"}, {L"B", L"2"}, {L"A", L"1"}}},
+        {"BeyondAscii", L"[P]\r\nä=1\r\nB=2\r\nÄ=3\r\n", {{L"B", L"2"}, {L"Ä", L"1"}, {L"ä", L"1"}}},
+        {"AfterTheLastKey", L"[P]\r\nK=1\r\nX=2\r\nY=3\r\nk=4\r\n",
+         {{L"Y", L"3"}, {L"k", L"1"}, {L"X", L"2"}, {L"K", L"1"}}},
+        {"InFileOrder", L"[P]\r\nA=1\r\nB=2\r\nC=3\r\n", {{L"A", L"1"}, {L"B", L"2"}, {L"C", L"3"}, {L"A", L"1"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string bytes = test::Utf16LeBom(c.content);
+        MemIniFile ini(MemIniFile::FileContent{bytes});
+        for (const auto& [key, value] : c.reads)
+            EXPECT_EQ(ini.ReadString(L"P", key, L"<none>"), value) << "key " << testing::PrintToString(key);
+        EXPECT_EQ(ini.ReadString(L"P", L"Missing", L"<none>"), L"<none>");
+    }
+}
+
 TEST(MemIniFile, NewFileIsWrittenInAnsiWithCrLf)
 {
     ASSERT_EQ(GetACP(), 932u) << "the tests run under the Japanese locale (code page 932)";
