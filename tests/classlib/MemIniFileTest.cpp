@@ -87,6 +87,13 @@ TEST(MemIniFile, ParsesIntegersInDecimalAndHexadecimalOnly)
         {L"2147483647", true, 2147483647},
         {L"-2147483648", true, -2147483647 - 1},
         {L"007", true, 7},
+        {L"999999999", true, 999999999},
+        {L"-999999999", true, -999999999},
+        {L"1000000000", true, 1000000000},
+        {L"-0", true, 0},
+        {L"--5", false, 0},
+        {L"-+5", false, 0},
+        {L"5-", false, 0},
         {L"2147483648", false, 0},
         {L"$100000000", false, 0},
         {L"", false, 0},
@@ -107,6 +114,14 @@ TEST(MemIniFile, ParsesIntegersInDecimalAndHexadecimalOnly)
         if (c.isNumber) {
             EXPECT_EQ(value, c.value) << "text: " << test::WideToUtf8(c.text);
         }
+        // A value in a file reads the same (blanks at its ends are no part of it).
+        const std::wstring text = c.text;
+        if (!text.empty() && (text.front() == L' ' || text.back() == L' '))
+            continue;
+        const std::string bytes = test::Utf16LeBom(L"[S]\r\nK=" + text + L"\r\n");
+        const MemIniFile ini(MemIniFile::FileContent{bytes});
+        EXPECT_EQ(ini.ReadInteger(L"S", L"K", 12345), c.isNumber ? c.value : 12345)
+            << "value: " << test::WideToUtf8(c.text);
     }
 }
 
