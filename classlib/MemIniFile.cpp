@@ -240,12 +240,48 @@ std::string Encode(const std::wstring& text, IniEncoding& encoding)
 
 } // namespace
 
+namespace {
+
+// Two names that are one name have one shape: their length and their first
+// letter in upper case. A name that starts beyond ASCII has no shape (-1):
+// its letter case may fold onto an ASCII letter.
+constexpr std::size_t ShapeCount = 64;
+int NameShape(std::wstring_view name)
+{
+    wchar_t first = name.empty() ? L'\0' : name[0];
+    if (first >= 0x80)
+        return -1;
+    if (first >= L'a' && first <= L'z')
+        first = static_cast<wchar_t>(first - L'a' + L'A');
+    return static_cast<int>((name.size() * 31 + first) % (ShapeCount - 1));
+}
+
+constexpr std::size_t NoShape = ShapeCount - 1;   // the count of names without one
+
+void CountShape(std::vector<unsigned char>& shapes, std::wstring_view name)
+{
+    const int shape = NameShape(name);
+    unsigned char& count = shapes[shape < 0 ? NoShape : static_cast<std::size_t>(shape)];
+    if (count < 255)
+        ++count;
+}
+
+} // namespace
+
 // ---- MemIniFile ------------------------------------------------------------
 
 MemIniFile::MemIniFile(std::wstring fileName) : fileName_(std::move(fileName)), lock_(fileName_)
 {
     std::string bytes;
     fileFound_ = ReadWholeFile(fileName_, bytes);
+    if (fileFound_)
+        Load(bytes);
+}
+
+MemIniFile::MemIniFile(std::wstring fileName, ForUpdate) : fileName_(std::move(fileName)), lock_(fileName_)
+{
+    std::string bytes;
+    fileFound_ = ReadWholeFile(fileName_, bytes, &replaceChecked_);
     if (fileFound_)
         Load(bytes);
 }
@@ -323,7 +359,17 @@ void MemIniFile::AddLine(Section& section, Line line) const
 {
     if (line.isKey && !section.firstKey.empty())
         section.firstKey.emplace(Fold(View(line.name)), section.lines.size());
+    if (line.isKey && !section.shapes.empty())
+        CountShape(section.shapes, View(line.name));
     section.lines.push_back(line);
+}
+
+void MemIniFile::CountShapes(const Section& section) const
+{
+    section.shapes.assign(ShapeCount, 0);
+    for (const Line& line : section.lines)
+        if (line.isKey)
+            CountShape(section.shapes, View(line.name));
 }
 
 // Small sections, the usual case, are searched line by line; a large one
@@ -331,10 +377,30 @@ void MemIniFile::AddLine(Section& section, Line line) const
 std::size_t MemIniFile::FindLine(const Section& section, std::wstring_view key) const
 {
     constexpr std::size_t IndexFrom = 32;
-    if (section.lines.size() < IndexFrom) {
-        for (std::size_t i = 0; i < section.lines.size(); ++i)
-            if (section.lines[i].isKey && SameName(View(section.lines[i].name), key))
-                return i;
+    const std::size_t count = section.lines.size();
+    if (count < IndexFrom) {
+        // Readers and writers mostly go through a section's keys in the
+        // file's order: the search starts at the key found last and wraps
+        // around. A line found on the way is the first of its name unless an
+        // earlier line may have that name too: one of the same shape.
+        if (section.shapes.empty())
+            CountShapes(section);
+        const std::size_t start = section.searchFrom < count ? section.searchFrom : 0;
+        for (std::size_t step = 0; step < count; ++step) {
+            const std::size_t i = start + step < count ? start + step : start + step - count;
+            if (!section.lines[i].isKey || !SameName(View(section.lines[i].name), key))
+                continue;
+            const int shape = NameShape(key);
+            const bool alone = shape >= 0 && section.shapes[static_cast<std::size_t>(shape)] == 1 &&
+                               section.shapes[NoShape] == 0;
+            if (i >= start && start > 0 && !alone) {
+                for (std::size_t j = 0; j < start; ++j)
+                    if (section.lines[j].isKey && SameName(View(section.lines[j].name), key))
+                        return j;   // the start stays: the file's order goes on from i
+            }
+            section.searchFrom = i;
+            return i;
+        }
         return NotFound;
     }
     if (section.firstKey.empty())
@@ -521,9 +587,13 @@ void MemIniFile::UpdateFile()
 {
     IniEncoding encoding = encoding_;
     const std::string bytes = Encode(Text(), encoding);
-    ReplaceWholeFile(fileName_, bytes, fileFound_ ? ExistingFile::Replace : ExistingFile::Refuse);
+    const ExistingFile existing = !fileFound_       ? ExistingFile::Refuse
+                                  : replaceChecked_ ? ExistingFile::Checked
+                                                    : ExistingFile::Replace;
+    ReplaceWholeFile(fileName_, bytes, existing);
     encoding_ = encoding;
     fileFound_ = true;
+    replaceChecked_ = false;   // a later write asks again
 }
 
 } // namespace classlib

@@ -45,6 +45,11 @@ public:
     // Reads the file; a file that does not exist reads as empty. A file that
     // exists but cannot be opened or read raises EFileError.
     explicit MemIniFile(std::wstring fileName);
+    // For an object that writes the file back at once (UpdateFile): the read
+    // also finds out whether the file can be replaced, so that the write
+    // need not open it once more to ask.
+    struct ForUpdate {};
+    MemIniFile(std::wstring fileName, ForUpdate);
     // The bytes of a file, for the constructor that reads none.
     struct FileContent {
         const std::string& bytes;
@@ -107,6 +112,11 @@ private:
         std::vector<Line> lines;
         // Folded key name -> its first line; built only for large sections.
         mutable std::unordered_map<std::wstring, std::size_t> firstKey;
+        // Small sections: how many key names have each shape (length and
+        // first letter; see NameShape), counted on the first look-up, and
+        // where the next search starts: the key found last.
+        mutable std::vector<unsigned char> shapes;
+        mutable std::size_t searchFrom = 0;
     };
 
     void Load(const std::string& bytes);
@@ -115,6 +125,7 @@ private:
     void AddLine(Section& section, Line line) const;
     static constexpr std::size_t NotFound = static_cast<std::size_t>(-1);
     std::size_t FindLine(const Section& section, std::wstring_view key) const;
+    void CountShapes(const Section& section) const;
     std::size_t FindSection(std::wstring_view name) const;
     const Line* FindKey(std::wstring_view section, std::wstring_view key) const;
     std::wstring_view View(Span span) const { return {store_.data() + span.start, span.length}; }
@@ -124,6 +135,7 @@ private:
     std::wstring fileName_;
     FileLock lock_;
     bool fileFound_ = false;
+    bool replaceChecked_ = false;   // the read's handle could write and delete the file
     IniEncoding encoding_ = IniEncoding::Ansi;
     // Every name and value of the lines: the file's text as read, each line
     // a range of it, followed by what the writes added. One buffer instead of

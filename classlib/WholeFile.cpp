@@ -199,10 +199,23 @@ void KeepAttributes(const std::wstring& path, DWORD original)
 
 } // namespace
 
-bool ReadWholeFile(const std::wstring& path, std::string& bytes)
+bool ReadWholeFile(const std::wstring& path, std::string& bytes, bool* replaceable)
 {
-    KernelHandle file(OpenSharedRetrying(path, GENERIC_READ, OPEN_EXISTING,
-                                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN));
+    constexpr DWORD Flags = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN;
+    KernelHandle file;
+    if (replaceable) {
+        // One try: a file that refuses these rights now is read as any other,
+        // and the replace asks again (and waits) when it comes to it.
+        file.Reset(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, Flags,
+                               nullptr));
+        *replaceable = file.Valid();
+    }
+    // A file that is not there is not asked for twice.
+    const bool missing = !file.Valid() && replaceable &&
+                         (GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND);
+    if (!file.Valid() && !missing)
+        file.Reset(OpenSharedRetrying(path, GENERIC_READ, OPEN_EXISTING, Flags));
     if (!file.Valid()) {
         DWORD error = GetLastError();
         if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES)
@@ -243,9 +256,12 @@ void ReplaceWholeFile(const std::wstring& fileName, const std::string& bytes, Ex
         // A read-only file or one that another program holds open so that
         // it cannot be replaced must fail here, before anything is written:
         // the replace writes the file and moves it away (delete access).
-        KernelHandle probe(OpenSharedRetrying(path, GENERIC_WRITE | DELETE, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL));
-        if (!probe.Valid())
-            RaiseCreateError(fileName, GetLastError());
+        if (existing != ExistingFile::Checked) {
+            KernelHandle probe(
+                OpenSharedRetrying(path, GENERIC_WRITE | DELETE, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL));
+            if (!probe.Valid())
+                RaiseCreateError(fileName, GetLastError());
+        }
     }
     const std::size_t slash = path.find_last_of(L"\\/");
     const std::wstring folder = slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);

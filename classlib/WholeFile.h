@@ -17,12 +17,20 @@ namespace classlib {
 
 // The whole file; false when no file of that name exists. A file that exists
 // but cannot be opened or read raises EFileError.
-bool ReadWholeFile(const std::wstring& path, std::string& bytes);
+//
+// With `replaceable`, the caller means to replace the file right after the
+// read, under the file's lock: the read first asks for write and delete
+// access too, and tells whether it got them (the replace then need not ask
+// again). A file that grants only reading is read all the same.
+bool ReadWholeFile(const std::wstring& path, std::string& bytes, bool* replaceable = nullptr);
 
 enum class ExistingFile {
     Replace,   // the caller read the file, or means to overwrite it
     Refuse,    // the caller found no file: one that is there now is someone
                // else's, and replacing it would lose everything it holds
+    Checked,   // the caller read the file through a handle that could write
+               // and delete it (ReadWholeFile's `replaceable`), under the
+               // lock, just before: it is replaced without asking again
 };
 
 // Replaces the file's content by `bytes`, or creates the file. With

@@ -83,12 +83,16 @@ void ReadEditorLayout(const MemIniFile& ini, EditorLayout& form, const EditorGeo
 // With `programs`, an entry whose program file does not exist is disabled.
 void ReadEntryAfterEnabled(const MemIniFile& ini, const std::wstring& s, BatchEntry& e, ProgramFiles* programs)
 {
+    // The keys are read in the order the writer puts them into the file,
+    // where the look-up finds them fastest.
+    const bool titled = ini.ValueExists(s, L"Title");
+    std::wstring title = titled ? ini.ReadString(s, L"Title", L"") : std::wstring();
     e.Command = ini.ReadString(s, L"Command", L"");
     if (programs && !programs->Exist(e.Command))
         e.Enabled = false;
     // The default title and the cut copy are made only when needed.
-    std::wstring title = ini.ValueExists(s, L"Title") ? ini.ReadString(s, L"Title", L"")
-                                                      : Quenby::ExtractFileTitle(e.Command);
+    if (!titled)
+        title = Quenby::ExtractFileTitle(e.Command);
     if (title.size() > static_cast<std::size_t>(MaxTitleLength))
         title = Quenby::CutTitle(title, static_cast<std::size_t>(MaxTitleLength));
     e.Title = std::move(title);

@@ -71,7 +71,7 @@ void WriteWholeFile(classlib::MemIniFile& ini)
 
 void WriteBatchFile(const BatchDocument& doc)
 {
-    classlib::MemIniFile ini(doc.BatchFileName);
+    classlib::MemIniFile ini(doc.BatchFileName, classlib::MemIniFile::ForUpdate{});
     WriteRunOptions(ini, doc.RunOptions);
     WriteEditorLayout(ini, doc.EditorLayout);
     const int count = std::clamp(doc.EntryCount, 0, MaxBatchEntries);
@@ -83,7 +83,7 @@ void WriteBatchFile(const BatchDocument& doc)
 
 void WriteRunnerPosition(const BatchDocument& doc)
 {
-    classlib::MemIniFile ini(doc.BatchFileName);
+    classlib::MemIniFile ini(doc.BatchFileName, classlib::MemIniFile::ForUpdate{});
     // A batch file deleted during the run stays deleted: a file holding only
     // the position would be no batch file at all.
     if (!ini.FileFound())

@@ -87,6 +87,13 @@ TEST(MemIniFile, ParsesIntegersInDecimalAndHexadecimalOnly)
         {L"2147483647", true, 2147483647},
         {L"-2147483648", true, -2147483647 - 1},
         {L"007", true, 7},
+        {L"999999999", true, 999999999},
+        {L"-999999999", true, -999999999},
+        {L"1000000000", true, 1000000000},
+        {L"-0", true, 0},
+        {L"--5", false, 0},
+        {L"-+5", false, 0},
+        {L"5-", false, 0},
         {L"2147483648", false, 0},
         {L"$100000000", false, 0},
         {L"", false, 0},
@@ -107,6 +114,14 @@ TEST(MemIniFile, ParsesIntegersInDecimalAndHexadecimalOnly)
         if (c.isNumber) {
             EXPECT_EQ(value, c.value) << "text: " << test::WideToUtf8(c.text);
         }
+        // A value in a file reads the same (blanks at its ends are no part of it).
+        const std::wstring text = c.text;
+        if (!text.empty() && (text.front() == L' ' || text.back() == L' '))
+            continue;
+        const std::string bytes = test::Utf16LeBom(L"[S]\r\nK=" + text + L"\r\n");
+        const MemIniFile ini(MemIniFile::FileContent{bytes});
+        EXPECT_EQ(ini.ReadInteger(L"S", L"K", 12345), c.isNumber ? c.value : 12345)
+            << "value: " << test::WideToUtf8(c.text);
     }
 }
 
@@ -251,6 +266,32 @@ TEST(MemIniFile, LargeSectionsFollowTheSameKeyRules)
     std::wstring expected = text;
     expected.replace(expected.find(L"Key39=39"), 8, L"Key39=changed");
     EXPECT_EQ(ini.Text(), expected + L"New=added\r\n\r\n");
+}
+
+// Whatever order the keys are asked for in, a name that stands twice reads
+// its first line, its letter case folded beyond ASCII too.
+TEST(MemIniFile, RepeatedNamesReadTheirFirstLineInAnyOrderOfReads)
+{
+    struct Case {
+        const char* name;
+        std::wstring content;
+        std::vector<std::pair<std::wstring, std::wstring>> reads;   // key, value expected
+    };
+    const Case cases[] = {
+        {"AsciiCase", L"[P]\r\nA=1\r\nB=2\r\na=3\r\n", {{L"B", L"2"}, {L"a", L"1"}, {L"B", L"2"}, {L"A", L"1"}}},
+        {"BeyondAscii", L"[P]\r\nä=1\r\nB=2\r\nÄ=3\r\n", {{L"B", L"2"}, {L"Ä", L"1"}, {L"ä", L"1"}}},
+        {"AfterTheLastKey", L"[P]\r\nK=1\r\nX=2\r\nY=3\r\nk=4\r\n",
+         {{L"Y", L"3"}, {L"k", L"1"}, {L"X", L"2"}, {L"K", L"1"}}},
+        {"InFileOrder", L"[P]\r\nA=1\r\nB=2\r\nC=3\r\n", {{L"A", L"1"}, {L"B", L"2"}, {L"C", L"3"}, {L"A", L"1"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string bytes = test::Utf16LeBom(c.content);
+        MemIniFile ini(MemIniFile::FileContent{bytes});
+        for (const auto& [key, value] : c.reads)
+            EXPECT_EQ(ini.ReadString(L"P", key, L"<none>"), value) << "key " << testing::PrintToString(key);
+        EXPECT_EQ(ini.ReadString(L"P", L"Missing", L"<none>"), L"<none>");
+    }
 }
 
 TEST(MemIniFile, NewFileIsWrittenInAnsiWithCrLf)
@@ -539,6 +580,82 @@ TEST(MemIniFile, FailedWriteRaisesAndLeavesTheOldFileUnchanged)
         EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::wstring>{L"a.kovrin"}) << "no temporary file is left";
         SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
     }
+}
+
+// An object made for an update reads the file with the rights the replace
+// needs where it can get them; a file that refuses them, at the read or by
+// the time of the write, is still read, and the write fails as any other.
+TEST(MemIniFile, UpdateOfAFileThatCannotBeReplacedRaisesAndLeavesTheOldFile)
+{
+    enum When { BeforeTheRead, AfterTheRead };
+    struct Case {
+        const char* name;
+        When when;
+        DWORD attributes;   // set on the file, or 0
+        DWORD sharing;      // of a handle another program holds, or ~0 for none
+    };
+    constexpr DWORD None = ~0u;
+    const Case cases[] = {
+        {"ReadOnlyBeforeTheRead", BeforeTheRead, FILE_ATTRIBUTE_READONLY, None},
+        {"ReadOnlyAfterTheRead", AfterTheRead, FILE_ATTRIBUTE_READONLY, None},
+        {"HeldWithoutDeleteSharingBeforeTheRead", BeforeTheRead, 0, FILE_SHARE_READ | FILE_SHARE_WRITE},
+        {"HeldWithoutDeleteSharingAfterTheRead", AfterTheRead, 0, FILE_SHARE_READ | FILE_SHARE_WRITE},
+    };
+    const std::string oldBytes = test::Utf16LeBom(L"[RUN]\r\nSpeed=300\r\n\r\n[Glintora]\r\nTop=5\r\n\r\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const std::wstring path = dir / L"a.kovrin";
+        ASSERT_TRUE(test::WriteBytes(path, oldBytes));
+        classlib::KernelHandle holder;
+        auto arrange = [&] {
+            if (c.attributes)
+                SetFileAttributesW(path.c_str(), c.attributes);
+            if (c.sharing != None) {
+                holder.Reset(CreateFileW(path.c_str(), GENERIC_READ, c.sharing, nullptr, OPEN_EXISTING, 0, nullptr));
+                ASSERT_TRUE(holder.Valid()) << "the other program's handle";
+            }
+        };
+        if (c.when == BeforeTheRead)
+            arrange();
+        MemIniFile ini(path, MemIniFile::ForUpdate{});
+        EXPECT_EQ(ini.ReadInteger(L"Glintora", L"Top", 0), 5) << "the file is read all the same";
+        if (c.when == AfterTheRead)
+            arrange();
+        ini.WriteInteger(L"RUN", L"Speed", 50);
+        EXPECT_THROW(ini.UpdateFile(), classlib::EFileError);
+        holder.Close();
+        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        EXPECT_EQ(test::ReadBytes(path), oldBytes);
+        EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::wstring>{L"a.kovrin"}) << "no temporary file is left";
+    }
+}
+
+// The update keeps what it did not change, creates a missing file, and a
+// second write of the same object works as the first.
+TEST(MemIniFile, UpdateKeepsOtherKeysCreatesAMissingFileAndWritesAgain)
+{
+    test::TempDir dir;
+    const std::wstring path = dir / L"a.ini";
+    ASSERT_TRUE(test::WriteBytes(path, "[S]\r\nK=old\r\nOther=kept\r\n"));
+    {
+        MemIniFile ini(path, MemIniFile::ForUpdate{});
+        ini.WriteString(L"S", L"K", L"new");
+        ini.UpdateFile();
+        EXPECT_EQ(test::ReadBytes(path), "[S]\r\nK=new\r\nOther=kept\r\n\r\n");
+        ini.WriteString(L"S", L"K", L"newer");
+        ini.UpdateFile();
+        EXPECT_EQ(test::ReadBytes(path), "[S]\r\nK=newer\r\nOther=kept\r\n\r\n");
+    }
+    const std::wstring missing = dir / L"b.ini";
+    {
+        MemIniFile ini(missing, MemIniFile::ForUpdate{});
+        EXPECT_FALSE(ini.FileFound());
+        ini.WriteString(L"S", L"K", L"v");
+        ini.UpdateFile();
+    }
+    EXPECT_EQ(test::ReadBytes(missing), "[S]\r\nK=v\r\n\r\n");
+    EXPECT_EQ(FilesIn(dir.Path()), (std::vector<std::wstring>{L"a.ini", L"b.ini"}));
 }
 
 TEST(MemIniFile, WriteIntoMissingFolderRaisesAndCreatesNothing)
