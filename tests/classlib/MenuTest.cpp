@@ -264,14 +264,20 @@ TEST(PopupMenu, RightClickOnItsControlShowsIt)
     EXPECT_EQ(form.clicks, (std::vector<std::wstring>{L"popup", L"pp add"}));
 }
 
-TEST(Menu, ItemShowsItsPicture)
+// Gives the item a 16x16 picture; the item keeps its own copy of it.
+void GiveSmallPicture(MenuItem& item)
 {
-    MenuForm form;
     HDC screen = GetDC(nullptr);
     HBITMAP picture = CreateCompatibleBitmap(screen, 16, 16);
     ReleaseDC(nullptr, screen);
-    form.PPEdit.SetBitmap(picture);
-    DeleteObject(picture);   // the item keeps its own copy
+    item.SetBitmap(picture);
+    DeleteObject(picture);
+}
+
+TEST(Menu, ItemShowsItsPicture)
+{
+    MenuForm form;
+    GiveSmallPicture(form.PPEdit);
     MENUITEMINFOW info{sizeof info, MIIM_BITMAP};
     ASSERT_TRUE(GetMenuItemInfoW(form.PPMenu.Handle(), form.PPEdit.CommandId(), FALSE, &info));
     ASSERT_NE(info.hbmpItem, nullptr);
@@ -286,11 +292,7 @@ TEST(Menu, ItemShowsItsPicture)
 TEST(Menu, AnItemsChangeKeepsItsPlaceItsPictureAndItsNeighbours)
 {
     MenuForm form;
-    HDC screen = GetDC(nullptr);
-    HBITMAP picture = CreateCompatibleBitmap(screen, 16, 16);
-    ReleaseDC(nullptr, screen);
-    form.PPEdit.SetBitmap(picture);
-    DeleteObject(picture);
+    GiveSmallPicture(form.PPEdit);
     const HMENU popup = form.PPMenu.Handle();
     ASSERT_EQ(GetMenuItemCount(popup), 4);   // the hidden item is not there
 
