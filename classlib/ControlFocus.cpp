@@ -44,7 +44,9 @@ bool Control::Enabled() const { return handle_ && IsWindowEnabled(handle_); }
 
 void Control::SetEnabled(bool enabled)
 {
-    if (!handle_)
+    // A window already in that state is left as it is: no focus to pass on,
+    // no change to tell.
+    if (!handle_ || (IsWindowEnabled(handle_) != FALSE) == enabled)
         return;
     if (!enabled)
         PassFocusOn();

@@ -215,8 +215,18 @@ void ListView::BeginUpdate()
 void ListView::EndUpdate()
 {
     if (updating_ > 0 && --updating_ == 0) {
+        if (!IsWindowVisible(Handle())) {
+            SendMessageW(Handle(), WM_SETREDRAW, TRUE, 0);
+            return;
+        }
+        // The list sets its scroll bars for the new rows as its redraw comes
+        // back, and each one set on the screen is drawn there at once, twice
+        // over; off the screen they are only set, and the list with its
+        // frame and header is painted once, afterwards.
+        DefWindowProcW(Handle(), WM_SETREDRAW, FALSE, 0);
         SendMessageW(Handle(), WM_SETREDRAW, TRUE, 0);
-        Invalidate();
+        DefWindowProcW(Handle(), WM_SETREDRAW, TRUE, 0);
+        RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
     }
 }
 

@@ -127,10 +127,37 @@ void MenuItem::Changed()
         parent_->Rebuild();
 }
 
+// A change of the item's own text or state: its one entry is set anew
+// instead of the whole menu being built again.
+void MenuItem::ChangedInPlace()
+{
+    if (!parent_ || !parent_->handle_ || !visible_ || IsSeparator()) {
+        Changed();
+        return;
+    }
+    const std::wstring text = ShownCaption();
+    MENUITEMINFOW info{sizeof info};
+    info.fMask = MIIM_STRING | MIIM_STATE;
+    info.fState = (enabled_ ? MFS_ENABLED : MFS_DISABLED) | (checked_ ? MFS_CHECKED : 0);
+    info.dwTypeData = const_cast<wchar_t*>(text.c_str());
+    if (!SetMenuItemInfoW(parent_->handle_, id_, FALSE, &info)) {
+        Changed();
+        return;
+    }
+    if (parent_->barWindow_ && IsWindow(parent_->barWindow_))
+        DrawMenuBar(parent_->barWindow_);
+}
+
 void MenuItem::SetCaption(const std::wstring& caption)
 {
+    if (caption == caption_)
+        return;
+    const bool wasSeparator = IsSeparator();
     caption_ = caption;
-    Changed();
+    if (wasSeparator || IsSeparator())
+        Changed();
+    else
+        ChangedInPlace();
 }
 
 void MenuItem::SetShortCut(TShortCut shortCut)
@@ -153,8 +180,10 @@ void MenuItem::SetChecked(bool checked)
 
 void MenuItem::SetEnabled(bool enabled)
 {
+    if (enabled == enabled_)
+        return;
     enabled_ = enabled;
-    Changed();
+    ChangedInPlace();
 }
 
 void MenuItem::SetVisible(bool visible)

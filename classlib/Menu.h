@@ -89,6 +89,7 @@ private:
     HMENU EnsureHandle();
     void Rebuild();
     void Changed();
+    void ChangedInPlace();
     std::wstring ShownCaption() const;
 
     MenuItem* parent_ = nullptr;

@@ -45,13 +45,16 @@ void RadioGroup::Create(Control& parent, const ControlSpec& init)
 void RadioGroup::SetItems(const std::vector<std::wstring>& items)
 {
     buttons_.clear();
+    // Each button is made at its place, so none has to be moved after.
+    const Cells cells = ArrangeCells(static_cast<int>(items.size()));
     for (const std::wstring& text : items) {
+        const RECT r = cells.Bounds(static_cast<int>(buttons_.size()));
         auto button = std::make_unique<Item>(*this);
-        button->Create(*this, {.text = text, .enabled = Enabled()});
+        button->Create(*this, {.left = r.left, .top = r.top, .width = r.right - r.left, .height = r.bottom - r.top,
+                               .text = text, .enabled = Enabled()});
         button->OnClick = [this] { ItemChosen(); };
         buttons_.push_back(std::move(button));
     }
-    Arrange();
     UpdateTabStops();
 }
 
@@ -121,22 +124,38 @@ void RadioGroup::MoveChoice(const Item& from, int step)
     }
 }
 
+RECT RadioGroup::Cells::Bounds(int i) const
+{
+    const int column = i / rows;
+    const int row = i % rows;
+    return {area.left + 6 + column * columnWidth, area.top + row * rowHeight + (rowHeight - buttonHeight) / 2,
+            area.left + 6 + column * columnWidth + columnWidth - 8,
+            area.top + row * rowHeight + (rowHeight - buttonHeight) / 2 + buttonHeight};
+}
+
+RadioGroup::Cells RadioGroup::ArrangeCells(int count)
+{
+    Cells cells;
+    if (count == 0 || !Handle())
+        return cells;
+    cells.area = AlignArea();
+    cells.rows = (count + columns_ - 1) / columns_;
+    cells.columnWidth = (cells.area.right - cells.area.left) / columns_;
+    cells.rowHeight = std::max(1, static_cast<int>(cells.area.bottom - cells.area.top) / cells.rows);
+    // Each button is as high as one line of text, centred in its row.
+    cells.buttonHeight =
+        std::min(cells.rowHeight, TextMeasure(Handle(), GetFontHandle()).LineHeight() + 4);
+    return cells;
+}
+
 void RadioGroup::Arrange()
 {
     if (buttons_.empty() || !Handle())
         return;
-    RECT area = AlignArea();
-    const int rows = (Count() + columns_ - 1) / columns_;
-    const int columnWidth = (area.right - area.left) / columns_;
-    const int rowHeight = std::max(1, static_cast<int>(area.bottom - area.top) / rows);
-    // Each button is as high as one line of text, centred in its row.
-    const int buttonHeight = std::min(rowHeight, TextMeasure(Handle(), GetFontHandle()).LineHeight() + 4);
+    const Cells cells = ArrangeCells(Count());
     for (int i = 0; i < Count(); ++i) {
-        const int column = i / rows;
-        const int row = i % rows;
-        buttons_[static_cast<size_t>(i)]->SetBounds(area.left + 6 + column * columnWidth,
-                                                    area.top + row * rowHeight + (rowHeight - buttonHeight) / 2,
-                                                    columnWidth - 8, buttonHeight);
+        const RECT r = cells.Bounds(i);
+        buttons_[static_cast<size_t>(i)]->SetBounds(r.left, r.top, r.right - r.left, r.bottom - r.top);
     }
 }
 

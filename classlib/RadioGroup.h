@@ -43,6 +43,16 @@ protected:
 
 private:
     class Item;
+    // Where the buttons of a group of `count` items go, row by row.
+    struct Cells {
+        RECT area{};
+        int rows = 1;
+        int columnWidth = 0;
+        int rowHeight = 0;
+        int buttonHeight = 0;
+        RECT Bounds(int i) const;
+    };
+    Cells ArrangeCells(int count);
     void Arrange();
     void ItemChosen();
     void UpdateTabStops();

@@ -111,6 +111,40 @@ TEST(ListViewReport, ClearedListTakesNewRowsInOrderAndColumnsKeepTheirWidths)
     EXPECT_EQ(form.List.ColumnWidth(0), 100);
 }
 
+// Rows put in while the screen updates stop come onto the screen as one: the
+// list stays shown with its header, its scroll bar takes the new rows and the
+// whole list, frame included, is painted; a list that was hidden stays so.
+TEST(ListViewReport, RowsPutInUnderAnUpdateLockShowWithTheirScrollBar)
+{
+    ReportForm form(true);
+    const HWND list = form.List.Handle();
+    for (const bool shown : {true, false}) {
+        SCOPED_TRACE(shown ? "shown list" : "hidden list");
+        form.List.SetVisible(shown);
+        {
+            ListViewUpdateLock lock(form.List);
+            form.List.Clear();
+            for (int r = 0; r < 100; ++r)
+                form.List.AddItem(L"行 " + std::to_wstring(r), 0, {L"p", L"低"});
+        }
+        EXPECT_EQ(IsWindowVisible(list) != FALSE, shown);
+        EXPECT_EQ((GetWindowLongW(list, GWL_STYLE) & WS_VISIBLE) != 0, shown);
+        EXPECT_TRUE(IsWindowVisible(ListView_GetHeader(list)) != FALSE || !shown);
+        SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE};
+        ASSERT_TRUE(GetScrollInfo(list, SB_VERT, &info));
+        EXPECT_EQ(info.nMax, 99);
+        EXPECT_GT(info.nPage, 0u);
+        EXPECT_LT(static_cast<int>(info.nPage), 100);
+        if (shown) {
+            EXPECT_NE(GetWindowLongW(list, GWL_STYLE) & WS_VSCROLL, 0);
+            // The list and its frame wait for their paint, which then comes.
+            EXPECT_TRUE(GetUpdateRect(list, nullptr, FALSE));
+            EXPECT_TRUE(test::PumpUntil([&] { return !GetUpdateRect(list, nullptr, FALSE); }, 5000))
+                << "the updated list was not painted";
+        }
+    }
+}
+
 TEST(ListViewReport, SpaceInTheFocusedListTicksTheFocusedRowAndRaisesOnChange)
 {
     ReportForm form(true);

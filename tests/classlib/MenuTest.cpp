@@ -264,20 +264,67 @@ TEST(PopupMenu, RightClickOnItsControlShowsIt)
     EXPECT_EQ(form.clicks, (std::vector<std::wstring>{L"popup", L"pp add"}));
 }
 
-TEST(Menu, ItemShowsItsPicture)
+// Gives the item a 16x16 picture; the item keeps its own copy of it.
+void GiveSmallPicture(MenuItem& item)
 {
-    MenuForm form;
     HDC screen = GetDC(nullptr);
     HBITMAP picture = CreateCompatibleBitmap(screen, 16, 16);
     ReleaseDC(nullptr, screen);
-    form.PPEdit.SetBitmap(picture);
-    DeleteObject(picture);   // the item keeps its own copy
+    item.SetBitmap(picture);
+    DeleteObject(picture);
+}
+
+TEST(Menu, ItemShowsItsPicture)
+{
+    MenuForm form;
+    GiveSmallPicture(form.PPEdit);
     MENUITEMINFOW info{sizeof info, MIIM_BITMAP};
     ASSERT_TRUE(GetMenuItemInfoW(form.PPMenu.Handle(), form.PPEdit.CommandId(), FALSE, &info));
     ASSERT_NE(info.hbmpItem, nullptr);
     BITMAP bm{};
     EXPECT_EQ(GetObjectW(info.hbmpItem, sizeof bm, &bm), static_cast<int>(sizeof bm));
     EXPECT_EQ(bm.bmWidth, 16);
+}
+
+// A change of one item's caption or state is set on that item alone: it keeps
+// its place past a hidden sibling, its picture and its sub-menu, and its
+// neighbours keep theirs; a separator that becomes text and back is rebuilt.
+TEST(Menu, AnItemsChangeKeepsItsPlaceItsPictureAndItsNeighbours)
+{
+    MenuForm form;
+    GiveSmallPicture(form.PPEdit);
+    const HMENU popup = form.PPMenu.Handle();
+    ASSERT_EQ(GetMenuItemCount(popup), 4);   // the hidden item is not there
+
+    form.PPEdit.SetCaption(L"修正する(&P)");
+    form.PPEdit.SetEnabled(false);
+    form.PPEdit.SetEnabled(false);   // no change: stays as it is
+    form.PPOff.SetEnabled(true);
+    ASSERT_EQ(GetMenuItemCount(popup), 4);
+    EXPECT_EQ(MenuText(popup, 0), L"追加(&A)\tCtrl+Q");
+    EXPECT_EQ(MenuText(popup, 2), L"無効");
+    EXPECT_EQ(GetMenuState(popup, 2, MF_BYPOSITION) & MF_GRAYED, 0u);
+    EXPECT_EQ(MenuText(popup, 3), L"修正する(&P)");
+    EXPECT_NE(GetMenuState(popup, 3, MF_BYPOSITION) & MF_GRAYED, 0u);
+    MENUITEMINFOW info{sizeof info, MIIM_BITMAP | MIIM_ID};
+    ASSERT_TRUE(GetMenuItemInfoW(popup, 3, TRUE, &info));
+    EXPECT_EQ(info.wID, form.PPEdit.CommandId());
+    EXPECT_NE(info.hbmpItem, nullptr);
+
+    // An item of the bar that holds a sub-menu keeps it.
+    form.MNEdit.SetCaption(L"編集する(&B)");
+    EXPECT_EQ(MenuText(form.MainMenu.Handle(), 1), L"編集する(&B)");
+    EXPECT_EQ(GetSubMenu(form.MainMenu.Handle(), 1), form.MNEdit.Handle());
+    form.MNFile.SetEnabled(false);
+    EXPECT_NE(GetMenuState(form.MainMenu.Handle(), 0, MF_BYPOSITION) & MF_GRAYED, 0u);
+    EXPECT_EQ(GetSubMenu(form.MainMenu.Handle(), 0), form.MNFile.Handle());
+
+    // A separator that gets a text becomes an item, and a separator again.
+    form.N1.SetCaption(L"区切り");
+    EXPECT_EQ(MenuText(form.MNFile.Handle(), 1), L"区切り");
+    form.N1.SetCaption(L"-");
+    EXPECT_NE(GetMenuState(form.MNFile.Handle(), 1, MF_BYPOSITION) & MF_SEPARATOR, 0u);
+    EXPECT_EQ(GetSubMenu(form.MNFile.Handle(), 2), form.MNHist.Handle());
 }
 
 TEST(Menu, AShortcutUsesUpItsKeySoNoCharacterReachesTheControl)
