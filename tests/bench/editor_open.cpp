@@ -7,7 +7,8 @@
 // the same run: a bare report list view (the same seven columns, check boxes,
 // an image list) filled with the same 100 rows by plain Win32 calls with
 // redraw off and the one icon read once; the open's floor is that plus the
-// file's load. The settings file lies in a temporary folder. Run by hand:
+// file's load; a second floor for the open adds the bare list's paint, since
+// the open includes one. The settings file lies in a temporary folder. Run by hand:
 // bench_editor_open.exe
 #include "classlib/Application.h"
 #include "common/QuenbyFiles.h"
@@ -125,6 +126,9 @@ public:
         InvalidateRect(list_, nullptr, TRUE);
     }
 
+    // What the fill left to draw, drawn now.
+    void Paint() { RedrawWindow(frame_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN); }
+
 private:
     HWND frame_ = nullptr;
     HWND list_ = nullptr;
@@ -159,14 +163,14 @@ int wmain()
 
     LARGE_INTEGER f;
     QueryPerformanceFrequency(&f);
-    std::vector<double> opened, refreshed, bareFill, loads;
+    std::vector<double> opened, refreshed, bareFill, barePainted, loads;
     {
         // The floor, in the same run: the same rows into a bare list, and
         // the file's load alone.
         BareList bare;
         ME::BatchDocument loaded;
         for (int i = 0; i < 11; ++i) {
-            LARGE_INTEGER a, b, c, d;
+            LARGE_INTEGER a, b, c, d, e;
             QueryPerformanceCounter(&a);
             loaded = ME::BatchDocument();
             loaded.BatchFileName = batch;
@@ -180,10 +184,13 @@ int wmain()
                 TranslateMessage(&m);
                 DispatchMessageW(&m);
             }
+            bare.Paint();
+            QueryPerformanceCounter(&e);
             if (i == 0)
                 continue;   // the first run fills the icon and font caches
             loads.push_back(Ms(a, b, f));
             bareFill.push_back(Ms(c, d, f));
+            barePainted.push_back(Ms(c, e, f));
         }
     }
     {
@@ -233,6 +240,14 @@ int wmain()
     for (size_t i = 0; i < std::min(refreshed.size(), loads.size()); ++i)
         openFloor.push_back(refreshed[i] + loads[i]);
     ReportBeside("open to painted list beside RefreshList + load:", opened, openFloor);
+    // The rebuild above is timed without its paint; the open includes one.
+    // Beside the bare list filled and painted, plus the load, both sides
+    // include the same kinds of work.
+    std::vector<double> paintedFloor;
+    for (size_t i = 0; i < std::min(barePainted.size(), loads.size()); ++i)
+        paintedFloor.push_back(barePainted[i] + loads[i]);
+    Report("floor: bare list filled and painted:", barePainted);
+    ReportBeside("open beside bare list painted + load:", opened, paintedFloor);
     DeleteFileW(batch.c_str());
     DeleteFileW(ME::SettingsIniPath.c_str());
     RemoveDirectoryW(folder.c_str());
