@@ -86,12 +86,16 @@ void RegisterWindowClass(WNDPROC proc)
 
 } // namespace
 
-LRESULT detail::CallNativeProcedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+WNDPROC detail::NativeProcedureOf(HWND hwnd)
 {
     auto it = NativeProcedures().find(hwnd);
-    if (it == NativeProcedures().end())
-        return DefWindowProcW(hwnd, msg, wParam, lParam);
-    return CallWindowProcW(it->second, hwnd, msg, wParam, lParam);
+    return it == NativeProcedures().end() ? nullptr : it->second;
+}
+
+LRESULT detail::CallNativeProcedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    WNDPROC own = NativeProcedureOf(hwnd);
+    return own ? CallWindowProcW(own, hwnd, msg, wParam, lParam) : DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
 // Puts the layer's procedure in front of a native window's own, once.

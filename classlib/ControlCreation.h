@@ -13,7 +13,10 @@ namespace detail {
 extern Control* creatingChild;
 extern UINT_PTR creatingId;
 
-// A native window's own procedure, which the layer's stands in front of.
+// A native window's own procedure, which the layer's stands in front of;
+// nullptr for a window the layer does not stand in front of.
+WNDPROC NativeProcedureOf(HWND hwnd);
+// Calls that procedure (DefWindowProcW where there is none).
 LRESULT CallNativeProcedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 } // namespace detail

@@ -105,7 +105,7 @@ LRESULT Control::SendToNative(UINT msg, WPARAM wParam, LPARAM lParam) const
     WNDPROC own = nullptr;
     if (native_ && handle_ && !OnMessage && !windowProcedure_ &&
         GetWindowThreadProcessId(handle_, nullptr) == GetCurrentThreadId())
-        own = reinterpret_cast<WNDPROC>(GetClassLongPtrW(handle_, GCLP_WNDPROC));
+        own = detail::NativeProcedureOf(handle_);
     if (!own)
         return SendMessageW(handle_, msg, wParam, lParam);
     return CallWindowProcW(own, handle_, msg, wParam, lParam);
