@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <mutex>
 #include <unordered_map>
 #include <utility>
 
@@ -31,9 +32,19 @@ using detail::creatingId;
 
 const wchar_t WindowClassName[] = L"ClasslibWindow";
 
-// Every window of the layer, inner windows included, to its object. Windows
-// and objects live on the user-interface thread only. Never destroyed: static
-// window objects (the application's, the timers') outlive any static map.
+// The registries below are shared by every thread that has windows of the
+// layer (a program's forms live on its user-interface thread, but a test may
+// run a form on a thread of its own while the first one handles messages):
+// each look-up and change holds this lock. Never destroyed, as the maps.
+std::mutex& RegistryMutex()
+{
+    static auto* mutex = new std::mutex;
+    return *mutex;
+}
+
+// Every window of the layer, inner windows included, to its object. An
+// object is used on its window's thread. Never destroyed: static window
+// objects (the application's, the timers') outlive any static map.
 std::unordered_map<HWND, Control*>& Windows()
 {
     static auto* windows = new std::unordered_map<HWND, Control*>;
@@ -88,6 +99,7 @@ void RegisterWindowClass(WNDPROC proc)
 
 WNDPROC detail::NativeProcedureOf(HWND hwnd)
 {
+    std::lock_guard lock(RegistryMutex());
     auto it = NativeProcedures().find(hwnd);
     return it == NativeProcedures().end() ? nullptr : it->second;
 }
@@ -101,11 +113,13 @@ LRESULT detail::CallNativeProcedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM l
 // Puts the layer's procedure in front of a native window's own, once.
 void Control::Subclass(HWND hwnd)
 {
-    auto& procedures = NativeProcedures();
-    if (procedures.count(hwnd))
+    if (detail::NativeProcedureOf(hwnd))
         return;
-    procedures[hwnd] =
+    // Only the window's own thread does this, so no other can come between.
+    const auto own =
         reinterpret_cast<WNDPROC>(SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(NativeProc)));
+    std::lock_guard lock(RegistryMutex());
+    NativeProcedures()[hwnd] = own;
 }
 
 Control::Control() : font_(DefaultFont()) {}
@@ -143,6 +157,7 @@ Control::~Control()
 
 Control* Control::FromHandle(HWND hwnd)
 {
+    std::lock_guard lock(RegistryMutex());
     auto it = Windows().find(hwnd);
     return it == Windows().end() ? nullptr : it->second;
 }
@@ -158,14 +173,18 @@ Form* Control::ParentForm()
 
 void Control::Register(HWND hwnd)
 {
+    std::lock_guard lock(RegistryMutex());
     Windows()[hwnd] = this;
 }
 
 void Control::Forget(HWND hwnd)
 {
-    auto it = Windows().find(hwnd);
-    if (it != Windows().end() && it->second == this)
-        Windows().erase(it);
+    {
+        std::lock_guard lock(RegistryMutex());
+        auto it = Windows().find(hwnd);
+        if (it != Windows().end() && it->second == this)
+            Windows().erase(it);
+    }
     if (hwnd == handle_)
         handle_ = nullptr;
     innerWindows_.erase(std::remove(innerWindows_.begin(), innerWindows_.end(), hwnd), innerWindows_.end());
@@ -197,8 +216,10 @@ LRESULT CALLBACK Control::NativeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
     Control* self = FromHandle(hwnd);
     const LRESULT result = self ? self->Dispatch(hwnd, msg, wParam, lParam)
                                 : detail::CallNativeProcedure(hwnd, msg, wParam, lParam);
-    if (msg == WM_NCDESTROY)
+    if (msg == WM_NCDESTROY) {
+        std::lock_guard lock(RegistryMutex());
         NativeProcedures().erase(hwnd);
+    }
     return result;
 }
 
