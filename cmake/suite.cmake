@@ -84,11 +84,10 @@ function(suite_test folder)
 endfunction()
 
 # One ctest entry: a test executable with a gtest filter, on one Wine worker
-# (scripts/wine-exec gives each running entry a worker of its own, with its
-# own prefix and display, so entries that need the focus and the foreground
-# can run side by side).
+# (scripts/ctest-wine hands each worker its own prefix and display, so
+# entries that need the focus and the foreground can run side by side).
 # Each case has 90 s before the watchdog names it; the entry 120 s in all.
 function(suite_test_entry name exe filter)
   add_test(NAME ${name} COMMAND ${exe} --gtest_filter=${filter})
-  set_tests_properties(${name} PROPERTIES TIMEOUT 120)
+  set_tests_properties(${name} PROPERTIES TIMEOUT 120 RESOURCE_GROUPS wine:1)
 endfunction()
