@@ -3,7 +3,8 @@
 #include <windows.h>
 
 #include <map>
-#include <utility>
+#include <mutex>
+#include <tuple>
 
 namespace classlib {
 
@@ -33,6 +34,47 @@ struct Selected {
 };
 
 constexpr const wchar_t* SampleText = L"Kovrin Version 7.03 @";
+
+// Faces with a real bold member, tried after the message font's face when the
+// face asked for shows no bold. Windows has the first four; a Linux system
+// under Wine usually the last two.
+constexpr const wchar_t* FacesWithBold[] = {L"Segoe UI", L"Tahoma", L"Verdana", L"Arial", L"DejaVu Sans",
+                                            L"Liberation Sans"};
+
+using FontKey = std::tuple<std::wstring, int, BYTE>;
+
+FontKey KeyOf(const Font& font) { return {font.name, font.height, font.charset}; }
+
+// Forms can be made on more than one thread.
+std::mutex cacheLock;
+
+// The face the system really draws for the font (a substitute's own name
+// when the face asked for is not there or lacks the character set).
+std::wstring DrawnFace(const Font& font)
+{
+    MemoryDc memory;
+    const LOGFONTW asked = font.ToLogFont();
+    FontHandle handle(CreateFontIndirectW(&asked));
+    if (!memory.dc || !handle)
+        return {};
+    Selected selected(memory.dc, handle.Get());
+    wchar_t face[LF_FACESIZE] = {};
+    GetTextFaceW(memory.dc, LF_FACESIZE, face);
+    return face;
+}
+
+bool MeasureDrawsBold(const Font& font)
+{
+    Font regular = font;
+    regular.bold = false;
+    const int regularInk = TextInk(regular, SampleText);
+    return regularInk > 0 && TextInk(font, SampleText) >= VisiblyBolder * regularInk;
+}
+
+bool HasOwnFace(const Font& font)
+{
+    return CompareStringOrdinal(DrawnFace(font).c_str(), -1, font.name.c_str(), -1, TRUE) == CSTR_EQUAL;
+}
 
 } // namespace
 
@@ -68,28 +110,66 @@ int TextInk(const Font& font, const std::wstring& text)
     SetBkMode(memory.dc, TRANSPARENT);
     TextOutW(memory.dc, 0, 0, text.c_str(), static_cast<int>(text.size()));
     GdiFlush();
-    int ink = 0;
+    // Smoothed or cleartype text leaves grey pixels at the strokes' edges:
+    // each counts by how dark it is, so a fringe does not pass for a stroke.
+    long long darkness = 0;
     const auto* pixels = static_cast<const DWORD*>(bits);
     for (long i = 0; i < static_cast<long>(size.cx) * size.cy; ++i) {
-        if ((pixels[i] & 0xFFFFFF) != 0xFFFFFF)
-            ++ink;
+        const DWORD p = pixels[i];
+        darkness += 3 * 255 - static_cast<int>((p & 0xFF) + ((p >> 8) & 0xFF) + ((p >> 16) & 0xFF));
     }
-    return ink;
+    return static_cast<int>((darkness + 3 * 255 / 2) / (3 * 255));
 }
 
 bool DrawsBold(const Font& font)
 {
     if (!font.bold)
         return false;
-    static std::map<std::pair<std::wstring, int>, bool> known;
-    const auto key = std::make_pair(font.name, font.height);
-    if (auto found = known.find(key); found != known.end())
-        return found->second;
-    Font regular = font;
-    regular.bold = false;
-    const bool heavier = TextInk(font, SampleText) > TextInk(regular, SampleText);
+    static std::map<FontKey, bool> known;
+    const FontKey key = KeyOf(font);
+    {
+        std::lock_guard lock(cacheLock);
+        if (auto found = known.find(key); found != known.end())
+            return found->second;
+    }
+    const bool heavier = MeasureDrawsBold(font);
+    std::lock_guard lock(cacheLock);
     known.emplace(key, heavier);
     return heavier;
+}
+
+std::wstring BoldFace(const Font& font)
+{
+    static std::map<FontKey, std::wstring> chosen;
+    const FontKey key = KeyOf(font);
+    {
+        std::lock_guard lock(cacheLock);
+        if (auto found = chosen.find(key); found != chosen.end())
+            return found->second;
+    }
+    Font bold = font;
+    bold.bold = true;
+    std::wstring face = font.name;
+    if (!DrawsBold(bold)) {
+        // The message font's face is the system's own choice (often a name
+        // that stands for another face), so it is taken as the system draws
+        // it; the others only where the system has them under their name,
+        // so that a face lacking the font's characters is never put in.
+        Font candidate = bold;
+        candidate.name = MessageFontName();
+        bool found = DrawsBold(candidate);
+        for (const wchar_t* name : FacesWithBold) {
+            if (found)
+                break;
+            candidate.name = name;
+            found = HasOwnFace(candidate) && DrawsBold(candidate);
+        }
+        if (found)
+            face = candidate.name;
+    }
+    std::lock_guard lock(cacheLock);
+    chosen.emplace(key, face);
+    return face;
 }
 
 } // namespace classlib
