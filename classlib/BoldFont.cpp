@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <tuple>
+#include <vector>
 
 namespace classlib {
 
@@ -34,6 +35,10 @@ struct Selected {
 };
 
 constexpr const wchar_t* SampleText = L"Kovrin Version 7.03 @";
+
+// Latin letters, kana and kanji: a face put in for another must draw every
+// one of them that the other draws.
+constexpr const wchar_t* CoverageText = L"Kovrin 7.03 @ バージョン情報 実行";
 
 // Faces with a real bold member, tried after the message font's face when the
 // face asked for shows no bold. Windows has the first four; a Linux system
@@ -74,6 +79,38 @@ bool MeasureDrawsBold(const Font& font)
 bool HasOwnFace(const Font& font)
 {
     return CompareStringOrdinal(DrawnFace(font).c_str(), -1, font.name.c_str(), -1, TRUE) == CSTR_EQUAL;
+}
+
+// Which characters of the coverage text the font's face has glyphs for.
+std::vector<bool> Coverage(const Font& font)
+{
+    const std::wstring text = CoverageText;
+    std::vector<bool> has(text.size(), false);
+    MemoryDc memory;
+    const LOGFONTW asked = font.ToLogFont();
+    FontHandle handle(CreateFontIndirectW(&asked));
+    if (!memory.dc || !handle)
+        return has;
+    Selected selected(memory.dc, handle.Get());
+    std::vector<WORD> glyphs(text.size(), 0xFFFF);
+    if (GetGlyphIndicesW(memory.dc, text.c_str(), static_cast<int>(text.size()), glyphs.data(),
+                         GGI_MARK_NONEXISTING_GLYPHS) == GDI_ERROR)
+        return has;
+    for (size_t i = 0; i < text.size(); ++i)
+        has[i] = glyphs[i] != 0xFFFF;
+    return has;
+}
+
+// The candidate draws every character of the coverage text that the face
+// asked for draws.
+bool CoversAsMuch(const std::vector<bool>& asked, const Font& candidate)
+{
+    const std::vector<bool> has = Coverage(candidate);
+    for (size_t i = 0; i < asked.size(); ++i) {
+        if (asked[i] && !has[i])
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -153,16 +190,18 @@ std::wstring BoldFace(const Font& font)
     if (!DrawsBold(bold)) {
         // The message font's face is the system's own choice (often a name
         // that stands for another face), so it is taken as the system draws
-        // it; the others only where the system has them under their name,
-        // so that a face lacking the font's characters is never put in.
+        // it; the others only where the system has them under their name
+        // for the font's character set. None is put in that lacks characters
+        // the face asked for draws: plain but whole text beats bold boxes.
+        const std::vector<bool> asked = Coverage(bold);
         Font candidate = bold;
         candidate.name = MessageFontName();
-        bool found = DrawsBold(candidate);
+        bool found = CoversAsMuch(asked, candidate) && DrawsBold(candidate);
         for (const wchar_t* name : FacesWithBold) {
             if (found)
                 break;
             candidate.name = name;
-            found = HasOwnFace(candidate) && DrawsBold(candidate);
+            found = HasOwnFace(candidate) && CoversAsMuch(asked, candidate) && DrawsBold(candidate);
         }
         if (found)
             face = candidate.name;

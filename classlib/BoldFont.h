@@ -30,8 +30,9 @@ bool DrawsBold(const Font& font);
 // The face a bold font is drawn in: the face asked for when its bold shows;
 // else the first that shows bold of the message font's face and a few faces
 // with a real bold member that the system has under their own name for the
-// font's character set; else, when none does, the face asked for. Asked once
-// per face, height and character set.
+// font's character set, among those that draw every Latin, kana and kanji
+// character the face asked for draws; else, when none does, the face asked
+// for. Asked once per face, height and character set.
 std::wstring BoldFace(const Font& font);
 
 } // namespace classlib
