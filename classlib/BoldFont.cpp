@@ -3,7 +3,9 @@
 #include <windows.h>
 
 #include <map>
-#include <utility>
+#include <mutex>
+#include <tuple>
+#include <vector>
 
 namespace classlib {
 
@@ -33,6 +35,83 @@ struct Selected {
 };
 
 constexpr const wchar_t* SampleText = L"Kovrin Version 7.03 @";
+
+// Latin letters, kana and kanji: a face put in for another must draw every
+// one of them that the other draws.
+constexpr const wchar_t* CoverageText = L"Kovrin 7.03 @ バージョン情報 実行";
+
+// Faces with a real bold member, tried after the message font's face when the
+// face asked for shows no bold. Windows has the first four; a Linux system
+// under Wine usually the last two.
+constexpr const wchar_t* FacesWithBold[] = {L"Segoe UI", L"Tahoma", L"Verdana", L"Arial", L"DejaVu Sans",
+                                            L"Liberation Sans"};
+
+using FontKey = std::tuple<std::wstring, int, BYTE>;
+
+FontKey KeyOf(const Font& font) { return {font.name, font.height, font.charset}; }
+
+// Forms can be made on more than one thread.
+std::mutex cacheLock;
+
+// The face the system really draws for the font (a substitute's own name
+// when the face asked for is not there or lacks the character set).
+std::wstring DrawnFace(const Font& font)
+{
+    MemoryDc memory;
+    const LOGFONTW asked = font.ToLogFont();
+    FontHandle handle(CreateFontIndirectW(&asked));
+    if (!memory.dc || !handle)
+        return {};
+    Selected selected(memory.dc, handle.Get());
+    wchar_t face[LF_FACESIZE] = {};
+    GetTextFaceW(memory.dc, LF_FACESIZE, face);
+    return face;
+}
+
+bool MeasureDrawsBold(const Font& font)
+{
+    Font regular = font;
+    regular.bold = false;
+    const int regularInk = TextInk(regular, SampleText);
+    return regularInk > 0 && TextInk(font, SampleText) >= VisiblyBolder * regularInk;
+}
+
+bool HasOwnFace(const Font& font)
+{
+    return CompareStringOrdinal(DrawnFace(font).c_str(), -1, font.name.c_str(), -1, TRUE) == CSTR_EQUAL;
+}
+
+// Which characters of the coverage text the font's face has glyphs for.
+std::vector<bool> Coverage(const Font& font)
+{
+    const std::wstring text = CoverageText;
+    std::vector<bool> has(text.size(), false);
+    MemoryDc memory;
+    const LOGFONTW asked = font.ToLogFont();
+    FontHandle handle(CreateFontIndirectW(&asked));
+    if (!memory.dc || !handle)
+        return has;
+    Selected selected(memory.dc, handle.Get());
+    std::vector<WORD> glyphs(text.size(), 0xFFFF);
+    if (GetGlyphIndicesW(memory.dc, text.c_str(), static_cast<int>(text.size()), glyphs.data(),
+                         GGI_MARK_NONEXISTING_GLYPHS) == GDI_ERROR)
+        return has;
+    for (size_t i = 0; i < text.size(); ++i)
+        has[i] = glyphs[i] != 0xFFFF;
+    return has;
+}
+
+// The candidate draws every character of the coverage text that the face
+// asked for draws.
+bool CoversAsMuch(const std::vector<bool>& asked, const Font& candidate)
+{
+    const std::vector<bool> has = Coverage(candidate);
+    for (size_t i = 0; i < asked.size(); ++i) {
+        if (asked[i] && !has[i])
+            return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -68,28 +147,68 @@ int TextInk(const Font& font, const std::wstring& text)
     SetBkMode(memory.dc, TRANSPARENT);
     TextOutW(memory.dc, 0, 0, text.c_str(), static_cast<int>(text.size()));
     GdiFlush();
-    int ink = 0;
+    // Smoothed or cleartype text leaves grey pixels at the strokes' edges:
+    // each counts by how dark it is, so a fringe does not pass for a stroke.
+    long long darkness = 0;
     const auto* pixels = static_cast<const DWORD*>(bits);
     for (long i = 0; i < static_cast<long>(size.cx) * size.cy; ++i) {
-        if ((pixels[i] & 0xFFFFFF) != 0xFFFFFF)
-            ++ink;
+        const DWORD p = pixels[i];
+        darkness += 3 * 255 - static_cast<int>((p & 0xFF) + ((p >> 8) & 0xFF) + ((p >> 16) & 0xFF));
     }
-    return ink;
+    return static_cast<int>((darkness + 3 * 255 / 2) / (3 * 255));
 }
 
 bool DrawsBold(const Font& font)
 {
     if (!font.bold)
         return false;
-    static std::map<std::pair<std::wstring, int>, bool> known;
-    const auto key = std::make_pair(font.name, font.height);
-    if (auto found = known.find(key); found != known.end())
-        return found->second;
-    Font regular = font;
-    regular.bold = false;
-    const bool heavier = TextInk(font, SampleText) > TextInk(regular, SampleText);
+    static std::map<FontKey, bool> known;
+    const FontKey key = KeyOf(font);
+    {
+        std::lock_guard lock(cacheLock);
+        if (auto found = known.find(key); found != known.end())
+            return found->second;
+    }
+    const bool heavier = MeasureDrawsBold(font);
+    std::lock_guard lock(cacheLock);
     known.emplace(key, heavier);
     return heavier;
+}
+
+std::wstring BoldFace(const Font& font)
+{
+    static std::map<FontKey, std::wstring> chosen;
+    const FontKey key = KeyOf(font);
+    {
+        std::lock_guard lock(cacheLock);
+        if (auto found = chosen.find(key); found != chosen.end())
+            return found->second;
+    }
+    Font bold = font;
+    bold.bold = true;
+    std::wstring face = font.name;
+    if (!DrawsBold(bold)) {
+        // The message font's face is the system's own choice (often a name
+        // that stands for another face), so it is taken as the system draws
+        // it; the others only where the system has them under their name
+        // for the font's character set. None is put in that lacks characters
+        // the face asked for draws: plain but whole text beats bold boxes.
+        const std::vector<bool> asked = Coverage(bold);
+        Font candidate = bold;
+        candidate.name = MessageFontName();
+        bool found = CoversAsMuch(asked, candidate) && DrawsBold(candidate);
+        for (const wchar_t* name : FacesWithBold) {
+            if (found)
+                break;
+            candidate.name = name;
+            found = HasOwnFace(candidate) && CoversAsMuch(asked, candidate) && DrawsBold(candidate);
+        }
+        if (found)
+            face = candidate.name;
+    }
+    std::lock_guard lock(cacheLock);
+    chosen.emplace(key, face);
+    return face;
 }
 
 } // namespace classlib

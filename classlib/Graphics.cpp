@@ -76,8 +76,8 @@ Font DefaultFont()
 FontHandle CreateFontHandle(const Font& font)
 {
     LOGFONTW lf = font.ToLogFont();
-    if (font.bold && !DrawsBold(font))
-        lstrcpynW(lf.lfFaceName, MessageFontName().c_str(), LF_FACESIZE);
+    if (font.bold)
+        lstrcpynW(lf.lfFaceName, BoldFace(font).c_str(), LF_FACESIZE);
     return FontHandle(CreateFontIndirectW(&lf));
 }
 

@@ -1,6 +1,7 @@
 #include "kovrin/editor/Ver.h"
 
 #include "classlib/Application.h"
+#include "classlib/Contrast.h"
 #include "classlib/Graphics.h"
 #include "classlib/ModalResult.h"
 #include "kovrin/editor/EditorResources.h"
@@ -24,9 +25,22 @@ void ShellOpenLink(HWND owner, const std::wstring& target)
 }
 
 const Font TitleFont{.name = L"Tahoma", .height = -15, .bold = true, .color = clWindowText};
-const Font LinkFont{.name = L"Tahoma", .height = -13, .bold = true, .color = SystemColor(COLOR_HOTLIGHT)};
+
+Font LinkFont() { return {.name = L"Tahoma", .height = -13, .bold = true, .color = LinkColor()}; }
 
 } // namespace
+
+COLORREF LinkColor(COLORREF hotTrack, COLORREF face, COLORREF faceText)
+{
+    // The face's own text colour is the last resort, for schemes so dark
+    // that the usual blue sinks into the face as well.
+    return ReadableOn(face, {hotTrack, LinkBlue, faceText});
+}
+
+COLORREF LinkColor()
+{
+    return LinkColor(GetSysColor(COLOR_HOTLIGHT), GetSysColor(COLOR_BTNFACE), GetSysColor(COLOR_BTNTEXT));
+}
 
 std::function<void(HWND owner, const std::wstring& target)> OpenLink = ShellOpenLink;
 
@@ -104,7 +118,7 @@ TVerForm::TVerForm()
     EditURL.Create(Panel1, {.left = 116, .top = 130, .width = 250, .height = 18, .text = LinkTarget(IDS_LINK_SITE)});
     EditMail.Create(Panel1, {.left = 216, .top = 154, .width = 150, .height = 18, .text = LinkTarget(IDS_LINK_MAIL)});
     for (TLinkEdit* link : {&EditProgram, &EditURL, &EditMail})
-        link->SetFont(LinkFont);
+        link->SetFont(LinkFont());
     EditProgram.OnClick = [this] { EditProgramClick(); };
     EditURL.OnClick = [this] { EditURLClick(); };
     EditMail.OnClick = [this] { EditMailClick(); };

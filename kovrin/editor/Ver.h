@@ -58,6 +58,14 @@ extern TVerForm* VerForm;
 // not looked at. Tests replace it to see the exact target.
 extern std::function<void(HWND owner, const std::wstring& target)> OpenLink;
 
+// The colour the links are drawn in: the system's hot-track colour where it
+// can be read on the button face (contrast of at least 4.5 : 1), else the
+// usual link blue, else the face's own text colour; when none reaches it, the
+// one that comes closest.
+constexpr COLORREF LinkBlue = RGB(0, 102, 204);
+COLORREF LinkColor(COLORREF hotTrack, COLORREF face, COLORREF faceText);
+COLORREF LinkColor();   // from the system's colours now
+
 // A link target from the program's resources; empty when it has none.
 std::wstring LinkTarget(int id);
 

@@ -6,6 +6,7 @@
 
 #include "classlib/Application.h"
 #include "classlib/BoldFont.h"
+#include "classlib/Contrast.h"
 #include "classlib/Form.h"
 #include "classlib/ModalResult.h"
 #include "classlib/TextMeasure.h"
@@ -14,7 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -233,7 +237,7 @@ TEST_F(AboutBox, ClickOnALinkHandsItsExactTargetToTheShell)
     EXPECT_EQ(opened_.size(), 3u);
 }
 
-TEST_F(AboutBox, LinksAreReadOnlyBorderlessRightAlignedHotTrackText)
+TEST_F(AboutBox, LinksAreReadOnlyBorderlessRightAlignedLinkText)
 {
     TVerForm form;
     for (Ver::TLinkEdit* link : {&form.EditProgram, &form.EditURL, &form.EditMail}) {
@@ -246,7 +250,7 @@ TEST_F(AboutBox, LinksAreReadOnlyBorderlessRightAlignedHotTrackText)
         EXPECT_EQ(link->GetFont().name, L"Tahoma");
         EXPECT_EQ(link->GetFont().height, -13);
         EXPECT_TRUE(link->GetFont().bold);
-        EXPECT_EQ(link->GetFont().color, classlib::SystemColor(COLOR_HOTLIGHT));
+        EXPECT_EQ(link->GetFont().color, Ver::LinkColor());
     }
     // The menu font replaces the form's own, and the two titles keep Tahoma.
     EXPECT_EQ(form.GetFont().name, classlib::MenuFontName());
@@ -277,6 +281,173 @@ TEST_F(AboutBox, TheNameTheVersionAndTheLinksShowBold)
         regular.bold = false;
         EXPECT_GT(classlib::TextInk(drawn, text), classlib::TextInk(regular, text))
             << "drawn in " << test::WideToUtf8(drawn.name) << ", its bold looks like its regular";
+    }
+}
+
+// The client area of a shown control as the display has it.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<COLORREF> pixels;
+
+    // The colour most pixels have: the control's background.
+    COLORREF Background() const
+    {
+        std::map<COLORREF, int> counts;
+        for (COLORREF p : pixels)
+            ++counts[p];
+        return std::max_element(counts.begin(), counts.end(),
+                                [](const auto& a, const auto& b) { return a.second < b.second; })
+            ->first;
+    }
+};
+
+int Distance(COLORREF a, COLORREF b)
+{
+    return std::abs(GetRValue(a) - GetRValue(b)) + std::abs(GetGValue(a) - GetGValue(b)) +
+           std::abs(GetBValue(a) - GetBValue(b));
+}
+
+Picture TakePicture(HWND control)
+{
+    Picture picture;
+    RECT client{};
+    GetClientRect(control, &client);
+    picture.width = client.right;
+    picture.height = client.bottom;
+    HDC window = GetDC(control);
+    HDC memory = CreateCompatibleDC(window);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = picture.width;
+    info.bmiHeader.biHeight = -picture.height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (bitmap && bits && picture.width > 0 && picture.height > 0) {
+        HGDIOBJ old = SelectObject(memory, bitmap);
+        BitBlt(memory, 0, 0, picture.width, picture.height, window, 0, 0, SRCCOPY);
+        GdiFlush();
+        const auto* p = static_cast<const DWORD*>(bits);
+        for (int i = 0; i < picture.width * picture.height; ++i)
+            picture.pixels.push_back(RGB((p[i] >> 16) & 0xFF, (p[i] >> 8) & 0xFF, p[i] & 0xFF));
+        SelectObject(memory, old);
+    }
+    if (bitmap)
+        DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(control, window);
+    return picture;
+}
+
+// The ink of the text in a picture, in whole pixels of the text's colour: a
+// pixel between the background and the text's colour counts by how far it
+// lies towards the text's colour.
+double Ink(const Picture& picture, COLORREF text)
+{
+    const COLORREF background = picture.Background();
+    const int full = Distance(text, background);
+    if (full == 0)
+        return 0;
+    double ink = 0;
+    for (COLORREF p : picture.pixels)
+        ink += std::min(1.0, static_cast<double>(Distance(p, background)) / full);
+    return ink;
+}
+
+// The colour of the text's full strokes: the pixel farthest from the background.
+COLORREF StrokeColor(const Picture& picture)
+{
+    const COLORREF background = picture.Background();
+    COLORREF farthest = background;
+    for (COLORREF p : picture.pixels) {
+        if (Distance(p, background) > Distance(farthest, background))
+            farthest = p;
+    }
+    return farthest;
+}
+
+// Draws the control for a moment in the regular weight of the face it shows
+// and takes its picture; then gives it back its own font.
+Picture PictureInRegularWeight(HWND control)
+{
+    const auto own = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
+    LOGFONTW lf{};
+    GetObjectW(own, sizeof lf, &lf);
+    lf.lfWeight = FW_NORMAL;
+    classlib::FontHandle regular(CreateFontIndirectW(&lf));
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(regular.Get()), TRUE);
+    UpdateWindow(control);
+    Picture picture = TakePicture(control);
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(own), TRUE);
+    UpdateWindow(control);
+    return picture;
+}
+
+TEST_F(AboutBox, OnTheScreenTheNameTheVersionAndTheLinksAreVisiblyBold)
+{
+    TVerForm form;
+    ShowBox(form, [&](TVerForm& f) {
+        ASSERT_TRUE(BringToFront(f)) << "the about box did not come to the front";
+        test::PumpPending();
+        for (classlib::Control* c : std::initializer_list<classlib::Control*>{
+                 &f.ProductName, &f.Version, &f.EditProgram, &f.EditURL, &f.EditMail}) {
+            SCOPED_TRACE(test::WideToUtf8(c->Text()));
+            UpdateWindow(c->Handle());
+            const COLORREF text = classlib::ColorToRGB(c->GetFont().color);
+            const double bold = Ink(TakePicture(c->Handle()), text);
+            const double regular = Ink(PictureInRegularWeight(c->Handle()), text);
+            EXPECT_GT(regular, 0) << "no text on the screen";
+            EXPECT_GE(bold, classlib::VisiblyBolder * regular)
+                << "bold lays down " << bold << " pixels of ink, the same text in the regular weight " << regular;
+        }
+        f.Close();
+    });
+}
+
+TEST_F(AboutBox, OnTheScreenTheLinksCanBeReadOnTheFace)
+{
+    TVerForm form;
+    ShowBox(form, [&](TVerForm& f) {
+        ASSERT_TRUE(BringToFront(f)) << "the about box did not come to the front";
+        test::PumpPending();
+        for (Ver::TLinkEdit* link : {&f.EditProgram, &f.EditURL, &f.EditMail}) {
+            SCOPED_TRACE(test::WideToUtf8(link->Text()));
+            UpdateWindow(link->Handle());
+            const Picture picture = TakePicture(link->Handle());
+            const COLORREF face = picture.Background();
+            EXPECT_EQ(face, GetSysColor(COLOR_BTNFACE)) << "the link is not drawn on the button face";
+            const COLORREF stroke = StrokeColor(picture);
+            EXPECT_GE(classlib::ContrastRatio(stroke, face), classlib::ReadableTextContrast)
+                << "strokes in RGB(" << int(GetRValue(stroke)) << "," << int(GetGValue(stroke)) << ","
+                << int(GetBValue(stroke)) << ") on a face of RGB(" << int(GetRValue(face)) << ","
+                << int(GetGValue(face)) << "," << int(GetBValue(face)) << ")";
+        }
+        f.Close();
+    });
+}
+
+TEST(AboutBoxLinkColor, TheHotTrackColourWhereItCanBeReadElseTheLinkBlue)
+{
+    struct Case {
+        const char* name;
+        COLORREF hotTrack;
+        COLORREF face;
+        COLORREF faceText;
+        COLORREF expected;
+    } cases[] = {
+        {"this Wine's pale grey on a paler face", RGB(224, 224, 224), RGB(245, 245, 245), RGB(0, 0, 0), Ver::LinkBlue},
+        {"Windows' own hot-track blue", RGB(0, 102, 204), RGB(240, 240, 240), RGB(0, 0, 0), RGB(0, 102, 204)},
+        {"a dark hot-track colour of a scheme", RGB(0, 0, 128), RGB(212, 208, 200), RGB(0, 0, 0), RGB(0, 0, 128)},
+        {"a light hot-track colour on a dark face", RGB(255, 255, 0), RGB(0, 0, 0), RGB(255, 255, 255),
+         RGB(255, 255, 0)},
+        {"neither reads on a dark face: the face's text colour", RGB(0, 0, 128), RGB(0, 0, 0), RGB(255, 255, 255),
+         RGB(255, 255, 255)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Ver::LinkColor(c.hotTrack, c.face, c.faceText), c.expected);
     }
 }
 
