@@ -76,7 +76,7 @@ Font DefaultFont()
 FontHandle CreateFontHandle(const Font& font)
 {
     LOGFONTW lf = font.ToLogFont();
-    if (font.bold)
+    if (font.bold && font.boldMustShow)
         lstrcpynW(lf.lfFaceName, BoldFace(font).c_str(), LF_FACESIZE);
     return FontHandle(CreateFontIndirectW(&lf));
 }

@@ -44,6 +44,10 @@ struct Font {
     bool bold = false;
     bool italic = false;
     bool underline = false;
+    // A bold that must be seen (a heading, a link): where this face's bold
+    // draws like its regular, the font is drawn in a face whose bold shows.
+    // Off elsewhere, since finding that face draws text in several faces.
+    bool boldMustShow = false;
     // DEFAULT_CHARSET lets the font mapper find a face with the text's
     // glyphs; an ANSI (0) character set loses Japanese under some mappers.
     BYTE charset = DEFAULT_CHARSET;

@@ -24,9 +24,9 @@ void ShellOpenLink(HWND owner, const std::wstring& target)
     ShellExecuteW(owner, L"OPEN", target.c_str(), L"", L"", SW_SHOWNORMAL);
 }
 
-const Font TitleFont{.name = L"Tahoma", .height = -15, .bold = true, .color = clWindowText};
+const Font TitleFont{.name = L"Tahoma", .height = -15, .bold = true, .boldMustShow = true, .color = clWindowText};
 
-Font LinkFont() { return {.name = L"Tahoma", .height = -13, .bold = true, .color = LinkColor()}; }
+Font LinkFont() { return {.name = L"Tahoma", .height = -13, .bold = true, .boldMustShow = true, .color = LinkColor()}; }
 
 } // namespace
 
