@@ -118,12 +118,38 @@ protected:
 
 TEST_F(RunnerKeys, PPausesAfterTheTrayIconBroughtTheRunnerBack)
 {
-    Open({{L"Tray", L"1"}, {L"Speed", L"60000"}}, {ProbeEntry(report, L"a"), ProbeEntry(report, L"b")});
-    ClickOnRunner();
-    MinimiseIntoTray();
-    ClickTrayIcon();
-    ASSERT_EQ(GetForegroundWindow(), form->Handle()) << "the runner is not in front";
-    ExpectPReachesTheRunner("after the return from the tray");
+    // The tray handles its click further after the runner's restore: its
+    // window takes the activation (and, emptied, hides). Here another
+    // program's window plays the tray and takes the foreground right after
+    // the runner's handler has run.
+    struct Case { const char* what; bool trayTakesTheForeground; } cases[] = {
+        {"the click alone", false},
+        {"the tray takes the foreground after the restore", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<test::ProgramInFront> tray;
+        if (c.trayTakesTheForeground)
+            tray = std::make_unique<test::ProgramInFront>();
+        Open({{L"Tray", L"1"}, {L"Speed", L"60000"}}, {ProbeEntry(report, L"a"), ProbeEntry(report, L"b")});
+        ClickOnRunner();
+        MinimiseIntoTray();
+        if (tray) {
+            auto restore = form->TrayIcon.OnMouseDown;
+            form->TrayIcon.OnMouseDown = [&, restore](classlib::TrayMouseButton button, int x, int y) {
+                restore(button, x, y);
+                SetForegroundWindow(tray->Window());
+            };
+        }
+        ClickTrayIcon();
+        if (tray) {
+            ASSERT_TRUE(test::PumpUntil([&] { return GetForegroundWindow() == form->Handle(); }, 5000))
+                << "the runner did not take the keyboard back from the tray; " << KeyboardState(*form);
+        }
+        ASSERT_EQ(GetForegroundWindow(), form->Handle()) << "the runner is not in front";
+        ExpectPReachesTheRunner("after the return from the tray");
+        form.reset();
+    }
 }
 
 TEST_F(RunnerKeys, PPausesAfterAQuestionBroughtTheRunnerBackFromTheTray)
