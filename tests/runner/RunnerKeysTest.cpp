@@ -169,31 +169,51 @@ TEST_F(RunnerKeys, PPausesAfterTheErrorBoxWasAnsweredWithEnter)
 {
     std::wstring notProgram = temp / L"notes.exe";
     ASSERT_TRUE(test::WriteBytes(notProgram, "just text, not a program"));
-    // The box comes up inside the runner's first step, in a modal loop of
-    // this thread: the user's Enter comes from beside it.
-    std::atomic<bool> pressed{false};
-    std::atomic<bool> closed{false};
-    std::thread user([&] {
-        HWND box = test::WaitForWindow(L"#32770", L"エラー", GetCurrentProcessId(), 20000);
-        if (!box)
-            return;
-        const ULONGLONG deadline = GetTickCount64() + 10000;
-        while (GetForegroundWindow() != box && GetTickCount64() < deadline)
-            Sleep(10);  // a helper thread's poll: it has no messages to pump
-        test::PressKey(VK_RETURN);
-        pressed = true;
-        closed = test::CloseAfterAnswer(box, 10000);
-    });
-    struct Join {
-        std::thread& t;
-        ~Join() { t.join(); }
-    } join{user};
-    Open({}, {ProbeEntry(report, L"bad", {{L"Command", notProgram}}), ProbeEntry(report, L"b")});
-    ASSERT_TRUE(test::PumpUntil([&] { return pressed.load(); }, 30000)) << "no error box came to the front";
-    ASSERT_TRUE(test::PumpUntil([&] { return closed.load(); }, 15000)) << "Enter did not close the error box";
-    ASSERT_TRUE(test::PumpPending());
-    ASSERT_EQ(form->CurrentEntry(), 1);
-    ExpectPReachesTheRunner("after the error box");
+    struct Case { const char* what; bool atOnce; } cases[] = {
+        {"P after the box closed", false},
+        {"P at once after Enter", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The box comes up inside the runner's first step, in a modal loop of
+        // this thread: the user's keys come from beside it.
+        std::atomic<bool> pressed{false};
+        std::atomic<bool> closed{false};
+        std::thread user([&] {
+            HWND box = test::WaitForWindow(L"#32770", L"エラー", GetCurrentProcessId(), 20000);
+            if (!box)
+                return;
+            const ULONGLONG deadline = GetTickCount64() + 10000;
+            while (GetForegroundWindow() != box && GetTickCount64() < deadline)
+                Sleep(10);  // a helper thread's poll: it has no messages to pump
+            test::PressKey(VK_RETURN);
+            if (c.atOnce)
+                test::PressKey('P');
+            pressed = true;
+            closed = test::CloseAfterAnswer(box, 10000);
+        });
+        struct Join {
+            std::thread& t;
+            ~Join() { t.join(); }
+        } join{user};
+        std::unique_ptr<test::KeyReleases> releases;
+        if (c.atOnce)
+            releases = std::make_unique<test::KeyReleases>('P');
+        Open({}, {ProbeEntry(report, L"bad", {{L"Command", notProgram}}), ProbeEntry(report, L"b")});
+        ASSERT_TRUE(test::PumpUntil([&] { return pressed.load(); }, 30000)) << "no error box came to the front";
+        ASSERT_TRUE(test::PumpUntil([&] { return closed.load(); }, 15000)) << "Enter did not close the error box";
+        ASSERT_TRUE(test::PumpPending());
+        ASSERT_EQ(form->CurrentEntry(), 1);
+        if (c.atOnce) {
+            ASSERT_TRUE(test::PumpUntil([&] { return releases->Count() > 0; }, 10000)) << "the key never came";
+            ASSERT_TRUE(test::PumpPending());
+            EXPECT_TRUE(form->BtnPause.Down()) << "P did not pause the run; " << KeyboardState(*form);
+            releases.reset();
+        } else {
+            ExpectPReachesTheRunner("after the error box");
+        }
+        form.reset();
+    }
 }
 
 TEST_F(RunnerKeys, PPausesAfterTheStartQuestionWasAnsweredWithEnter)
