@@ -355,9 +355,13 @@ void TKovrinExeForm::TakeKeyboardBack()
     if (!Quenby::ForceForegroundWindow(Handle()))
         return;
     // Given afresh even where the focus seems ours: only a change of the
-    // focus reaches the display's keyboard.
+    // focus reaches the display's keyboard. It goes back where it was.
+    classlib::Control* active = ActiveControl();
     ::SetFocus(nullptr);
-    ::SetFocus(Handle());
+    if (active && active->CanFocus())
+        active->SetFocus();
+    else
+        ::SetFocus(Handle());
 }
 
 void TKovrinExeForm::ApplicationEventsException(const std::exception& e)
