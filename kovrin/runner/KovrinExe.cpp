@@ -330,6 +330,38 @@ void TKovrinExeForm::TrayIconMouseDown(TrayMouseButton button, int, int)
     TrayIcon.ShowMainForm();
     TrayIcon.SetIconVisible(false);
     Quenby::ForceForegroundWindow(Handle());
+    // The tray goes on handling its click after this: its own window takes
+    // the activation, and with its last icon gone it hides, leaving the
+    // keyboard with the desktop. The system still counts the runner as the
+    // focused window, so nothing gives the keyboard back, and the keys the
+    // user types next reach no window. So the runner takes the keyboard again
+    // while the tray finishes the click: three times in the next 300 ms, as
+    // a busy machine lets the tray take longer.
+    keyboardTakesLeft_ = 3;
+    keyboardBack_.OnTimer = [this] {
+        if (--keyboardTakesLeft_ <= 0)
+            keyboardBack_.SetEnabled(false);
+        TakeKeyboardBack();
+    };
+    keyboardBack_.SetEnabled(true);
+}
+
+void TKovrinExeForm::TakeKeyboardBack()
+{
+    // Gone again meanwhile (closing, or back into the tray), or a box of
+    // the runner is up and holds the keyboard: nothing to take.
+    if (closing_ || !Visible() || IsIconic(Handle()) || !IsWindowEnabled(Handle()))
+        return;
+    if (!Quenby::ForceForegroundWindow(Handle()))
+        return;
+    // Given afresh even where the focus seems ours: only a change of the
+    // focus reaches the display's keyboard. It goes back where it was.
+    classlib::Control* active = ActiveControl();
+    ::SetFocus(nullptr);
+    if (active && active->CanFocus())
+        active->SetFocus();
+    else
+        ::SetFocus(Handle());
 }
 
 void TKovrinExeForm::ApplicationEventsException(const std::exception& e)

@@ -94,6 +94,7 @@ private:
     void SetStateColor(classlib::Color color);
     void RecolourForPause();
     void RevealHiddenRunner();
+    void TakeKeyboardBack();
 
     classlib::Color MTxtExeColor = classlib::clAqua;
     int MExeCnt = 1;
@@ -101,6 +102,10 @@ private:
     bool closing_ = false;  // the window has agreed to close: no further step
     bool revealing_ = false;  // a hidden runner is being shown for an answer
     HICON formIcon_ = nullptr;
+    // Hands the keyboard to the runner again while a click on the tray icon
+    // is being finished by the tray (see TrayIconMouseDown).
+    classlib::Timer keyboardBack_{100};
+    int keyboardTakesLeft_ = 0;
 };
 
 // The runner window of this process (the main form), or nullptr.

@@ -94,6 +94,41 @@ size_t BlockAt(const std::wstring& report, const std::string& kind, const std::s
 }
 
 
+// The runner's pause button: the child at its designed place (385, 10), 45 x 30.
+struct PauseSearch {
+    HWND runner;
+    HWND found;
+};
+BOOL CALLBACK FindPauseButton(HWND w, LPARAM p)
+{
+    auto& s = *reinterpret_cast<PauseSearch*>(p);
+    RECT r{};
+    GetWindowRect(w, &r);
+    MapWindowPoints(HWND_DESKTOP, s.runner, reinterpret_cast<POINT*>(&r), 2);
+    if (r.left == 385 && r.top == 10 && r.right - r.left == 45 && r.bottom - r.top == 30) {
+        s.found = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// Whether the runner's pause button shows down, as the user sees it on the
+// screen: a button that stays down has the lighter face.
+bool PauseShownDown(HWND runner)
+{
+    PauseSearch search{runner, nullptr};
+    EnumChildWindows(runner, FindPauseButton, reinterpret_cast<LPARAM>(&search));
+    if (!search.found)
+        return false;
+    RedrawWindow(search.found, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    RECT r{};
+    GetWindowRect(search.found, &r);
+    HDC screen = GetDC(nullptr);
+    COLORREF face = GetPixel(screen, r.left + 4, r.top + 4);
+    ReleaseDC(nullptr, screen);
+    return face == GetSysColor(COLOR_3DHILIGHT);
+}
+
 using namespace runnertest;
 
 // A named event that a probe started with "/event:" waits for; set and
@@ -562,6 +597,41 @@ TEST_F(KovrinProcess, ConfirmAnsweredNoEndsBeforeAnyWindowAndWritesNothing)
     EXPECT_EQ(answer.Texts()[0], batch + L"を\r\n起動しますか？");
     EXPECT_TRUE(test::ReadProbeReport(report).empty());
     EXPECT_EQ(test::ReadBytes(batch), before);
+}
+
+// The start-up question answered with Enter, then P typed: the run pauses.
+// The runner comes up right after the question; the user types P at once,
+// or once the runner is in front.
+TEST_F(KovrinProcess, PTypedAfterTheStartUpQuestionPausesTheRunner)
+{
+    struct Case { const char* what; bool atOnce; } cases[] = {
+        {"P once the runner is in front", false},
+        {"P at once after Enter", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBatch(batch, {{L"Confirm", L"1"}, {L"Speed", L"60000"}}, {ProbeEntry(report, L"a")});
+        auto kovrin = StartKovrin(test::Quote(batch));
+        HWND box = test::WaitForWindow(L"#32770", L"Kovrin", kovrin.Pid(), 30000);
+        ASSERT_NE(box, nullptr) << "no start-up question";
+        ASSERT_TRUE(test::PumpUntil([&] { return GetForegroundWindow() == box; }, 10000))
+            << "the start-up question is not in front";
+        test::PressKey(VK_RETURN);
+        if (c.atOnce)
+            test::PressKey('P');
+        // The question shares the runner's caption: the runner comes after it.
+        ASSERT_TRUE(test::PumpUntil([&] { return !IsWindow(box); }, 10000)) << "Enter did not answer the question";
+        HWND runner = WaitForRunner(kovrin.Pid(), 30000);
+        ASSERT_NE(runner, nullptr) << "no runner window after the question";
+        ASSERT_TRUE(test::PumpUntil([&] { return GetForegroundWindow() == runner; }, 10000))
+            << "the runner did not come to the front";
+        if (!c.atOnce)
+            test::PressKey('P');
+        EXPECT_TRUE(test::PumpUntil([&] { return RoundTrip(runner) && PauseShownDown(runner); }, 5000))
+            << "P did not pause the runner";
+        PostMessageW(runner, WM_CLOSE, 0, 0);
+        EXPECT_EQ(kovrin.WaitExit(30000), 0u);
+    }
 }
 
 TEST_F(KovrinProcess, PathWithBlanksAndAmpersandReachesTheRunnerWhole)

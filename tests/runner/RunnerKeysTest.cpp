@@ -1,0 +1,249 @@
+// The runner's keys typed on the keyboard right after the runner got the
+// keyboard back: from the tray, from an error box, from its start question.
+// The runner is the program's main form with its own task-bar button, as in
+// kovrin.exe; every key goes through the display to whatever has the focus.
+#include "RunnerFiles.h"
+
+#include "classlib/Application.h"
+#include "classlib/Timer.h"
+#include "common/Quenby.h"
+#include "kovrin/document/ME.h"
+#include "kovrin/runner/KovrinExe.h"
+
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+using namespace runnertest;
+using KovrinExe::TKovrinExeForm;
+
+// Where the keyboard is, for a failure message.
+std::string KeyboardState(const TKovrinExeForm& form)
+{
+    std::ostringstream out;
+    HWND focus = GetFocus();
+    out << "focus " << focus << (focus == form.Handle() ? " (the runner)" : "")
+        << (focus && IsChild(form.Handle(), focus) ? " (inside the runner)" : "") << ", active " << GetActiveWindow()
+        << ", foreground " << GetForegroundWindow() << ", runner " << form.Handle() << ", application window "
+        << classlib::App().Handle();
+    return out.str();
+}
+
+class RunnerKeys : public testing::Test {
+protected:
+    test::TempDir temp;
+    std::wstring report = temp / L"report.txt";
+    std::wstring batch = temp / L"run.kovrin";
+    std::unique_ptr<TKovrinExeForm> form;
+
+    void SetUp() override
+    {
+        std::wstring base = temp / L"appdata";
+        CreateDirectoryW(base.c_str(), nullptr);
+        Quenby::AppDataBaseFolder = [base](int) { return base; };
+        ASSERT_TRUE(Quenby::CreateAppDataFolder(L"Kovrin", false));
+        classlib::App().MainFormOnTaskBar = true;
+    }
+    void TearDown() override
+    {
+        form.reset();
+        classlib::App().MainFormOnTaskBar = false;
+    }
+
+    // The runner as kovrin.exe makes it: the main form, then shown.
+    void Open(const Keys& run, const std::vector<Keys>& entries)
+    {
+        WriteBatch(batch, run, entries);
+        ME::Document = ME::BatchDocument{};
+        ME::Document.BatchFileName = batch;
+        ME::LoadBatchForRun();
+        form = std::make_unique<TKovrinExeForm>();
+        classlib::App().SetMainForm(*form);
+        form->Show();
+        ASSERT_TRUE(test::PumpPending());
+    }
+    // The user clicks the runner's list to bring it to the front.
+    void ClickOnRunner()
+    {
+        SetForegroundWindow(form->Handle());
+        ASSERT_TRUE(test::PumpUntil([&] { return GetForegroundWindow() == form->Handle(); }, 5000))
+            << "the runner did not come to the front";
+        test::ClickAt(form->ListBox.Handle());
+        ASSERT_TRUE(test::PumpPending());
+    }
+    // The minimise box: with Tray set the runner goes into the tray.
+    void MinimiseIntoTray()
+    {
+        SendMessageW(form->Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        ASSERT_TRUE(test::PumpUntil([&] { return !form->Visible() && form->TrayIcon.IconVisible(); }, 5000))
+            << "the runner did not go into the tray";
+        ASSERT_TRUE(test::PumpPending());
+    }
+    // The user's left click on the tray icon, as the shell reports it.
+    void ClickTrayIcon()
+    {
+        PostMessageW(form->TrayIcon.Handle(), classlib::TrayIcon::CallbackMessage, 1, WM_LBUTTONDOWN);
+        PostMessageW(form->TrayIcon.Handle(), classlib::TrayIcon::CallbackMessage, 1, WM_LBUTTONUP);
+        ASSERT_TRUE(test::PumpUntil([&] { return form->Visible() && !IsIconic(form->Handle()); }, 5000))
+            << "the tray icon's click did not bring the runner back";
+        ASSERT_TRUE(test::PumpPending());
+    }
+    void Step()
+    {
+        ASSERT_NE(form->Timer1.Id(), 0u) << "the step timer is not running";
+        classlib::Timer::Fire(form->Timer1.Id());
+    }
+    bool Asking() const { return form->BTOk.Enabled() && form->BTCancel.Enabled() && !form->Timer1.Enabled(); }
+
+    // P typed now pauses the run.
+    void ExpectPReachesTheRunner(const char* after)
+    {
+        ASSERT_FALSE(form->BtnPause.Down()) << "paused before the key";
+        test::KeyReleases releases('P');
+        test::PressKey('P');
+        ASSERT_TRUE(test::PumpUntil([&] { return releases.Count() > 0; }, 10000)) << "the key never came";
+        ASSERT_TRUE(test::PumpPending());
+        EXPECT_TRUE(form->BtnPause.Down()) << "P did not pause the run " << after << "; " << KeyboardState(*form);
+    }
+};
+
+TEST_F(RunnerKeys, PPausesAfterTheTrayIconBroughtTheRunnerBack)
+{
+    // The tray handles its click further after the runner's restore: its
+    // window takes the activation (and, emptied, hides). Here another
+    // program's window plays the tray and takes the foreground right after
+    // the runner's handler has run.
+    struct Case { const char* what; bool trayTakesTheForeground; } cases[] = {
+        {"the click alone", false},
+        {"the tray takes the foreground after the restore", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<test::ProgramInFront> tray;
+        if (c.trayTakesTheForeground)
+            tray = std::make_unique<test::ProgramInFront>();
+        Open({{L"Tray", L"1"}, {L"Speed", L"60000"}}, {ProbeEntry(report, L"a"), ProbeEntry(report, L"b")});
+        ClickOnRunner();
+        MinimiseIntoTray();
+        if (tray) {
+            auto restore = form->TrayIcon.OnMouseDown;
+            form->TrayIcon.OnMouseDown = [&, restore](classlib::TrayMouseButton button, int x, int y) {
+                restore(button, x, y);
+                SetForegroundWindow(tray->Window());
+            };
+        }
+        ClickTrayIcon();
+        if (tray) {
+            ASSERT_TRUE(test::PumpUntil([&] { return GetForegroundWindow() == form->Handle(); }, 5000))
+                << "the runner did not take the keyboard back from the tray; " << KeyboardState(*form);
+        }
+        ASSERT_EQ(GetForegroundWindow(), form->Handle()) << "the runner is not in front";
+        ExpectPReachesTheRunner("after the return from the tray");
+        form.reset();
+    }
+}
+
+TEST_F(RunnerKeys, PPausesAfterAQuestionBroughtTheRunnerBackFromTheTray)
+{
+    Open({{L"Tray", L"1"}, {L"Speed", L"60000"}},
+         {ProbeEntry(report, L"a"), ProbeEntry(report, L"asked", {{L"StartWait", L"1"}}), ProbeEntry(report, L"c")});
+    ClickOnRunner();
+    MinimiseIntoTray();
+    Step();
+    ASSERT_TRUE(test::PumpUntil([&] { return form->CurrentEntry() == 2 && Asking() && form->Visible(); }, 10000))
+        << "the question did not bring the runner back";
+    ASSERT_TRUE(test::PumpPending());
+    ExpectPReachesTheRunner("after the question came back from the tray");
+}
+
+TEST_F(RunnerKeys, PPausesAfterTheErrorBoxWasAnsweredWithEnter)
+{
+    std::wstring notProgram = temp / L"notes.exe";
+    ASSERT_TRUE(test::WriteBytes(notProgram, "just text, not a program"));
+    struct Case { const char* what; bool atOnce; } cases[] = {
+        {"P after the box closed", false},
+        {"P at once after Enter", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The box comes up inside the runner's first step, in a modal loop of
+        // this thread: the user's keys come from beside it.
+        std::atomic<bool> pressed{false};
+        std::atomic<bool> closed{false};
+        std::thread user([&] {
+            HWND box = test::WaitForWindow(L"#32770", L"エラー", GetCurrentProcessId(), 20000);
+            if (!box)
+                return;
+            const ULONGLONG deadline = GetTickCount64() + 10000;
+            while (GetForegroundWindow() != box && GetTickCount64() < deadline)
+                Sleep(10);  // a helper thread's poll: it has no messages to pump
+            test::PressKey(VK_RETURN);
+            if (c.atOnce)
+                test::PressKey('P');
+            pressed = true;
+            closed = test::CloseAfterAnswer(box, 10000);
+        });
+        struct Join {
+            std::thread& t;
+            ~Join() { t.join(); }
+        } join{user};
+        std::unique_ptr<test::KeyReleases> releases;
+        if (c.atOnce)
+            releases = std::make_unique<test::KeyReleases>('P');
+        Open({}, {ProbeEntry(report, L"bad", {{L"Command", notProgram}}), ProbeEntry(report, L"b")});
+        ASSERT_TRUE(test::PumpUntil([&] { return pressed.load(); }, 30000)) << "no error box came to the front";
+        ASSERT_TRUE(test::PumpUntil([&] { return closed.load(); }, 15000)) << "Enter did not close the error box";
+        ASSERT_TRUE(test::PumpPending());
+        ASSERT_EQ(form->CurrentEntry(), 1);
+        if (c.atOnce) {
+            ASSERT_TRUE(test::PumpUntil([&] { return releases->Count() > 0; }, 10000)) << "the key never came";
+            ASSERT_TRUE(test::PumpPending());
+            EXPECT_TRUE(form->BtnPause.Down()) << "P did not pause the run; " << KeyboardState(*form);
+            releases.reset();
+        } else {
+            ExpectPReachesTheRunner("after the error box");
+        }
+        form.reset();
+    }
+}
+
+TEST_F(RunnerKeys, PPausesAfterTheStartQuestionWasAnsweredWithEnter)
+{
+    struct Case { const char* what; bool waitForAnswer; } cases[] = {
+        {"P after the answer", true},
+        {"P at once", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeleteFileW(report.c_str());
+        Open({{L"Speed", L"60000"}}, {ProbeEntry(report, L"asked", {{L"StartWait", L"1"}}), ProbeEntry(report, L"b")});
+        ASSERT_TRUE(Asking());
+        ClickOnRunner();
+        test::PressKey(VK_RETURN);
+        if (c.waitForAnswer) {
+            ASSERT_TRUE(test::PumpUntil([&] { return form->CurrentEntry() == 2; }, 10000)) << "Enter did not answer";
+            ASSERT_TRUE(test::PumpPending());
+            ExpectPReachesTheRunner("after the answer");
+        } else {
+            test::KeyReleases releases('P');
+            test::PressKey('P');
+            ASSERT_TRUE(test::PumpUntil([&] { return form->CurrentEntry() == 2 && releases.Count() > 0; }, 10000))
+                << "Enter or P never came";
+            ASSERT_TRUE(test::PumpPending());
+            EXPECT_TRUE(form->BtnPause.Down()) << "P did not pause the run; " << KeyboardState(*form);
+        }
+        EXPECT_TRUE(test::WaitProbeRuns(report, 1, 10000)) << "Enter did not start the entry";
+        form.reset();
+    }
+}
+
+} // namespace
