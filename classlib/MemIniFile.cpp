@@ -293,6 +293,7 @@ MemIniFile::MemIniFile(FileContent content) : lock_(fileName_), fileFound_(true)
 
 void MemIniFile::Load(const std::string& bytes)
 {
+    fileSize_ = bytes.size();
     store_ = Decode(bytes, encoding_);
     Parse();
 }
@@ -456,6 +457,15 @@ void MemIniFile::StoreValue(Span& value, std::wstring_view text)
 bool MemIniFile::SectionExists(std::wstring_view section) const
 {
     return FindSection(section) != NotFound;
+}
+
+std::vector<std::wstring> MemIniFile::SectionNames() const
+{
+    std::vector<std::wstring> names;
+    names.reserve(sections_.size());
+    for (const Section& section : sections_)
+        names.push_back(section.name);
+    return names;
 }
 
 bool MemIniFile::ValueExists(std::wstring_view section, std::wstring_view key) const

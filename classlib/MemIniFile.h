@@ -64,10 +64,15 @@ public:
     const std::wstring& FileName() const { return fileName_; }
     // Whether the file was there when it was read (or has been written since).
     bool FileFound() const { return fileFound_; }
+    // How many bytes the file held when it was read (0 when there was none).
+    std::size_t FileSize() const { return fileSize_; }
     IniEncoding Encoding() const { return encoding_; }
     void SetEncoding(IniEncoding encoding) { encoding_ = encoding; }
 
     bool SectionExists(std::wstring_view section) const;
+    // The names of the sections in the order of the file, a repeated one as
+    // often as it appears, without the brackets and trimmed as read.
+    std::vector<std::wstring> SectionNames() const;
     bool ValueExists(std::wstring_view section, std::wstring_view key) const;
 
     // Absent key: the default. A present key with an empty value is "".
@@ -135,6 +140,7 @@ private:
     std::wstring fileName_;
     FileLock lock_;
     bool fileFound_ = false;
+    std::size_t fileSize_ = 0;
     bool replaceChecked_ = false;   // the read's handle could write and delete the file
     IniEncoding encoding_ = IniEncoding::Ansi;
     // Every name and value of the lines: the file's text as read, each line

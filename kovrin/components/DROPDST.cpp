@@ -83,11 +83,19 @@ void TDropDst::DoFileDrop(HDROP drop)
         // Each name is asked for its length and read whole: a name cut at
         // MAX_PATH would name another file.
         UINT length = DragQueryFileW(drop, i, nullptr, 0);
+        // An empty name is no file. Wine counts the end mark of a drop that
+        // names no file as one empty name; handed on, it started an import
+        // of nothing whose entry dialog then kept the editor from closing.
+        if (length == 0)
+            continue;
         std::wstring name(static_cast<size_t>(length) + 1, L'\0');
         length = DragQueryFileW(drop, i, name.data(), length + 1);
         name.resize(length);
         files.push_back(std::move(name));
     }
+    // A drop of no file (any program can post one) changes nothing.
+    if (files.empty())
+        return;
     POINT point{};
     DragQueryPoint(drop, &point);
     auto handler = OnFileDrop;   // the handler may replace itself

@@ -1,5 +1,6 @@
 // The batch file's readers: for a run, for editing, for an import, and the
 // runner window's stored position.
+#include "kovrin/document/BatchFileCheck.h"
 #include "kovrin/document/BatchFileKeys.h"
 #include "kovrin/document/ME.h"
 
@@ -152,6 +153,7 @@ void LoadBatchForRun(BatchDocument& doc)
 void LoadBatchFile(BatchDocument& doc, const EditorGeometry& current)
 {
     const MemIniFile ini(doc.BatchFileName);
+    RefuseForeignFile(ini);
     ReadRunOptions(ini, doc.RunOptions);
     ReadEditorLayout(ini, doc.EditorLayout, current);
     doc.EntryCount = std::clamp(ReadIndex(ini), 0, MaxBatchEntries);
@@ -163,6 +165,7 @@ void LoadBatchFile(BatchDocument& doc, const EditorGeometry& current)
 void AppendBatchFile(BatchDocument& doc, const std::wstring& path)
 {
     const MemIniFile ini(path);
+    RefuseForeignFile(ini);
     const int n = ReadIndex(ini);
     int slot = std::clamp(doc.EntryCount, 0, MaxBatchEntries);
     ProgramFiles programs;

@@ -117,6 +117,9 @@ void LoadBatchForRun(BatchDocument& doc);
 // Run options (without RunTop/RunLeft), editor layout (`current` gives the
 // defaults of the window's geometry) and entries 1 to "Index" (at most
 // MaxBatchEntries); an entry whose program file does not exist is disabled.
+// This and AppendBatchFile refuse a file that holds bytes but none of the
+// batch file's sections (see HoldsBatchSections) with classlib::EFileError
+// naming it, before anything of it is stored.
 void LoadBatchFile(const EditorGeometry& current);
 void LoadBatchFile(BatchDocument& doc, const EditorGeometry& current);
 // Appends the entries of another batch file after EntryCount, as

@@ -138,6 +138,42 @@ TEST(DropTarget, PathLongerThanMaxPathArrivesWhole)
     EXPECT_EQ(drops[0].files[1], longPath);
 }
 
+// A drop that names no file, as any program can post one: the header and an
+// empty list (the two NULs that end a list), in wide or ANSI characters.
+HDROP MakeDropOfNoFile(bool wide)
+{
+    const size_t charSize = wide ? sizeof(wchar_t) : 1;
+    HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + 2 * charSize);
+    auto* header = static_cast<DROPFILES*>(GlobalLock(memory));
+    header->pFiles = sizeof(DROPFILES);
+    header->pt = POINT{5, 5};
+    header->fWide = wide;
+    GlobalUnlock(memory);
+    return static_cast<HDROP>(memory);
+}
+
+TEST(DropTarget, ADropThatNamesNoFileIsFinishedWithoutACallAndTheNextDropWorks)
+{
+    DropForm form;
+    TDropDst target(&form);
+    target.SetTarget(THookTarget::htForm);
+    std::vector<Drop> drops;
+    Record(target, drops);
+    for (bool wide : {true, false}) {
+        SCOPED_TRACE(wide ? "wide" : "ANSI");
+        drops.clear();
+        HDROP drop = MakeDropOfNoFile(wide);
+        EXPECT_EQ(SendMessageW(form.Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0), 0);
+        EXPECT_TRUE(Freed(drop));
+        EXPECT_TRUE(drops.empty()) << "a drop of no file reached the handler with "
+                                   << (drops.empty() ? 0 : drops[0].files.size()) << " name(s)";
+        HDROP next = MakeDrop({L"C:\\danach.txt"}, POINT{});
+        SendMessageW(form.Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(next), 0);
+        ASSERT_EQ(drops.size(), 1u);
+        EXPECT_EQ(drops[0].files, std::vector<std::wstring>{L"C:\\danach.txt"});
+    }
+}
+
 TEST(DropTarget, DropWithoutHandlerIsOnlyFinished)
 {
     DropForm form;

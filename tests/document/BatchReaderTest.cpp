@@ -2,6 +2,7 @@
 
 #include "classlib/Exception.h"
 #include "classlib/MemIniFile.h"
+#include "kovrin/document/BatchFileCheck.h"
 #include "kovrin/document/ME.h"
 
 #include <gtest/gtest.h>
@@ -379,16 +380,24 @@ TEST(BatchReader, EveryReaderSurvivesBadInput)
         test::TempDir dir;
         const std::wstring path = dir / L"bad.kovrin";
         ASSERT_TRUE(test::WriteBytes(path, c.bytes));
-        const ME::BatchDocument edit = LoadForEditing(path);
+        // Bytes without any of the batch file's sections (random bytes) are
+        // refused by the editor's readers and read as no entry for a run.
+        const bool foreign = !ME::HoldsBatchSections(classlib::MemIniFile(classlib::MemIniFile::FileContent{c.bytes}));
+        ME::BatchDocument edit, appended;
+        if (foreign) {
+            EXPECT_THROW(LoadForEditing(path), classlib::EFileError);
+            EXPECT_THROW(ME::AppendBatchFile(appended, path), classlib::EFileError);
+        } else {
+            edit = LoadForEditing(path);
+            ME::AppendBatchFile(appended, path);
+        }
         const ME::BatchDocument run = LoadForRun(path);
-        ME::BatchDocument appended;
-        ME::AppendBatchFile(appended, path);
         ME::BatchDocument position = run;
         ME::ReadRunnerPosition(position);
         EXPECT_EQ(edit.EntryCount, c.expectedEdit);
         EXPECT_EQ(run.EntryCount, c.expectedRun);
         EXPECT_EQ(appended.EntryCount, c.expectedEdit);
-        for (const ME::BatchDocument* doc : {&edit, &run, static_cast<const ME::BatchDocument*>(&appended)})
+        for (const ME::BatchDocument* doc : std::initializer_list<const ME::BatchDocument*>{&edit, &run, &appended})
             for (int n = 1; n <= doc->EntryCount; ++n) {
                 EXPECT_LE(doc->Entry(n).Title.size(), 20u);
                 EXPECT_LE(doc->Entry(n).WaitTime, 600);

@@ -38,7 +38,8 @@ std::ostream& operator<<(std::ostream& os, const Fields& f)
 // (to a window for a drop, to the clipboard for a copy).
 HGLOBAL FileList(const std::vector<std::wstring>& files)
 {
-    size_t chars = 1;
+    // A list ends with an empty name: an empty list is two NULs.
+    size_t chars = files.empty() ? 2 : 1;
     for (const auto& f : files)
         chars += f.size() + 1;
     HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + chars * sizeof(wchar_t));
@@ -428,6 +429,7 @@ TEST_F(ChannelsTest, OfDroppedFilesOnlyTheFirstIsPlaced)
         {"document first", {document_, probe, other_}, {L"", Long(document_)}},
         {"program first", {probe, document_, other_}, {Long(probe), L""}},
         {"a missing file is placed too", {temp_ / L"gone.txt", probe}, {L"", Long(temp_ / L"gone.txt")}},
+        {"a drop that names no file changes nothing", {}, {L"", L""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

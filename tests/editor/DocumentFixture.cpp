@@ -126,7 +126,8 @@ void BoxesInTurn::Run()
 
 HDROP MakeDrop(const std::vector<std::wstring>& files)
 {
-    size_t chars = 1;
+    // A list ends with an empty name: an empty list is two NULs.
+    size_t chars = files.empty() ? 2 : 1;
     for (const auto& f : files)
         chars += f.size() + 1;
     HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + chars * sizeof(wchar_t));

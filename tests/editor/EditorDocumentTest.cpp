@@ -213,7 +213,8 @@ TEST_F(EditorDocument, OpenRefusesOtherFilesAcceptsAnyCaseAndKeepsTheDocumentWhe
     } cases[] = {
         {L"notes.txt", test::Utf16LeBom(L"[Index]\r\nIndex=1\r\n"), false, NotABatchFile, {L"a1", L"a2"}},
         {L"UPPER.KOVRIN", "", false, nullptr, {L"u1"}},
-        {L"garbage.kovrin", std::string("\x01\x02\xff\xfe[[[=\x00\x00zz", 12), false, nullptr, {}},
+        // Bytes without any of the batch file's sections: no batch file.
+        {L"garbage.kovrin", std::string("\x01\x02\xff\xfe[[[=\x00\x00zz", 12), false, L"", {L"a1", L"a2"}},
         {L"held.kovrin", "", true, L"", {L"a1", L"a2"}},
     };
     const std::wstring a = WriteBatch(temp / L"a.kovrin", {L"a1", L"a2"});

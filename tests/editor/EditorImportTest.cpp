@@ -348,3 +348,36 @@ TEST_F(EditorImport, EmptyHistoryItemsShowOnlyTheirNumberAndAreDisabled)
 }
 
 } // namespace
+
+// Any program can post a drop that names no file. It changes nothing, and
+// the editor closes as usual afterwards and writes its settings.
+TEST_F(EditorImport, ADropThatNamesNoFileChangesNothingAndTheEditorStillCloses)
+{
+    const std::wstring a = WriteBatch(temp / L"a.kovrin", {L"a1", L"a2"});
+    for (bool named : {true, false}) {
+        SCOPED_TRACE(named ? "named document" : "unnamed document");
+        if (named)
+            OpenNamed(a);
+        else
+            ShowUnnamed({L"x1"});
+        const std::wstring name = ME::Document.BatchFileName;
+        const std::vector<std::wstring> titles = DocTitles();
+        ASSERT_TRUE(DeleteFileW(ME::SettingsIniPath.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND);
+        test::BoxAnswerer errors(L"エラー", IDOK);
+        test::BoxAnswerer questions(L"確認", IDNO);
+        test::BoxAnswerer warnings(L"警告", IDOK);
+
+        PostMessageW(form->Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({})), 0);
+        test::PumpPending();
+        EXPECT_TRUE(dialogSaw.empty()) << "the entry dialog opened for a drop of no file";
+        EXPECT_EQ(errors.Count() + questions.Count() + warnings.Count(), 0u);
+        EXPECT_EQ(ME::Document.BatchFileName, name);
+        EXPECT_EQ(DocTitles(), titles);
+        EXPECT_FALSE(form->FModify);
+
+        PostMessageW(form->Handle(), WM_CLOSE, 0, 0);
+        EXPECT_TRUE(test::PumpUntil([&] { return !IsWindowVisible(form->Handle()); }, 10000))
+            << "the editor did not close after the drop";
+        EXPECT_TRUE(Quenby::FileExistsEx(ME::SettingsIniPath)) << "Kovrin.ini was not written";
+    }
+}
