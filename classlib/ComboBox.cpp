@@ -144,8 +144,8 @@ bool ComboBox::Reflect(Message& m)
     case CBN_SELENDOK:
     case CBN_SELENDCANCEL:
     case CBN_CLOSEUP:
-        // Where a system fills the field as the list closes by other means
-        // than setting the edit's text.
+        // A second look as the list closes, whatever way the item chosen in
+        // it came into the field.
         FollowText();
         return true;
     default:
