@@ -25,6 +25,7 @@ void ComboBox::PlaceWindow(int left, int top, int width, int height)
 
 void ComboBox::Changed()
 {
+    seenText_ = Text();
     if (OnChange)
         OnChange();
 }
@@ -92,6 +93,12 @@ void ComboBox::SetItemIndex(int index)
     Changed();
 }
 
+void ComboBox::FollowText()
+{
+    if (!settingText_ && Text() != seenText_)
+        Changed();
+}
+
 bool ComboBox::DroppedDown() const { return SendMessageW(Handle(), CB_GETDROPPEDSTATE, 0, 0) != 0; }
 
 bool ComboBox::WantsKey(HWND window, WORD key)
@@ -99,6 +106,17 @@ bool ComboBox::WantsKey(HWND window, WORD key)
     if ((key == VK_RETURN || key == VK_ESCAPE) && DroppedDown())
         return true;
     return Control::WantsKey(window, key);
+}
+
+LRESULT ComboBox::WndProc(Message& m)
+{
+    if (m.msg != WM_SETTEXT || m.hwnd == Handle())
+        return Control::WndProc(m);
+    // The edit field's text is being set: by us (settingText_), or by the
+    // system filling in a list item without any notification.
+    LRESULT result = Control::WndProc(m);
+    FollowText();
+    return result;
 }
 
 bool ComboBox::Reflect(Message& m)
@@ -122,6 +140,13 @@ bool ComboBox::Reflect(Message& m)
             }
             Changed();
         }
+        return true;
+    case CBN_SELENDOK:
+    case CBN_SELENDCANCEL:
+    case CBN_CLOSEUP:
+        // A second look as the list closes, whatever way the item chosen in
+        // it came into the field.
+        FollowText();
         return true;
     default:
         return false;

@@ -6,6 +6,8 @@
 #include "classlib/Form.h"
 #include "classlib/ListBox.h"
 
+#include "support/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -142,6 +144,49 @@ TEST(ChangeEvents, UserTypingAndPickingRaiseTheEventWithTheNewText)
     EXPECT_EQ(clicks, 1);
     EXPECT_TRUE(form.Check.Checked());
     form.Hide();
+}
+
+// The system fills the box with the list item that begins with its text when
+// the list opens, and tells nobody: the event follows that fill too, once,
+// and a pick after it is told once more, not twice.
+TEST(ChangeEvents, TheListsOwnFillRaisesTheEventOnce)
+{
+    using Texts = std::vector<std::wstring>;
+    struct Case {
+        const char* how;
+        int pick;        // the item clicked in the open list; -1: none
+        Texts events;    // the text the handler saw, per event
+    } cases[] = {
+        {"opened", -1, {L"-b"}},
+        {"opened, then \"-c\" clicked", 1, {L"-b", L"-c"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        ControlsForm form;
+        form.Combo.SetText(L"-");
+        form.Combo.DeleteItem(0);   // "-b" is now the first item that begins with "-"
+        form.Show();
+        SetForegroundWindow(form.Handle());
+        ASSERT_TRUE(test::PumpUntil([&] { return GetForegroundWindow() == form.Handle(); }, 5000))
+            << "the form did not come to the foreground";
+        Texts events;
+        form.Combo.OnChange = [&] { events.push_back(form.Combo.Text()); };
+        COMBOBOXINFO info{};
+        info.cbSize = sizeof info;
+        GetComboBoxInfo(form.Combo.Handle(), &info);
+        test::ClickAt(form.Combo.Handle(), info.rcButton);
+        ASSERT_TRUE(test::PumpUntil([&] { return form.Combo.DroppedDown() && form.Combo.Text() == L"-b"; }, 5000))
+            << "the list did not open with its first match filled in";
+        if (c.pick >= 0) {
+            RECT item{};
+            SendMessageW(info.hwndList, LB_GETITEMRECT, static_cast<WPARAM>(c.pick), reinterpret_cast<LPARAM>(&item));
+            test::ClickAt(info.hwndList, item);
+            ASSERT_TRUE(test::PumpUntil([&] { return !form.Combo.DroppedDown(); }, 5000)) << "the click did not pick";
+        }
+        test::PumpPending();
+        EXPECT_EQ(events, c.events);
+        form.Hide();
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "kovrin/runner/ExeCmdHistory.h"
 
 #include "classlib/Application.h"
+#include "classlib/ClipboardText.h"
 #include "classlib/Graphics.h"
 #include "classlib/MemIniFile.h"
 #include "classlib/XmlDocument.h"
@@ -701,6 +702,123 @@ TEST_F(ExeCmdDialog, AFailureToStoreNeverKeepsTheDialogOpen)
     // The width is stored all the same.
     classlib::MemIniFile ini(dir / L"ExeCmd.ini");
     EXPECT_EQ(ini.ReadInteger(L"ExeCmd", L"Width", -1), form.Width());
+}
+
+// ---- the box's text, whatever changes it ---------------------------------------
+
+// The dialog in front, so that the display's mouse and keys reach it.
+void BringToFront(TExeCmdForm& form)
+{
+    SetForegroundWindow(form.Handle());
+    ASSERT_TRUE(test::PumpUntil([&] { return GetForegroundWindow() == form.Handle(); }, 5000))
+        << "the option dialog did not come to the foreground";
+}
+
+RECT ArrowOf(TExeCmdForm& form)
+{
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    GetComboBoxInfo(form.ComboBox.Handle(), &info);
+    return info.rcButton;
+}
+
+// A click on item `index` of the open list.
+void ClickListItem(TExeCmdForm& form, int index)
+{
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    GetComboBoxInfo(form.ComboBox.Handle(), &info);
+    RECT item{};
+    SendMessageW(info.hwndList, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+    test::ClickAt(info.hwndList, item);
+}
+
+void ClickIntoTheBox(TExeCmdForm& form) { test::ClickAt(ComboEdit(form)); }
+
+void TypeKeys(const std::string& keys)
+{
+    for (char k : keys)
+        test::PressKey(static_cast<WORD>(k));
+}
+
+TEST_F(ExeCmdDialog, EveryWayTheTextChangesIsFollowedByTheOptionStatusLineAndDelete)
+{
+    // The caller's option begins the first stored item, so the list's own
+    // fill has something to fill in.
+    const std::wstring option = L"/report:X /tag:HI";
+    const Items history{L"/report:X /tag:HIST", L"/other"};
+    struct Case {
+        const char* how;
+        std::function<void(TExeCmdForm&)> act;
+        std::wstring box;   // what the box shows afterwards
+        bool open;          // the list is open afterwards
+        bool del;           // 削除 usable afterwards: the box shows the selected item
+    };
+    const Case cases[] = {
+        {"typing", [](TExeCmdForm& f) { ClickIntoTheBox(f); test::PressKey(VK_END); TypeKeys("9"); },
+         option + L"9", false, false},
+        {"paste", [](TExeCmdForm& f) {
+             ASSERT_TRUE(classlib::SetClipboardText(nullptr, L" /pasted"));
+             ClickIntoTheBox(f);
+             test::PressKey(VK_END);
+             test::PressKeyWith(VK_CONTROL, 'V');
+         }, option + L" /pasted", false, false},
+        {"pick by keys", [](TExeCmdForm& f) { ClickIntoTheBox(f); test::PressKey(VK_DOWN); test::PressKey(VK_DOWN); },
+         L"/other", false, true},
+        {"pick by mouse", [](TExeCmdForm& f) {
+             test::ClickAt(f.ComboBox.Handle(), ArrowOf(f));
+             ASSERT_TRUE(test::PumpUntil([&] { return f.ComboBox.DroppedDown(); }, 5000)) << "the list did not open";
+             ClickListItem(f, 1);
+         }, L"/other", false, true},
+        {"the fill as the list opens", [](TExeCmdForm& f) { test::ClickAt(f.ComboBox.Handle(), ArrowOf(f)); },
+         L"/report:X /tag:HIST", true, true},
+        {"the fill kept as Enter closes the list", [](TExeCmdForm& f) {
+             test::ClickAt(f.ComboBox.Handle(), ArrowOf(f));
+             ASSERT_TRUE(test::PumpUntil([&] { return f.ComboBox.DroppedDown(); }, 5000)) << "the list did not open";
+             test::PressKey(VK_RETURN);
+         }, L"/report:X /tag:HIST", false, true},
+        {"the fill kept as the arrow closes the list", [](TExeCmdForm& f) {
+             test::ClickAt(f.ComboBox.Handle(), ArrowOf(f));
+             ASSERT_TRUE(test::PumpUntil([&] { return f.ComboBox.DroppedDown(); }, 5000)) << "the list did not open";
+             test::ClickAt(f.ComboBox.Handle(), ArrowOf(f));
+         }, L"/report:X /tag:HIST", false, true},
+        {"the fill as F4 opens the list", [](TExeCmdForm& f) { ClickIntoTheBox(f); test::PressKey(VK_F4); },
+         L"/report:X /tag:HIST", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        WriteHistory({{L"tool.exe", history}});
+        TExeCmdForm form;
+        std::wstring box, status, shownAtOk;
+        std::wstring mopt = L"<not run>";
+        bool del = false, arrived = false;
+        Outcome out = ShowDialog(form, L"C:\\t\\tool.exe", option, [&] {
+            BringToFront(form);
+            c.act(form);
+            arrived = test::PumpUntil(
+                [&] { return form.ComboBox.Text() == c.box && form.ComboBox.DroppedDown() == c.open; }, 5000);
+            test::PumpPending();
+            box = form.ComboBox.Text();
+            mopt = form.MOpt;
+            status = form.StatusBar.SimpleText();
+            del = form.BtnDel.Enabled();
+            // The user ends with OK: what the box shows then is what OK hands on.
+            if (form.ComboBox.DroppedDown()) {
+                test::PressKey(VK_RETURN);
+                EXPECT_TRUE(test::PumpUntil([&] { return !form.ComboBox.DroppedDown(); }, 5000))
+                    << "Enter did not close the list";
+            }
+            shownAtOk = form.ComboBox.Text();
+            test::ClickAt(form.BtnOK.Handle());
+        });
+        ASSERT_TRUE(arrived) << "the box did not come to show " << test::WideToUtf8(c.box) << " (open: " << c.open
+                             << "); it shows " << test::WideToUtf8(box);
+        EXPECT_EQ(mopt, box) << "the option does not follow the box";
+        EXPECT_EQ(status, L"C:\\t\\tool.exe " + box) << "the status line does not follow the box";
+        EXPECT_EQ(del, c.del);
+        EXPECT_EQ(out.result, classlib::mrOk);
+        EXPECT_EQ(out.MOpt, shownAtOk) << "OK handed on another text than the box shows";
+    }
 }
 
 } // namespace

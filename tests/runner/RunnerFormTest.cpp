@@ -8,6 +8,7 @@
 #include "classlib/Timer.h"
 #include "common/AppExecute.h"
 #include "common/Quenby.h"
+#include "common/XMLIniFiles.h"
 #include "kovrin/document/ME.h"
 #include "kovrin/runner/ExeCmd.h"
 #include "kovrin/runner/KovrinExe.h"
@@ -456,6 +457,57 @@ TEST_F(RunnerForm, OptionInputAsksBeforeTheStartOkTakesTheTypedOptionCancelTheSt
         form.reset();
     }
     ExeCmd::ExeCmdForm = nullptr;
+}
+
+TEST_F(RunnerForm, OptionInputStartsTheProgramWithTheItemTheListFilledIntoTheBox)
+{
+    auto dialog = std::make_unique<ExeCmd::TExeCmdForm>();
+    ExeCmd::ExeCmdForm = dialog.get();
+    struct Forget {
+        ~Forget() { ExeCmd::ExeCmdForm = nullptr; }
+    } forget;
+    // The entry's option begins the stored item: opening the list fills the
+    // item into the box, without any notification of its own.
+    const std::wstring option = L"/report:\"" + report + L"\" /tag:HI";
+    const std::wstring item = option + L"ST";
+    {
+        XMLIniFiles::TXMLIniFile xml(ExeCmd::HistoryFilePath());
+        xml.OpenNode(L"/probe.exe", true);
+        xml.WriteInteger(L"Count", 1);
+        xml.WriteString(L"Option0", item);
+        xml.UpdateFile();
+    }
+    std::wstring boxAtOk, statusAtOk;
+    bool delAtOk = false;
+    WhenReady script([&] { return dialog->Visible(); }, [&] {
+        SetForegroundWindow(dialog->Handle());
+        ASSERT_TRUE(test::PumpUntil([&] { return GetForegroundWindow() == dialog->Handle(); }, 5000))
+            << "the option dialog did not come to the foreground";
+        COMBOBOXINFO combo{};
+        combo.cbSize = sizeof combo;
+        GetComboBoxInfo(dialog->ComboBox.Handle(), &combo);
+        test::ClickAt(dialog->ComboBox.Handle(), combo.rcButton);
+        ASSERT_TRUE(test::PumpUntil([&] { return dialog->ComboBox.DroppedDown(); }, 5000))
+            << "the click on the arrow did not open the list";
+        test::PressKey(VK_RETURN);
+        ASSERT_TRUE(test::PumpUntil([&] { return !dialog->ComboBox.DroppedDown(); }, 5000))
+            << "Enter did not close the list";
+        test::PumpPending();
+        boxAtOk = dialog->ComboBox.Text();
+        statusAtOk = dialog->StatusBar.SimpleText();
+        delAtOk = dialog->BtnDel.Enabled();
+        test::ClickAt(dialog->BtnOK.Handle());
+    });
+    Open({}, {ProbeEntry(report, L"HI", {{L"InputOption", L"1"}})});
+    ASSERT_TRUE(test::PumpUntil([&] { return Closed(); }, 10000)) << "the run did not end";
+    ASSERT_TRUE(WhenReady::Done()) << "the option dialog never opened";
+    EXPECT_EQ(boxAtOk, item) << "the list did not fill its item into the box";
+    EXPECT_EQ(statusAtOk, ProbePath() + L" " + boxAtOk);
+    EXPECT_TRUE(delAtOk) << "the box shows the selected item, so it can be deleted";
+    auto runs = test::ReadProbeReport(report);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].WGet("cmdline"), ProbePath() + L" " + boxAtOk) << "started with another option than the box showed";
+    EXPECT_EQ(runs[0].Get("tag"), "HIST");
 }
 
 TEST_F(RunnerForm, WindowOpensWhereTheFileSaysAndClosingWritesItsPlace)

@@ -502,6 +502,15 @@ void MoveMouseTo(HWND window, const RECT& area)
     MouseTo(window, centre);
 }
 
+void ClickAt(HWND window, const RECT& area)
+{
+    MoveMouseTo(window, area);
+    POINT at{};
+    GetCursorPos(&at);
+    SendMouse(at, MOUSEEVENTF_LEFTDOWN);
+    SendMouse(at, MOUSEEVENTF_LEFTUP);
+}
+
 ProgramInFront::ProgramInFront()
 {
     const std::wstring caption = L"front-" + std::to_wstring(GetCurrentProcessId()) + L"-" +

@@ -146,6 +146,9 @@ void MoveMouseTo(HWND window);
 // Moves the mouse to the centre of a rectangle of a window's client area
 // (a tool bar's button, a list's row), without clicking.
 void MoveMouseTo(HWND window, const RECT& area);
+// Clicks the left button at the centre of a rectangle of a window's client
+// area (a combo box's arrow), as the user does; the window must be in front.
+void ClickAt(HWND window, const RECT& area);
 
 // Another program's window in front of ours (the probe with a window), for
 // boxes and questions that come while the user works elsewhere. Its window
