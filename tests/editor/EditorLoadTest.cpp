@@ -7,34 +7,31 @@
 #include "kovrin/document/EntryIcon.h"
 
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
 using namespace editortest;
 
-// The row icons as the editor reads them, but failing for an entry titled
-// "boom", as a fault inside the icon calls or a full image list would.
+using RowIconReader = HICON (*)(const ME::BatchEntry&);
+RowIconReader RealRowIcon = nullptr;
+
+HICON FailingOnBoom(const ME::BatchEntry& entry)
+{
+    if (entry.Title == L"boom")
+        throw std::runtime_error("the row's icon cannot be read");
+    return RealRowIcon(entry);
+}
+
+// While it lives, the row icons are read as the editor reads them, but fail
+// for an entry titled "boom", as a fault inside the icon calls or a full
+// image list would.
 class FailingRowIcons {
 public:
-    FailingRowIcons() : real_(EntryIcon::ReadRowIcon) { Real() = real_, EntryIcon::ReadRowIcon = Failing; }
-    ~FailingRowIcons() { EntryIcon::ReadRowIcon = real_; }
+    FailingRowIcons() { RealRowIcon = std::exchange(EntryIcon::ReadRowIcon, FailingOnBoom); }
+    ~FailingRowIcons() { EntryIcon::ReadRowIcon = RealRowIcon; }
     FailingRowIcons(const FailingRowIcons&) = delete;
     FailingRowIcons& operator=(const FailingRowIcons&) = delete;
-
-private:
-    using Reader = HICON (*)(const ME::BatchEntry&);
-    static Reader& Real()
-    {
-        static Reader real = nullptr;
-        return real;
-    }
-    static HICON Failing(const ME::BatchEntry& entry)
-    {
-        if (entry.Title == L"boom")
-            throw std::runtime_error("the row's icon cannot be read");
-        return Real()(entry);
-    }
-    Reader real_;
 };
 
 std::wstring WriteWithSpeed(const std::wstring& path, const std::vector<std::wstring>& titles, int speed)
