@@ -8,8 +8,11 @@
 #include "classlib/ModalResult.h"
 #include "kovrin/editor/EntryBuffer.h"
 #include "kovrin/document/EntryIcon.h"
+#include "support/IconImages.h"
 
 #include <commctrl.h>
+
+#include <deque>
 
 namespace {
 
@@ -205,6 +208,30 @@ TEST_F(EditorForm, RepeatedIconsShowInEveryRowThatNamesThem)
     form->RefreshList();
     ExpectEachRowShows(*form, expected);
     EXPECT_EQ(RowPixels(*form, 9), before) << "a second rebuild";
+}
+
+// The image checks keep every usual kind of icon file: 1, 4, 8, 16, 24 and
+// 32 bits a pixel and a PNG-compressed 256 x 256 image each show in their row;
+// an image whose header lies beside them shows the error picture.
+TEST_F(EditorForm, IconFilesOfEachUsualKindShowInTheirRows)
+{
+    std::vector<ME::BatchEntry> entries;
+    std::deque<classlib::IconHandle> icons;   // handles stay where they are made
+    std::vector<HICON> expected;
+    for (const test::SoundIcon& sound : test::SoundIconFiles()) {
+        const std::wstring path = temp / sound.name;
+        ASSERT_TRUE(test::WriteBytes(path, sound.bytes));
+        entries.push_back(WithIconFile(sound.name, path));
+        icons.emplace_back(Wow64::Wow64ExtractIcon(path, 0));
+        ASSERT_TRUE(icons.back()) << test::WideToUtf8(sound.name);
+        expected.push_back(icons.back().Get());
+    }
+    const test::MalformedIcon lying = test::LyingHeaderIconFiles().front();
+    ASSERT_TRUE(test::WriteBytes(temp / lying.name, lying.bytes));
+    entries.push_back(WithIconFile(L"lying", temp / lying.name));
+    expected.push_back(EntryIcon::ErrorPicture());
+    Show(entries);
+    ExpectEachRowShows(*form, expected);
 }
 
 TEST_F(EditorForm, ADamagedIconFileShowsTheErrorPictureInItsRowAlone)
