@@ -88,4 +88,27 @@ TEST_F(EditorDocument, AFileWhoseListCannotBeBuiltLeavesThePreviousDocumentWhole
     EXPECT_EQ(form->UDSpeed.Position(), 500);
 }
 
+// When the document it had cannot be shown again either, the editor goes on
+// with a new unnamed document: a save asks for a name and writes neither file.
+TEST_F(EditorDocument, WhenThePreviousDocumentCannotBeShownAgainEitherTheEditorGoesOnUnnamed)
+{
+    const std::wstring a = WriteWithSpeed(temp / L"a.kovrin", {L"boom", L"a2"}, 700);
+    const std::wstring b = WriteWithSpeed(temp / L"b.kovrin", {L"boom", L"b2"}, 500);
+    const std::string aBefore = test::ReadBytes(a), bBefore = test::ReadBytes(b);
+    OpenNamed(a);
+    {
+        FailingRowIcons failing;
+        test::BoxAnswerer errors(L"エラー", IDOK);
+        FileDialogAnswerer dialogs({b});
+        CtrlKey('O');
+        ASSERT_TRUE(test::PumpUntil([&] { return errors.Count() > 0; }, 20000)) << "no error box came";
+    }
+    EXPECT_TRUE(ME::Document.BatchFileName.empty());
+    EXPECT_EQ(form->Caption(), L"Kovrin");
+    EXPECT_EQ(ME::Document.EntryCount, 0);
+    EXPECT_EQ(form->ExeList.Count(), 0);
+    EXPECT_EQ(form->UDSpeed.Position(), 300);
+    EXPECT_TRUE(test::ReadBytes(a) == aBefore && test::ReadBytes(b) == bBefore) << "both files are untouched";
+}
+
 } // namespace
