@@ -39,6 +39,8 @@ HICON RowIcon(const ME::BatchEntry& Entry)
 
 } // namespace
 
+HICON (*ReadRowIcon)(const ME::BatchEntry& Entry) = RowIcon;
+
 HICON ErrorPicture()
 {
     static const HICON picture = [] {
@@ -74,7 +76,7 @@ void FillListPictures(classlib::ImageList& Images, const ME::BatchDocument& Doc)
         auto [at, added] = read.try_emplace({e.Command, e.IconFile, LOWORD(e.IconIndex)});
         Read& picture = at->second;
         if (added) {
-            picture.icon.Reset(RowIcon(e));
+            picture.icon.Reset(ReadRowIcon(e));
             if (picture.icon)
                 picture.stamp = std::make_unique<Stamp>(Images, picture.icon.Get());
         }

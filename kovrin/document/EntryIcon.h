@@ -31,4 +31,9 @@ HICON IconFileIcon(const std::wstring& IconFile, int Index);
 // rows copy the drawn picture.
 void FillListPictures(classlib::ImageList& Images, const ME::BatchDocument& Doc);
 
+// How FillListPictures reads the icon of one entry's row, owned by the
+// caller; nullptr where the row shows the error picture. A test puts a reader
+// here that fails, to see that a failure while a list is built loses nothing.
+extern HICON (*ReadRowIcon)(const ME::BatchEntry& Entry);
+
 } // namespace EntryIcon

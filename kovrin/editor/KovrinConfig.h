@@ -212,12 +212,17 @@ public:
     void AddToMRU();
     void UpdateMRUMenu();
     // Makes the file the current document: name, caption, load, layout,
-    // list, history. A file that cannot be read leaves the document, its
-    // name and the caption as they were, and raises the file error.
+    // list, history. A file that cannot be read or shown leaves the
+    // document, its name and the caption as they were, and raises the error.
     void OpenBatchFile(const std::wstring& path);
-    // The loading part of OpenBatchFile: name, caption, load, layout and
-    // list, with the same care for a file that cannot be read.
+    // The loading part of OpenBatchFile: load, layout, list, name and
+    // caption, all or nothing: a file that cannot be read, or whose list
+    // cannot be built, leaves the previous document, its name, its list and
+    // the caption as they were, and raises the error.
     void LoadDocument(const std::wstring& path);
+    // After a list build that failed: the restored document shown again, or,
+    // when that fails too, a new unnamed document.
+    void ShowAgainAfterFailedBuild();
 
     // ---- settings and layout (KovrinConfigSettings.cpp) ----
     void ReadSettings();

@@ -91,26 +91,54 @@ void TKovrinConfigForm::ClearBatch()
 
 void TKovrinConfigForm::LoadDocument(const std::wstring& path)
 {
-    const std::wstring previousName = ME::Document.BatchFileName;
-    const std::wstring previousDir = ME::LastDir;
-    ME::Document.BatchFileName = path;
-    UpdateCaption();
     // Loaded aside first: a file that cannot be read must not leave the old
     // entries, or an empty list, under the new name, where the next save
     // would write them over the file the user meant to open.
     ME::BatchDocument loaded = ME::Document;
-    try {
+    loaded.BatchFileName = path;
+    {
         WaitCursor wait;
         ME::LoadBatchFile(loaded, {.Width = Width(), .Height = Height(), .Top = Top(), .Left = Left()});
+    }
+    // The window then shows the loaded file. The document takes the file's
+    // name only once the list and the run-option controls show all of it: a
+    // save reads the speed from its control, so a list built halfway would
+    // write a mix of two documents under the file's name. Until then the
+    // document is unnamed, so that even a build that never comes back leaves
+    // a save asking for a name. A build that fails brings the previous
+    // document back, in the window where it was, and raises the error.
+    StoreFormLayout();
+    ME::BatchDocument previous = std::exchange(ME::Document, std::move(loaded));
+    const std::wstring previousDir = ME::LastDir;
+    ME::Document.BatchFileName.clear();
+    UpdateCaption();
+    try {
+        ApplyFormLayout();
+        RefreshList();
     } catch (...) {
-        ME::Document.BatchFileName = previousName;
+        ME::Document = std::move(previous);
+        ApplyFormLayout();
+        ShowAgainAfterFailedBuild();
         UpdateCaption();
         ME::LastDir = previousDir;
         throw;
     }
-    ME::Document = std::move(loaded);
-    ApplyFormLayout();
-    RefreshList();
+    ME::Document.BatchFileName = path;
+    UpdateCaption();
+}
+
+void TKovrinConfigForm::ShowAgainAfterFailedBuild()
+{
+    try {
+        RefreshList();
+    } catch (...) {
+        // What failed for the new file fails for the old one too: the
+        // editor goes on with a new document rather than a list that does
+        // not show the document a save would write.
+        ME::Document.BatchFileName.clear();
+        ClearBatch();
+        RefreshList();
+    }
 }
 
 void TKovrinConfigForm::OpenBatchFile(const std::wstring& path)

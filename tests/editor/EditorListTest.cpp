@@ -8,8 +8,11 @@
 #include "classlib/ModalResult.h"
 #include "kovrin/editor/EntryBuffer.h"
 #include "kovrin/document/EntryIcon.h"
+#include "support/IconImages.h"
 
 #include <commctrl.h>
+
+#include <deque>
 
 namespace {
 
@@ -207,6 +210,30 @@ TEST_F(EditorForm, RepeatedIconsShowInEveryRowThatNamesThem)
     EXPECT_EQ(RowPixels(*form, 9), before) << "a second rebuild";
 }
 
+// The image checks keep every usual kind of icon file: 1, 4, 8, 16, 24 and
+// 32 bits a pixel and a PNG-compressed 256 x 256 image each show in their row;
+// an image whose header lies beside them shows the error picture.
+TEST_F(EditorForm, IconFilesOfEachUsualKindShowInTheirRows)
+{
+    std::vector<ME::BatchEntry> entries;
+    std::deque<classlib::IconHandle> icons;   // handles stay where they are made
+    std::vector<HICON> expected;
+    for (const test::SoundIcon& sound : test::SoundIconFiles()) {
+        const std::wstring path = temp / sound.name;
+        ASSERT_TRUE(test::WriteBytes(path, sound.bytes));
+        entries.push_back(WithIconFile(sound.name, path));
+        icons.emplace_back(Wow64::Wow64ExtractIcon(path, 0));
+        ASSERT_TRUE(icons.back()) << test::WideToUtf8(sound.name);
+        expected.push_back(icons.back().Get());
+    }
+    const test::MalformedIcon lying = test::LyingHeaderIconFiles().front();
+    ASSERT_TRUE(test::WriteBytes(temp / lying.name, lying.bytes));
+    entries.push_back(WithIconFile(L"lying", temp / lying.name));
+    expected.push_back(EntryIcon::ErrorPicture());
+    Show(entries);
+    ExpectEachRowShows(*form, expected);
+}
+
 TEST_F(EditorForm, ADamagedIconFileShowsTheErrorPictureInItsRowAlone)
 {
     classlib::IconHandle probeIcon(Wow64::Wow64GetFileIcon(test::BinPath(L"probe.exe")));
@@ -222,44 +249,50 @@ TEST_F(EditorForm, ADamagedIconFileShowsTheErrorPictureInItsRowAlone)
 // Kovrin started with "/e" and a file whose entry names a damaged icon file:
 // the first showing used to stop inside the system's icon code, leaving no
 // rows and the default run options over the loaded document, so a save wrote
-// the default speed over the stored one and Add crashed the editor.
+// the default speed over the stored one and Add crashed the editor. Each
+// damaged file of the table, those whose image header lies among them.
 TEST_F(EditorForm, ADamagedIconFileAtTheFirstShowingLeavesTheFilesDocumentShownSavedAndEditable)
 {
-    const std::wstring damaged = temp / L"x.ico";
-    ASSERT_TRUE(test::WriteBytes(damaged, std::string("\x00\x00\x01\x00\xFF\xFF", 6)));
-    ME::BatchDocument stored;
-    stored.BatchFileName = temp / L"damaged.kovrin";
-    stored.EntryCount = 2;
-    stored.Entry(1) = WithIconFile(L"damaged", damaged);
-    stored.Entry(2) = ProbeEntry(L"plain");
-    stored.RunOptions.Speed = 1234;
-    ME::WriteBatchFile(stored);
-
-    form.reset();
-    ME::Document = ME::BatchDocument{};
-    ME::Document.BatchFileName = stored.BatchFileName;
-    form = std::make_unique<KovrinConfig::TKovrinConfigForm>();
-    form->Show();
-    test::PumpFor(20);
-    ASSERT_EQ(RowTitles(), (std::vector<std::wstring>{L"damaged", L"plain"}));
-    EXPECT_EQ(form->UDSpeed.Position(), 1234);
     classlib::IconHandle probeIcon(Wow64::Wow64GetFileIcon(test::BinPath(L"probe.exe")));
-    ExpectEachRowShows(*form, {EntryIcon::ErrorPicture(), probeIcon.Get()});
+    for (const test::MalformedIcon& bad : test::MalformedIconFiles()) {
+        SCOPED_TRACE(test::WideToUtf8(bad.name));
+        const std::wstring damaged = temp / bad.name;
+        ASSERT_TRUE(test::WriteBytes(damaged, bad.bytes));
+        ME::BatchDocument stored;
+        stored.BatchFileName = temp / L"damaged.kovrin";
+        stored.EntryCount = 2;
+        stored.Entry(1) = WithIconFile(L"damaged", damaged);
+        stored.Entry(2) = ProbeEntry(L"plain");
+        stored.RunOptions.Speed = 500;
+        ME::WriteBatchFile(stored);
 
-    form->TBSaveClick();
-    ME::BatchDocument reread;
-    reread.BatchFileName = stored.BatchFileName;
-    ME::LoadBatchFile(reread, {});
-    EXPECT_EQ(reread.RunOptions.Speed, 1234) << "the save keeps the stored speed";
-    EXPECT_EQ(reread.EntryCount, 2);
-    EXPECT_EQ(reread.Entry(1).IconFile, damaged) << "the entry keeps its icon file";
+        form.reset();
+        ME::Document = ME::BatchDocument{};
+        ME::Document.BatchFileName = stored.BatchFileName;
+        form = std::make_unique<KovrinConfig::TKovrinConfigForm>();
+        form->Show();
+        test::PumpFor(20);
+        ASSERT_EQ(RowTitles(), (std::vector<std::wstring>{L"damaged", L"plain"}));
+        EXPECT_EQ(form->Caption(), L"Kovrin - " + stored.BatchFileName);
+        EXPECT_EQ(form->UDSpeed.Position(), 500);
+        ExpectEachRowShows(*form, {EntryIcon::ErrorPicture(), probeIcon.Get()});
 
-    form->RunAddWizard = [](bool) {
-        KovrinAddWiz::EntryBuffer = KovrinAddWiz::FieldsOf(ProbeEntry(L"added"));
-        return static_cast<int>(classlib::mrOk);
-    };
-    form->TBAddClick();
-    EXPECT_EQ(RowTitles(), (std::vector<std::wstring>{L"damaged", L"plain", L"added"}));
+        form->TBSaveClick();
+        ME::BatchDocument reread;
+        reread.BatchFileName = stored.BatchFileName;
+        ME::LoadBatchFile(reread, {});
+        EXPECT_EQ(reread.RunOptions.Speed, 500) << "the save keeps the stored speed";
+        EXPECT_EQ(reread.EntryCount, 2);
+        EXPECT_EQ(reread.Entry(1).IconFile, damaged) << "the entry keeps its icon file";
+
+        form->RunAddWizard = [&](bool) {
+            KovrinAddWiz::EntryBuffer = KovrinAddWiz::FieldsOf(WithIconFile(L"added", damaged));
+            return static_cast<int>(classlib::mrOk);
+        };
+        form->TBAddClick();
+        EXPECT_EQ(RowTitles(), (std::vector<std::wstring>{L"damaged", L"plain", L"added"}));
+        ExpectEachRowShows(*form, {EntryIcon::ErrorPicture(), probeIcon.Get(), EntryIcon::ErrorPicture()});
+    }
 }
 
 // A fault while the file named on the command line is first shown leaves no

@@ -1,4 +1,5 @@
 #include "support/TestSupport.h"
+#include "support/IconImages.h"
 #include "support/Watchdog.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 namespace test {
@@ -816,7 +818,7 @@ std::vector<MalformedIcon> MalformedIconFiles()
 {
     const std::string image = IconImage(0x40, 0x80, 0xC0);
     const auto size = static_cast<DWORD>(image.size());
-    return {
+    std::vector<MalformedIcon> files = {
         {L"six-bytes.ico", std::string("\x00\x00\x01\x00\xFF\xFF", 6)},
         {L"truncated-directory.ico", IconHeader(3) + IconEntry(size, 6 + 48).substr(0, 10)},
         {L"offset-beyond.ico", IconHeader(1) + IconEntry(size, 100000) + image},
@@ -825,6 +827,9 @@ std::vector<MalformedIcon> MalformedIconFiles()
         {L"huge-count.ico", IconHeader(0xFFFF) + IconEntry(size, 6 + 16) + image},
         {L"empty.ico", std::string()},
     };
+    for (MalformedIcon& lying : LyingHeaderIconFiles())
+        files.push_back(std::move(lying));
+    return files;
 }
 
 std::vector<COLORREF> PicturePixels(const std::function<void(HDC)>& draw, COLORREF background)

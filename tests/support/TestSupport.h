@@ -241,7 +241,9 @@ std::string OneColourIconFile(BYTE red, BYTE green, BYTE blue);
 
 // Icon files that are not usable icons, each with a name that says how: the
 // 6-byte file that claims 65535 images, a truncated directory, an image offset
-// or size beyond the end of the file, no images, a huge count, an empty file.
+// or size beyond the end of the file, no images, a huge count, an empty file;
+// then those whose directory fits but whose image header lies
+// (LyingHeaderIconFiles of support/IconImages.h).
 struct MalformedIcon {
     std::wstring name;   // a file name ending in ".ico"
     std::string bytes;
