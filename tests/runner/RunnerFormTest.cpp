@@ -808,8 +808,12 @@ TEST_F(RunnerForm, EveryHintShowsWhileTheMouseRestsOnItsControl)
         {&form->TxtTime, L"起動確認タイムアウト"},
         {&form->BTOk, L"起動する [Enter]"},
     };
-    HWND tips = HintWindow(form->Handle());
-    ASSERT_NE(tips, nullptr);
+    // The tip window comes with the first mouse message over a hinted
+    // control's panel.
+    test::MoveMouseTo(form->Panel1.Handle());
+    HWND tips = nullptr;
+    ASSERT_TRUE(test::PumpUntil([&] { return (tips = HintWindow(form->Handle())) != nullptr; }, 5000))
+        << "no tip window after the mouse came over the runner";
     EXPECT_EQ(SendMessageW(tips, TTM_GETTOOLCOUNT, 0, 0), static_cast<LRESULT>(std::size(hints)))
         << "BTCancel and the panels show no hint";
     for (const auto& hint : hints) {
