@@ -220,11 +220,12 @@ void TKovrinExeForm::FormShow()
     // The application window is zero-sized and hands any activation on to
     // the runner: showing it without activating it spares that round.
     ShowWindow(App().Handle(), SW_SHOWNA);
-    // The window is about to be shown (this runs before it is): its place in
-    // the topmost band is set while it is hidden, so that the show that
-    // follows is the only one. An entry that asks needs the window on the
-    // screen and in front already, for the cursor goes to its answer.
-    if (!Visible() && !EntryAsks(MExeCnt))
+    // The window is about to be shown (this runs before the show): its
+    // place in the topmost band is set without a show of its own, so that
+    // the show that follows is the only one. An entry that asks needs the
+    // window on the screen and in front already, for the cursor goes to its
+    // answer.
+    if (!EntryAsks(MExeCnt))
         SetWindowPos(Handle(), run.MostTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     else
