@@ -82,9 +82,9 @@ Hints::~Hints()
 
 void Hints::Create(Control& form)
 {
-    // The tip window itself comes with the first mouse message over the
-    // form (see MakeTips): a form that is shown and used from the keyboard,
-    // or closes before the mouse comes, never pays for it.
+    // The tip window itself comes with the first mouse message over a
+    // hinted control or its parent (MakeTips): a form that is used from the
+    // keyboard, or closes before the mouse comes near, never pays for it.
     owner_ = form.Handle();
 }
 
@@ -144,11 +144,6 @@ void Hints::SetHint(Control& control, const std::wstring& text)
         SendTool(known ? TTM_UPDATETIPTEXTW : TTM_ADDTOOLW, window);
 }
 
-HWND Hints::TipWindow()
-{
-    MakeTips();
-    return tips_;
-}
 
 std::wstring Hints::Hint(const Control& control) const
 {

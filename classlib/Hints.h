@@ -31,8 +31,6 @@ public:
     // Sets (or, with an empty text, removes) the hint of a control.
     void SetHint(Control& control, const std::wstring& text);
     std::wstring Hint(const Control& control) const;
-    // The tip window, made now when no mouse message has made it yet.
-    HWND TipWindow();
 
 private:
     static LRESULT CALLBACK ParentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id,
