@@ -144,7 +144,6 @@ void Hints::SetHint(Control& control, const std::wstring& text)
         SendTool(known ? TTM_UPDATETIPTEXTW : TTM_ADDTOOLW, window);
 }
 
-
 std::wstring Hints::Hint(const Control& control) const
 {
     auto found = texts_.find(control.Handle());
