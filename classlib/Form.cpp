@@ -152,7 +152,9 @@ void Form::Show()
             command = SW_SHOWMAXIMIZED;
         ShowWindow(Handle(), command);
     }
-    if (!IsIconic(Handle()))
+    // The show has put an activated form in front already; raising it again
+    // would only repeat the placement.
+    if (!IsIconic(Handle()) && GetForegroundWindow() != Handle())
         BringWindowToTop(Handle());
 }
 

@@ -82,7 +82,16 @@ Hints::~Hints()
 
 void Hints::Create(Control& form)
 {
+    // The tip window itself comes with the first mouse message over a
+    // hinted control or its parent (MakeTips): a form that is used from the
+    // keyboard, or closes before the mouse comes near, never pays for it.
     owner_ = form.Handle();
+}
+
+void Hints::MakeTips()
+{
+    if (tips_ || !owner_)
+        return;
     tips_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner_, nullptr,
                             GetModuleHandleW(nullptr), nullptr);
@@ -92,33 +101,47 @@ void Hints::Create(Control& form)
     SendMessageW(tips_, TTM_SETMAXTIPWIDTH, 0, 600);
     SetWindowLongPtrW(tips_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     tipProc_ = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(tips_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(TipProc)));
+    for (auto& [window, text] : texts_)
+        if (window)
+            SendTool(TTM_ADDTOOLW, window);
 }
 
-void Hints::SetHint(Control& control, const std::wstring& text)
+void Hints::SendTool(UINT msg, HWND window)
 {
-    HWND window = control.Handle();
-    if (window && !text.empty())
-        LetStaticSeeTheMouse(window);
-    bool known = texts_.count(window) != 0;
-    texts_[window] = text;
-    if (!tips_ || !window)
-        return;
     TTTOOLINFOW info{};
     info.cbSize = sizeof info;
     info.uFlags = TTF_IDISHWND;
     info.hwnd = owner_;
     info.uId = reinterpret_cast<UINT_PTR>(window);
-    info.lpszText = texts_[window].data();
+    auto text = texts_.find(window);
+    info.lpszText = text != texts_.end() ? text->second.data() : nullptr;
+    SendMessageW(tips_, msg, 0, reinterpret_cast<LPARAM>(&info));
+}
+
+void Hints::SetHint(Control& control, const std::wstring& text)
+{
+    HWND window = control.Handle();
+    if (!window) {
+        texts_[window] = text;
+        return;
+    }
+    if (!text.empty())
+        LetStaticSeeTheMouse(window);
+    const bool known = texts_.count(window) != 0;
     if (text.empty()) {
-        SendMessageW(tips_, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+        if (known && tips_)
+            SendTool(TTM_DELTOOLW, window);
         texts_.erase(window);
-    } else if (known) {
-        SendMessageW(tips_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&info));
-    } else {
-        SendMessageW(tips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+        return;
+    }
+    texts_[window] = text;
+    if (!known) {
+        // Watched from now on, so that the first mouse message makes the tip.
         Watch(control);
         WatchParent(GetParent(window));
     }
+    if (tips_)
+        SendTool(known ? TTM_UPDATETIPTEXTW : TTM_ADDTOOLW, window);
 }
 
 std::wstring Hints::Hint(const Control& control) const
@@ -146,7 +169,7 @@ void Hints::Watch(Control& control)
     Control::WindowProcedure kept = control.GetWindowProcedure();
     control.SetWindowProcedure([alive, kept, &control](Message& m) {
         if (IsMouseMessage(m.msg) && m.hwnd == control.Handle()) {
-            if (std::shared_ptr<Hints*> hints = alive.lock(); hints && (*hints)->tips_)
+            if (std::shared_ptr<Hints*> hints = alive.lock())
                 (*hints)->RelayFromParent(m.hwnd, m.msg, m.wParam, m.lParam);
         }
         return kept(m);
@@ -169,6 +192,9 @@ HWND Hints::DisabledToolAt(HWND parent, POINT clientPoint) const
 
 void Hints::RelayFromParent(HWND parent, UINT msg, WPARAM wParam, LPARAM lParam)
 {
+    MakeTips();
+    if (!tips_)
+        return;
     POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
     MSG relayed{parent, msg, wParam, lParam, static_cast<DWORD>(GetMessageTime()), {}};
     GetCursorPos(&relayed.pt);
@@ -202,7 +228,7 @@ LRESULT CALLBACK Hints::ParentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
 {
     try {
         auto* self = reinterpret_cast<Hints*>(refData);
-        if (self->tips_ && IsMouseMessage(msg))
+        if (IsMouseMessage(msg))
             self->RelayFromParent(hwnd, msg, wParam, lParam);
     } catch (...) {
         App().HandleException(std::current_exception());

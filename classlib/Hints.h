@@ -1,5 +1,7 @@
 // Hints: the small pop-up texts shown while the mouse rests on a control. One
-// Hints object serves one form; each control gets its text with SetHint.
+// Hints object serves one form; each control gets its text with SetHint. The
+// tip window is made at the first mouse message over a hinted control or its
+// parent, not with the form.
 //
 // A greyed control shows its hint as well (often the hint says why it is
 // greyed): a disabled window gets no mouse input, the system gives it to the
@@ -36,6 +38,9 @@ private:
     // In front of the tip window's own procedure (kept in tipProc_), without
     // a subclass looked up by window property on every message.
     static LRESULT CALLBACK TipProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    // Makes the tip window and registers every hint with it, once.
+    void MakeTips();
+    void SendTool(UINT msg, HWND window);
     void WatchParent(HWND parent);
     // Hands the mouse messages of a window of the layer to the tip through
     // the layer's own dispatch; a subclass of the system's would cost a

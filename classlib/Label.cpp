@@ -12,8 +12,12 @@ void Label::Create(Control& parent, const ControlSpec& init)
 
 void Label::ChangeStyle(DWORD clear, DWORD set)
 {
-    auto style = static_cast<DWORD>(GetWindowLongW(Handle(), GWL_STYLE));
-    style = (style & ~clear) | set;
+    const auto old = static_cast<DWORD>(GetWindowLongW(Handle(), GWL_STYLE));
+    const DWORD style = (old & ~clear) | set;
+    // A style the label has already (no prefix, as it is made) needs no new
+    // frame and no repaint.
+    if (style == old)
+        return;
     SetWindowLongW(Handle(), GWL_STYLE, static_cast<LONG>(style));
     SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);

@@ -217,8 +217,19 @@ void TKovrinExeForm::FormCreate()
 void TKovrinExeForm::FormShow()
 {
     const ME::RunOptions& run = ME::Document.RunOptions;
-    ShowWindow(App().Handle(), SW_SHOW);
-    Quenby::SetWindowTopMost(Handle(), run.MostTop);
+    // The application window is zero-sized and hands any activation on to
+    // the runner: showing it without activating it spares that round.
+    ShowWindow(App().Handle(), SW_SHOWNA);
+    // The window is about to be shown (this runs before the show): its
+    // place in the topmost band is set without a show of its own, so that
+    // the show that follows is the only one. An entry that asks needs the
+    // window on the screen and in front already, for the cursor goes to its
+    // answer.
+    if (!EntryAsks(MExeCnt))
+        SetWindowPos(Handle(), run.MostTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    else
+        Quenby::SetWindowTopMost(Handle(), run.MostTop);
     // A hidden runner shown for an answer keeps its entry's state as it is:
     // showing the entry again would arm a step that restarts a failed entry.
     if (!(run.Hide && run.Min) && !revealing_)

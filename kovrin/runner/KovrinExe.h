@@ -95,6 +95,9 @@ private:
     void RecolourForPause();
     void RevealHiddenRunner();
     void TakeKeyboardBack();
+    // Whether entry `pos` would ask before its start, as far as its settings
+    // tell (a running program may still pass it over).
+    bool EntryAsks(int pos) const;
 
     classlib::Color MTxtExeColor = classlib::clAqua;
     int MExeCnt = 1;

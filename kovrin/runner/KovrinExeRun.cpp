@@ -109,6 +109,11 @@ void TKovrinExeForm::ListBoxClick()
     ListBox.SetItemIndex(MExeCnt - 1);
 }
 
+bool TKovrinExeForm::EntryAsks(int pos) const
+{
+    return pos >= 1 && pos <= ME::Document.EntryCount && ME::Document.Entry(pos).StartWait;
+}
+
 void TKovrinExeForm::ShowEntry(int pos)
 {
     const ME::BatchEntry& entry = ME::Document.Entry(pos);

@@ -6,13 +6,16 @@
 // A second floor does the runner's own work with bare Win32 calls: this
 // benchmark started again as a bare runner shows a window and starts the
 // program 50 ms after the window is shown (the 1-entry file's Speed delay).
-// Run by hand: bench_runner_start.exe
+// Run by hand: bench_runner_start.exe [ROUNDS] [first]
+// ROUNDS (default 5) sets the number of rounds; "first" measures only the
+// 1-entry file beside its two floors, for many rounds on a loaded machine.
 #include "common/QuenbyFiles.h"
 
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 #include <string>
 
@@ -180,7 +183,8 @@ int wmain(int argc, wchar_t** argv)
     WriteUtf16(last, text);
 
     std::wstring kovrin = Quote(Quenby::OwnFolder() + L"kovrin.exe") + L" ";
-    const int rounds = 5;
+    const int rounds = argc >= 2 ? std::max(1, _wtoi(argv[1])) : 5;
+    const bool firstOnly = argc >= 3 && std::wstring(argv[2]) == L"first";
     wchar_t self[MAX_PATH];
     GetModuleFileNameW(nullptr, self, MAX_PATH);
     const std::wstring bare = Quote(self) + L" " + BareRunnerSwitch + L" " + Quote(probe) + L" " + option;
@@ -188,8 +192,10 @@ int wmain(int argc, wchar_t** argv)
     for (int i = 0; i < rounds; ++i) {
         e.push_back(TimeToProbeStart(bare, report));
         a.push_back(TimeToProbeStart(kovrin + Quote(one), report));
-        b.push_back(TimeToProbeStart(kovrin + Quote(first), report));
-        c.push_back(TimeToProbeStart(kovrin + Quote(last), report));
+        if (!firstOnly) {
+            b.push_back(TimeToProbeStart(kovrin + Quote(first), report));
+            c.push_back(TimeToProbeStart(kovrin + Quote(last), report));
+        }
         d.push_back(TimeToProbeStart(L"cmd /c start \"\" " + Quote(probe) + L" " + option, report));
     }
     // The shell's own start of the same program is the floor: every figure
@@ -201,8 +207,10 @@ int wmain(int argc, wchar_t** argv)
     };
     std::wprintf(L"median of %d runs (ms)\n", rounds);
     row(L"kovrin, 1 entry, Speed 50:", Median(a));
-    row(L"kovrin, 100 entries, program first, 99 missing:", Median(b));
-    row(L"kovrin, 100 entries, 99 missing, program last:", Median(c));
+    if (!firstOnly) {
+        row(L"kovrin, 100 entries, program first, 99 missing:", Median(b));
+        row(L"kovrin, 100 entries, 99 missing, program last:", Median(c));
+    }
     std::wprintf(L"%-48ls %8.1f  (the floor)\n", L"cmd /c start \"\" probe.exe:", floor);
     // Beside the bare runner: what the runner itself adds to the same work.
     const double bareFloor = Median(e);

@@ -860,8 +860,12 @@ TEST_F(RunnerForm, EveryHintShowsWhileTheMouseRestsOnItsControl)
         {&form->TxtTime, L"起動確認タイムアウト"},
         {&form->BTOk, L"起動する [Enter]"},
     };
-    HWND tips = HintWindow(form->Handle());
-    ASSERT_NE(tips, nullptr);
+    // The tip window comes with the first mouse message over a hinted
+    // control's panel (here its top left corner, clear of its controls).
+    test::MoveMouseTo(form->Panel1.Handle(), RECT{2, 2, 6, 6});
+    HWND tips = nullptr;
+    ASSERT_TRUE(test::PumpUntil([&] { return (tips = HintWindow(form->Handle())) != nullptr; }, 5000))
+        << "no tip window after the mouse came over the runner";
     EXPECT_EQ(SendMessageW(tips, TTM_GETTOOLCOUNT, 0, 0), static_cast<LRESULT>(std::size(hints)))
         << "BTCancel and the panels show no hint";
     for (const auto& hint : hints) {
@@ -872,6 +876,26 @@ TEST_F(RunnerForm, EveryHintShowsWhileTheMouseRestsOnItsControl)
         test::MoveMouseTo(hint.control->Handle());
         EXPECT_TRUE(test::PumpUntil([&] { return IsWindowVisible(tips) && CurrentTipText(tips) == hint.text; }, 5000))
             << "the hint did not show within 5 s of the hover";
+    }
+}
+
+// The first show of a runner whose first entry starts without a question
+// puts the window in its band (always on top or not, by MostTop), in front
+// and active, with the entry shown and the step timer running.
+TEST_F(RunnerForm, TheFirstShowPutsTheWindowInItsBandWithTheEntryShown)
+{
+    struct Case { const wchar_t* mostTop; bool topmost; } cases[] = {{L"0", false}, {L"1", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(test::WideToUtf8(std::wstring(L"MostTop ") + c.mostTop));
+        // Paused, so that no step starts the entry while the test looks.
+        Open({{L"MostTop", c.mostTop}, {L"Pause", L"1"}}, {ProbeEntry(report, L"stepped")});
+        ASSERT_TRUE(test::PumpUntil([&] { return IsWindowVisible(form->Handle()) != FALSE; }, 5000))
+            << "the runner did not show within 5 s";
+        EXPECT_EQ((GetWindowLongW(form->Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST) != 0, c.topmost);
+        EXPECT_EQ(GetForegroundWindow(), form->Handle()) << "the runner is not in front";
+        EXPECT_NE(Label().find(L"stepped"), std::wstring::npos) << "the first entry is not shown";
+        EXPECT_NE(form->Timer1.Id(), 0u) << "the step timer is not running";
+        form.reset();
     }
 }
 
