@@ -1,5 +1,7 @@
 // Several programs closing on one batch file at once: runners writing their
-// position, Glintora its window state, and other writers keys of their own.
+// position, Glintora its window state, and other writers keys of their own;
+// and the suite's writers while a program outside the suite rewrites the
+// file in a loop.
 // Each writer is a process of its own (the fixture batch_writer.exe, which
 // calls the suite's writers); all start writing at one signal.
 #include "BatchFixtures.h"
@@ -99,6 +101,29 @@ TEST(ConcurrentWriters, EveryEntrySurvivesAndEveryWritersKeysArrive)
         // Nothing left behind beside the file: no temporary file, no error.
         EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::wstring>{L"shared.kovrin"});
     }
+}
+
+// Another program, outside the suite and its locks, rewrites the batch file
+// in a loop (moving a file of its own onto the name, round after round). The
+// editor's save, the runner's position write, Glintora's section and another
+// INI write each go through meanwhile, all at once, every round: what the
+// other program's rewrite refuses for a moment is tried again. Nothing of
+// theirs is left beside the file.
+TEST(ConcurrentWriters, EveryWriterGoesThroughWhileAnotherProgramRewritesTheFile)
+{
+    const std::vector<Writer> writers = {{L"save", 1}, {L"position", 2}, {L"glintora", 3}, {L"key", 4}};
+    test::TempDir dir;
+    const std::wstring file = dir / L"shared.kovrin";
+    WriteUtf16(file, L"[RUN]\r\nSpeed=300\r\n[Index]\r\nIndex=1\r\n" +
+                         ProgramSections(1, 1, L"C:\\tools\\tool.exe"));
+    test::ForeignRewriter other(file, L"move");
+    ASSERT_TRUE(other.Running()) << "the other program did not rewrite the file within 10 s";
+
+    RunAtOnce(file, writers, 1);
+
+    ASSERT_TRUE(other.Stop()) << "the other program did not end within 10 s";
+    EXPECT_GT(other.Done(), 0u);
+    EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::wstring>{L"shared.kovrin"});
 }
 
 } // namespace
