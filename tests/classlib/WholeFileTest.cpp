@@ -203,8 +203,11 @@ TEST(WholeFile, SavesGoThroughWhileAnotherProgramRewritesTheFileInALoop)
             try {
                 classlib::ReplaceWholeFile(path, "[S]\r\nK=" + std::to_string(save) + "\r\n");
             } catch (const classlib::EFileError& e) {
-                if (++failed <= 3)
-                    ADD_FAILURE() << "save " << save << ": " << test::WideToUtf8(e.Message());
+                ADD_FAILURE() << "save " << save << ": " << test::WideToUtf8(e.Message());
+                // Each failure waits out the writer's whole retry time: a few
+                // tell enough, all of them would outlast the test's time.
+                if (++failed == 3)
+                    break;
             }
         }
         ASSERT_TRUE(other.Stop()) << "the other program did not end within 10 s";
