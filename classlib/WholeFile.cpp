@@ -321,9 +321,22 @@ bool ReadWholeFile(const std::wstring& path, std::string& bytes, bool* replaceab
         file.Reset(OpenSharedRetrying(path, GENERIC_READ, OPEN_EXISTING, Flags));
     if (!file.Valid()) {
         DWORD error = GetLastError();
-        if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES)
-            return false;
-        RaiseOpenError(path, error);
+        // Not found, and yet there now: the name was empty for a moment,
+        // between the two moves of another program's replace. Opened again,
+        // for the short wait at most.
+        const ULONGLONG deadline = GetTickCount64() + SharingWaitMs;
+        while (error == ERROR_FILE_NOT_FOUND && GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES &&
+               GetTickCount64() < deadline) {
+            file.Reset(OpenSharedRetrying(path, GENERIC_READ, OPEN_EXISTING, Flags));
+            if (file.Valid())
+                break;
+            error = GetLastError();
+        }
+        if (!file.Valid()) {
+            if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES)
+                return false;
+            RaiseOpenError(path, error);
+        }
     }
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file.Get(), &size))

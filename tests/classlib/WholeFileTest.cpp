@@ -157,6 +157,45 @@ TEST(WholeFile, AWriterThatFoundNoFileDoesNotReplaceOneThatAppeared)
     EXPECT_EQ(test::ReadBytes(dir / L"b.ini"), "[S]\r\nK=2\r\n\r\n");
 }
 
+// A writer for update (every batch-file writer) whose read came in the
+// moment another program's replace had the name empty: by the time of its
+// write the file is back. Its keys are set in that file, as if the read had
+// found it, and every other line of the file stays; the encoding is the one
+// the writer chose, else the file's.
+TEST(WholeFile, AWriterForUpdateWhoseReadMetNoFileSetsItsKeysInTheFileThatCameBack)
+{
+    struct Case {
+        const char* name;
+        bool chooseUtf16;
+        std::string expected;
+    };
+    const std::string back = "[RUN]\r\nSpeed=300\r\nPause=1\r\n[Glintora]\r\nTop=5\r\n";
+    const std::wstring merged = L"[RUN]\r\nSpeed=500\r\nPause=1\r\n\r\n[Glintora]\r\nTop=5\r\n\r\n[New]\r\nK=1\r\n\r\n";
+    const Case cases[] = {
+        {"Utf16Chosen", true, test::Utf16LeBom(merged)},
+        {"FileEncodingKept", false, test::WideToUtf8(merged)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const std::wstring path = dir / L"a.kovrin";
+        MemIniFile ini(path, MemIniFile::ForUpdate{});
+        EXPECT_FALSE(ini.FileFound());
+        ini.WriteString(L"RUN", L"Speed", L"500");
+        ini.WriteString(L"New", L"K", L"1");
+        if (c.chooseUtf16)
+            ini.SetEncoding(classlib::IniEncoding::Utf16LE);
+        ASSERT_TRUE(test::WriteBytes(path, back));
+        try {
+            ini.UpdateFile();
+        } catch (const classlib::EFileError& e) {
+            ADD_FAILURE() << "the write was refused: " << test::WideToUtf8(e.Message());
+        }
+        EXPECT_EQ(test::ReadBytes(path), c.expected);
+        EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::wstring>{L"a.kovrin"});
+    }
+}
+
 // Another program holds the file for a moment, sharing reading and writing
 // but not deleting: a replace cannot go through meanwhile. The write waits
 // the hold out without trying the replace, and the folder holds the file
