@@ -1,5 +1,7 @@
 #include "classlib/MemIniFile.h"
 
+#include "classlib/Exception.h"
+#include "classlib/FullPath.h"
 #include "classlib/IntegerText.h"
 #include "classlib/WholeFile.h"
 
@@ -278,7 +280,8 @@ MemIniFile::MemIniFile(std::wstring fileName) : fileName_(std::move(fileName)), 
         Load(bytes);
 }
 
-MemIniFile::MemIniFile(std::wstring fileName, ForUpdate) : fileName_(std::move(fileName)), lock_(fileName_)
+MemIniFile::MemIniFile(std::wstring fileName, ForUpdate)
+    : fileName_(std::move(fileName)), lock_(fileName_), forUpdate_(true)
 {
     std::string bytes;
     fileFound_ = ReadWholeFile(fileName_, bytes, &replaceChecked_);
@@ -296,6 +299,36 @@ void MemIniFile::Load(const std::string& bytes)
     fileSize_ = bytes.size();
     store_ = Decode(bytes, encoding_);
     Parse();
+}
+
+// An object for update whose read found no file holds nothing but its own
+// writes; a file there now is read, and those writes are set in it in their
+// order (a key that exists keeps its place, a new one goes to the end of its
+// section), just as they would have been had the read found the file. Still
+// no file: the write makes a new one.
+void MemIniFile::TakeFileThatAppeared()
+{
+    std::string bytes;
+    bool checked = false;
+    if (!ReadWholeFile(fileName_, bytes, &checked))
+        return;
+    std::wstring mineStore;
+    std::vector<Section> mine;
+    mineStore.swap(store_);
+    mine.swap(sections_);
+    firstSection_.clear();
+    lastSection_ = NotFound;
+    const IniEncoding chosen = encoding_;
+    Load(bytes);
+    if (encodingChosen_)
+        encoding_ = chosen;
+    fileFound_ = true;
+    replaceChecked_ = checked;
+    auto view = [&mineStore](Span span) { return std::wstring_view(mineStore.data() + span.start, span.length); };
+    for (const Section& section : mine)
+        for (const Line& line : section.lines)
+            if (line.isKey)
+                WriteString(section.name, view(line.name), view(line.value));
 }
 
 void MemIniFile::Parse()
@@ -593,7 +626,48 @@ std::wstring MemIniFile::Text() const
     return text;
 }
 
+namespace {
+
+bool FolderExists(const std::wstring& fileName)
+{
+    const std::wstring path = FullPathName(fileName);
+    const std::size_t slash = path.find_last_of(L"\\/");
+    if (slash == std::wstring::npos)
+        return false;
+    const DWORD attributes = GetFileAttributesW(path.substr(0, slash + 1).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+} // namespace
+
 void MemIniFile::UpdateFile()
+{
+    // How long an object for update waits for a name that another program's
+    // replace keeps empty for moments, over and over: the writers' own wait.
+    constexpr ULONGLONG ComeBackWaitMs = 1500;
+    constexpr DWORD ComeBackRetryMs = 15;
+    const ULONGLONG deadline = GetTickCount64() + ComeBackWaitMs;
+    for (;;) {
+        if (forUpdate_ && !fileFound_ && !fileName_.empty())
+            TakeFileThatAppeared();
+        const bool refusesAnyFile = !fileFound_;
+        try {
+            WriteWholeFileOnce();
+            return;
+        } catch (const EFileError&) {
+            // Refused a file that is there by the time of the write, although
+            // the read just now found none: the name is empty only in
+            // moments, between the two moves of another program's replace,
+            // and may be so again when looked at now. Read it once more. A
+            // folder that is not there is no such moment.
+            if (!forUpdate_ || !refusesAnyFile || !FolderExists(fileName_) || GetTickCount64() >= deadline)
+                throw;
+        }
+        Sleep(ComeBackRetryMs);
+    }
+}
+
+void MemIniFile::WriteWholeFileOnce()
 {
     IniEncoding encoding = encoding_;
     const std::string bytes = Encode(Text(), encoding);

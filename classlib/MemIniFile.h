@@ -47,7 +47,10 @@ public:
     explicit MemIniFile(std::wstring fileName);
     // For an object that writes the file back at once (UpdateFile): the read
     // also finds out whether the file can be replaced, so that the write
-    // need not open it once more to ask.
+    // need not open it once more to ask. When its read found no file and one
+    // is there by the time of the write (the read came in the moment another
+    // program's replace had moved the old file away), the write reads that
+    // file and sets the object's keys in it, as if the read had found it.
     struct ForUpdate {};
     MemIniFile(std::wstring fileName, ForUpdate);
     // The bytes of a file, for the constructor that reads none.
@@ -67,7 +70,11 @@ public:
     // How many bytes the file held when it was read (0 when there was none).
     std::size_t FileSize() const { return fileSize_; }
     IniEncoding Encoding() const { return encoding_; }
-    void SetEncoding(IniEncoding encoding) { encoding_ = encoding; }
+    void SetEncoding(IniEncoding encoding)
+    {
+        encoding_ = encoding;
+        encodingChosen_ = true;
+    }
 
     bool SectionExists(std::wstring_view section) const;
     // The names of the sections in the order of the file, a repeated one as
@@ -95,7 +102,8 @@ public:
     std::wstring Text() const;
     // Writes Text() to FileName() through a temporary file in the same folder.
     // When the read found no file, a file that is there by now belongs to
-    // someone else and is not replaced: EFileError.
+    // someone else and is not replaced: EFileError (an object for update
+    // writes its keys into that file instead).
     void UpdateFile();
 
     // Parses integer text as ReadInteger does; false when it is no number.
@@ -125,6 +133,8 @@ private:
     };
 
     void Load(const std::string& bytes);
+    void TakeFileThatAppeared();
+    void WriteWholeFileOnce();
     void Parse();
     Section& AddSection(const std::wstring& name);
     void AddLine(Section& section, Line line) const;
@@ -142,6 +152,8 @@ private:
     bool fileFound_ = false;
     std::size_t fileSize_ = 0;
     bool replaceChecked_ = false;   // the read's handle could write and delete the file
+    bool forUpdate_ = false;
+    bool encodingChosen_ = false;   // by SetEncoding, not by the read
     IniEncoding encoding_ = IniEncoding::Ansi;
     // Every name and value of the lines: the file's text as read, each line
     // a range of it, followed by what the writes added. One buffer instead of

@@ -74,13 +74,15 @@ HANDLE OpenSharedRetrying(const std::wstring& path, DWORD access, DWORD creation
 // went through.
 class TempFile {
 public:
-    TempFile(const std::wstring& folder, const std::wstring& target) : target_(target)
+    // `extension` tells a backup name from a temporary file's.
+    TempFile(const std::wstring& folder, const std::wstring& target, const wchar_t* extension = L"tmp")
+        : target_(target)
     {
         static unsigned counter = 0;
         for (int attempt = 0; attempt < 100; ++attempt) {
             wchar_t name[32];
             unsigned stamp = static_cast<unsigned>(GetTickCount64()) ^ (GetCurrentProcessId() << 12) ^ counter++;
-            wsprintfW(name, L"~ini%08X.tmp", stamp);
+            wsprintfW(name, L"~ini%08X.%s", stamp, extension);
             path_ = folder + name;
             HANDLE h = CreateFileW(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                                    nullptr);
@@ -118,6 +120,9 @@ public:
             RaiseCreateError(target_, GetLastError());
         handle_.Close();
     }
+    // The name alone, held by an empty file: closed, so that a replace can
+    // move another file onto it.
+    void ReserveOnly() { handle_.Close(); }
     const std::wstring& Path() const { return path_; }
     void Keep() { kept_ = true; }
 
@@ -143,45 +148,101 @@ DWORD ReplaceableError(const std::wstring& path)
     return ERROR_SUCCESS;
 }
 
-// Some implementations of ReplaceFileW (Wine's) first make an empty file
-// named "rf*.tmp" in the folder to move the old one into, and leave it
-// behind when the replace fails. Such a file made since `since` is removed:
-// an empty "rf*.tmp" older than that is someone else's and stays. Removing
-// one of another replace's in the same moment is harmless: that replace
-// moves its old file onto the name whether it is there or not.
-void RemoveReplaceLeftovers(const std::wstring& folder, const FILETIME& since)
+// Errors that another program's work on the same file causes for a moment,
+// once the file was found writable and deletable just before the replace
+// (a read-only file or a denied one is refused before anything is written):
+// - sharing and lock violations: a reader or a replace holds the file;
+// - ERROR_FILE_NOT_FOUND: another program's replace moved the old file away
+//   and has not moved its new one in yet (Wine's replace is not atomic);
+// - ERROR_ACCESS_DENIED: the file is being renamed, or deleted while someone
+//   still holds it, by another program;
+// - ERROR_UNABLE_TO_MOVE_REPLACEMENT(_2), ERROR_ALREADY_EXISTS: another
+//   program put its file on the name between the move of the old file to
+//   the backup and the move of ours onto the name;
+// - ERROR_UNABLE_TO_REMOVE_REPLACED: the old file could not be moved away
+//   (held without delete sharing); nothing was changed.
+// Every one of them leaves the old file on its name or under the backup
+// name, from where it goes back (PutOldFileBack), so trying again is safe.
+bool IsPassingReplaceError(DWORD error)
 {
-    WIN32_FIND_DATAW found;
-    FindHandle find(FindFirstFileW((folder + L"rf*.tmp").c_str(), &found));
-    if (!find.Found())
-        return;
-    do {
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && found.nFileSizeLow == 0 &&
-            found.nFileSizeHigh == 0 && CompareFileTime(&found.ftLastWriteTime, &since) >= 0)
-            DeleteFileW((folder + found.cFileName).c_str());
-    } while (FindNextFileW(find.Get(), &found));
+    switch (error) {
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_ACCESS_DENIED:
+    case ERROR_ALREADY_EXISTS:
+    case ERROR_UNABLE_TO_MOVE_REPLACEMENT:
+    case ERROR_UNABLE_TO_MOVE_REPLACEMENT_2:
+    case ERROR_UNABLE_TO_REMOVE_REPLACED:
+        return true;
+    default:
+        return false;
+    }
 }
 
-// ReplaceFileW that leaves the folder as it found it when it fails. The
-// folder is looked at only then: a replace that works costs no search.
-bool ReplaceLeavingNothing(const std::wstring& folder, const std::wstring& path, const std::wstring& replacement)
+// The identity of a file (volume and file index), which a rename keeps.
+struct FileIdentity {
+    DWORD volume = 0;
+    DWORD high = 0;
+    DWORD low = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+bool IdentityOf(const std::wstring& path, FileIdentity& id)
 {
-    // A file's times come from a coarser clock than the system time: a file
-    // made just after this moment may carry a time a little before it.
-    constexpr ULONGLONG ClockSlack = 2ULL * 10000000;   // 2 s in 100 ns units
-    FILETIME now;
-    GetSystemTimeAsFileTime(&now);
-    ULARGE_INTEGER start{};
-    start.LowPart = now.dwLowDateTime;
-    start.HighPart = now.dwHighDateTime;
-    start.QuadPart -= ClockSlack;
-    if (ReplaceFileW(path.c_str(), replacement.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
+    KernelHandle h(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr));
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!h.Valid() || !GetFileInformationByHandle(h.Get(), &info))
+        return false;
+    id = {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+    return true;
+}
+
+// A failed replace may have moved the old file to the backup name without
+// putting ours in its place (another program's file took the name meanwhile,
+// or the move failed). The old file then goes back onto its name when that is
+// free; when another program's file holds the name, that file is the newer
+// one and the old is let go with the backup. Answers false only when the old
+// file could go neither back nor away: the backup is kept then, as its one
+// copy.
+bool PutOldFileBack(const std::wstring& path, TempFile& backup, const FileIdentity& placeholder)
+{
+    FileIdentity now;
+    if (!IdentityOf(backup.Path(), now) || now == placeholder)
+        return true;   // the old file never left its name
+    if (MoveFileExW(backup.Path().c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH))
         return true;
     const DWORD error = GetLastError();
-    const FILETIME since{start.LowPart, start.HighPart};
-    RemoveReplaceLeftovers(folder, since);
+    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
+        return true;
+    backup.Keep();
     SetLastError(error);
     return false;
+}
+
+// The replace failed because another program put its own file on the name
+// between the two moves of the replace (the old file away, ours in).
+bool IsNameTakenMeanwhile(DWORD error)
+{
+    return error == ERROR_ALREADY_EXISTS || error == ERROR_UNABLE_TO_MOVE_REPLACEMENT ||
+           error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2;
+}
+
+// One try to put the new file on the name. Normally ReplaceFileW, which
+// keeps the old file's security and streams on Windows. Once another program
+// was seen replacing the file itself, in a loop perhaps, a replace made of
+// two moves can lose to it again and again; the name then holds that
+// program's new file, whose security is no more the user's than ours, and
+// our file is moved over it in one step, which nothing can come between.
+bool ReplaceOnce(const std::wstring& path, const std::wstring& replacement, const std::wstring& backup,
+                 bool otherProgramReplaces)
+{
+    if (otherProgramReplaces)
+        return MoveFileExW(replacement.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    return ReplaceFileW(path.c_str(), replacement.c_str(), backup.c_str(), REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+                        nullptr);
 }
 
 // What the user set on the file stays set: ReplaceFileW keeps it on
@@ -195,6 +256,48 @@ void KeepAttributes(const std::wstring& path, DWORD original)
         return;
     const DWORD wanted = (now & ~Kept) | (original & Kept);
     SetFileAttributesW(path.c_str(), wanted == 0 ? FILE_ATTRIBUTE_NORMAL : wanted);
+}
+
+// Puts the written temporary file on the name of an existing file, trying
+// again while another program's work on the file is in the way, for the
+// writer's whole wait at most. `probed`: the file was found replaceable just
+// before. A failure raises EFileError and leaves the old file on its name.
+void ReplaceRetrying(const std::wstring& fileName, const std::wstring& path, const std::wstring& folder,
+                     TempFile& temp, DWORD attributes, bool probed)
+{
+    // The replace moves the old file to a backup name of ours rather than
+    // to one it makes up itself: Wine's makes an "rf*.tmp" beside the file
+    // and leaves it there on every failure, and no one could tell later
+    // whose it is. Ours goes on every path, and when the replace failed
+    // half-way the old file comes back from it.
+    TempFile backup(folder, fileName, L"bak");
+    backup.ReserveOnly();
+    FileIdentity placeholder;
+    if (!IdentityOf(backup.Path(), placeholder))
+        RaiseCreateError(fileName, GetLastError());
+    const ULONGLONG deadline = GetTickCount64() + SharingWaitMs;
+    bool otherProgramReplaces = false;
+    for (bool firstTry = probed;; firstTry = false) {
+        // The probe has just found the file replaceable. Otherwise, and
+        // after a failed try, someone has the file open (a reader for a
+        // moment), or the name is briefly absent: then the replace is not
+        // tried again until it can succeed.
+        DWORD error = firstTry ? ERROR_SUCCESS : ReplaceableError(path);
+        if (error == ERROR_SUCCESS) {
+            if (ReplaceOnce(path, temp.Path(), backup.Path(), otherProgramReplaces)) {
+                temp.Keep();
+                KeepAttributes(path, attributes);
+                return;
+            }
+            error = GetLastError();
+            if (!PutOldFileBack(path, backup, placeholder))
+                RaiseCreateError(fileName, GetLastError());
+            otherProgramReplaces = otherProgramReplaces || IsNameTakenMeanwhile(error);
+        }
+        if (!IsPassingReplaceError(error) || GetTickCount64() >= deadline)
+            RaiseCreateError(fileName, error);
+        Sleep(SharingRetryMs);
+    }
 }
 
 } // namespace
@@ -218,9 +321,22 @@ bool ReadWholeFile(const std::wstring& path, std::string& bytes, bool* replaceab
         file.Reset(OpenSharedRetrying(path, GENERIC_READ, OPEN_EXISTING, Flags));
     if (!file.Valid()) {
         DWORD error = GetLastError();
-        if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES)
-            return false;
-        RaiseOpenError(path, error);
+        // Not found, and yet there now: the name was empty for a moment,
+        // between the two moves of another program's replace. Opened again,
+        // for the short wait at most.
+        const ULONGLONG deadline = GetTickCount64() + SharingWaitMs;
+        while (error == ERROR_FILE_NOT_FOUND && GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES &&
+               GetTickCount64() < deadline) {
+            file.Reset(OpenSharedRetrying(path, GENERIC_READ, OPEN_EXISTING, Flags));
+            if (file.Valid())
+                break;
+            error = GetLastError();
+        }
+        if (!file.Valid()) {
+            if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES)
+                return false;
+            RaiseOpenError(path, error);
+        }
     }
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file.Get(), &size))
@@ -246,21 +362,28 @@ void ReplaceWholeFile(const std::wstring& fileName, const std::string& bytes, Ex
     if (fileName.empty())
         RaiseCreateError(fileName, ERROR_INVALID_NAME);
     const std::wstring path = FullPathName(fileName);
-    const DWORD attributes = GetFileAttributesW(path.c_str());
+    DWORD attributes = GetFileAttributesW(path.c_str());
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
     if (exists && existing == ExistingFile::Refuse)
         RaiseCreateError(fileName, ERROR_FILE_EXISTS);
+    bool probed = true;   // the file was just found replaceable
     if (exists) {
         if (attributes & FILE_ATTRIBUTE_DIRECTORY)
             RaiseCreateError(fileName, ERROR_ACCESS_DENIED);
         // A read-only file or one that another program holds open so that
         // it cannot be replaced must fail here, before anything is written:
         // the replace writes the file and moves it away (delete access).
+        // A name that is briefly absent (another program's replace between
+        // its two moves) is waited for by the replace below.
         if (existing != ExistingFile::Checked) {
             KernelHandle probe(
                 OpenSharedRetrying(path, GENERIC_WRITE | DELETE, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL));
-            if (!probe.Valid())
-                RaiseCreateError(fileName, GetLastError());
+            if (!probe.Valid()) {
+                const DWORD error = GetLastError();
+                if (error != ERROR_FILE_NOT_FOUND)
+                    RaiseCreateError(fileName, error);
+                probed = false;
+            }
         }
     }
     const std::size_t slash = path.find_last_of(L"\\/");
@@ -268,38 +391,24 @@ void ReplaceWholeFile(const std::wstring& fileName, const std::string& bytes, Ex
 
     TempFile temp(folder, fileName);
     temp.WriteAll(bytes);
-    if (exists) {
-        const ULONGLONG deadline = GetTickCount64() + SharingWaitMs;
-        for (bool firstTry = true;; firstTry = false) {
-            // The probe has just found the file replaceable. After a failed
-            // try someone has the file open (a reader for a moment): then the
-            // replace is not tried again until it can succeed.
-            DWORD error = firstTry ? ERROR_SUCCESS : ReplaceableError(path);
-            if (error == ERROR_SUCCESS) {
-                if (ReplaceLeavingNothing(folder, path, temp.Path())) {
-                    temp.Keep();
-                    KeepAttributes(path, attributes);
-                    return;
-                }
-                // With this error the old file is already gone and only the
-                // move of the new one is missing; anything else left the old
-                // file in place.
-                error = GetLastError();
-                if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT)
-                    break;
-            }
-            if (!IsSharingError(error) || GetTickCount64() >= deadline)
-                RaiseCreateError(fileName, error);
-            Sleep(SharingRetryMs);
+    if (!exists) {
+        // A new file: one that another program put on the name meanwhile is
+        // not overwritten, unless the caller means to overwrite whatever is
+        // there; then the name was only briefly absent, in the middle of
+        // another program's replace.
+        if (MoveFileExW(temp.Path().c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH)) {
+            temp.Keep();
+            return;
         }
+        const DWORD error = GetLastError();
+        if (existing == ExistingFile::Refuse || (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS))
+            RaiseCreateError(fileName, error);
+        attributes = GetFileAttributesW(path.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES)
+            attributes = FILE_ATTRIBUTE_NORMAL;
+        probed = false;
     }
-    // The name is free (a new file, or the old one already moved away): a
-    // file that another program put there meanwhile is not overwritten.
-    if (!MoveFileExW(temp.Path().c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH))
-        RaiseCreateError(fileName, GetLastError());
-    temp.Keep();
-    if (exists)
-        KeepAttributes(path, attributes);
+    ReplaceRetrying(fileName, path, folder, temp, attributes, probed);
 }
 
 } // namespace classlib

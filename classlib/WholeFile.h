@@ -7,8 +7,12 @@
 // A write never truncates the file in place: the new content goes to a
 // temporary file in the same folder and replaces the original only once it
 // is complete on disk (ReplaceFileW, which keeps the original's attributes
-// and security). A failed write raises EFileError and leaves the old file as
-// it was; a read-only file is refused.
+// and security). What another program's work on the file refuses for a
+// moment (a hold without sharing, its own replace of the file, in a loop
+// even) is tried again for a short while. A failed write raises EFileError
+// and leaves the folder as it was: the old file with its content, no file
+// of ours, every other program's file untouched; a read-only file is
+// refused.
 #pragma once
 
 #include <string>

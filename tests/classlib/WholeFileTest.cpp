@@ -13,8 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using classlib::MemIniFile;
@@ -155,6 +157,45 @@ TEST(WholeFile, AWriterThatFoundNoFileDoesNotReplaceOneThatAppeared)
     EXPECT_EQ(test::ReadBytes(dir / L"b.ini"), "[S]\r\nK=2\r\n\r\n");
 }
 
+// A writer for update (every batch-file writer) whose read came in the
+// moment another program's replace had the name empty: by the time of its
+// write the file is back. Its keys are set in that file, as if the read had
+// found it, and every other line of the file stays; the encoding is the one
+// the writer chose, else the file's.
+TEST(WholeFile, AWriterForUpdateWhoseReadMetNoFileSetsItsKeysInTheFileThatCameBack)
+{
+    struct Case {
+        const char* name;
+        bool chooseUtf16;
+        std::string expected;
+    };
+    const std::string back = "[RUN]\r\nSpeed=300\r\nPause=1\r\n[Glintora]\r\nTop=5\r\n";
+    const std::wstring merged = L"[RUN]\r\nSpeed=500\r\nPause=1\r\n\r\n[Glintora]\r\nTop=5\r\n\r\n[New]\r\nK=1\r\n\r\n";
+    const Case cases[] = {
+        {"Utf16Chosen", true, test::Utf16LeBom(merged)},
+        {"FileEncodingKept", false, test::WideToUtf8(merged)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const std::wstring path = dir / L"a.kovrin";
+        MemIniFile ini(path, MemIniFile::ForUpdate{});
+        EXPECT_FALSE(ini.FileFound());
+        ini.WriteString(L"RUN", L"Speed", L"500");
+        ini.WriteString(L"New", L"K", L"1");
+        if (c.chooseUtf16)
+            ini.SetEncoding(classlib::IniEncoding::Utf16LE);
+        ASSERT_TRUE(test::WriteBytes(path, back));
+        try {
+            ini.UpdateFile();
+        } catch (const classlib::EFileError& e) {
+            ADD_FAILURE() << "the write was refused: " << test::WideToUtf8(e.Message());
+        }
+        EXPECT_EQ(test::ReadBytes(path), c.expected);
+        EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::wstring>{L"a.kovrin"});
+    }
+}
+
 // Another program holds the file for a moment, sharing reading and writing
 // but not deleting: a replace cannot go through meanwhile. The write waits
 // the hold out without trying the replace, and the folder holds the file
@@ -178,6 +219,92 @@ TEST(WholeFile, AWriteWaitsOutAShortHoldThatRefusesTheReplaceLeavingNothing)
     other.join();
     EXPECT_EQ(test::ReadBytes(path), "[S]\r\nK=new\r\n");
     EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::wstring>{L"held.kovrin"});
+}
+
+// Another program rewrites the file in a loop while ours saves it, round
+// after round: each save goes through (what fails for a moment because the
+// other program's file took the name, or the name was briefly absent, is
+// tried again), and the folder holds nothing of ours afterwards. The other
+// program's own failed replaces may leave rf*.tmp files: those are its own
+// and stay, no more of them than it failed.
+TEST(WholeFile, SavesGoThroughWhileAnotherProgramRewritesTheFileInALoop)
+{
+    constexpr int Saves = 100;
+    for (const wchar_t* mode : {L"move", L"replace"}) {
+        SCOPED_TRACE(test::WideToUtf8(mode));
+        test::TempDir dir;
+        const std::wstring path = dir / L"shared.kovrin";
+        ASSERT_TRUE(test::WriteBytes(path, "[S]\r\nK=old\r\n"));
+        test::ForeignRewriter other(path, mode);
+        ASSERT_TRUE(other.Running()) << "the other program did not rewrite the file within 10 s";
+        int failed = 0;
+        for (int save = 1; save <= Saves; ++save) {
+            try {
+                classlib::ReplaceWholeFile(path, "[S]\r\nK=" + std::to_string(save) + "\r\n");
+            } catch (const classlib::EFileError& e) {
+                ADD_FAILURE() << "save " << save << ": " << test::WideToUtf8(e.Message());
+                // Each failure waits out the writer's whole retry time: a few
+                // tell enough, all of them would outlast the test's time.
+                if (++failed == 3)
+                    break;
+            }
+        }
+        ASSERT_TRUE(other.Stop()) << "the other program did not end within 10 s";
+        EXPECT_EQ(failed, 0) << "of " << Saves << " saves";
+        EXPECT_GT(other.Done(), 0u);
+        unsigned leftovers = 0;
+        for (const std::wstring& name : FilesIn(dir.Path())) {
+            if (name == L"shared.kovrin")
+                continue;
+            const bool replaceLeftover = std::wstring(mode) == L"replace" && name.size() > 6 &&
+                                         name.compare(0, 2, L"rf") == 0 &&
+                                         name.compare(name.size() - 4, 4, L".tmp") == 0;
+            EXPECT_TRUE(replaceLeftover) << "left beside the file: " << test::WideToUtf8(name);
+            leftovers += replaceLeftover;
+        }
+        EXPECT_LE(leftovers, other.Failed()) << "more rf*.tmp files than the other program's failed replaces";
+    }
+}
+
+// A write that still fails when the time for waiting is up (another program
+// took the file without delete sharing between the read and the write, and
+// holds it) leaves the folder exactly as it was: the old content, no file of
+// ours, and other programs' files untouched, a fresh empty rf*.tmp of
+// another replace among them.
+TEST(WholeFile, AWriteThatKeepsFailingLeavesTheFolderAsItWas)
+{
+    test::TempDir dir;
+    const std::wstring path = dir / L"held.kovrin";
+    const std::vector<std::pair<std::wstring, std::string>> before = {
+        {L"held.kovrin", "[S]\r\nK=old\r\n"},
+        {L"rf1A2B.tmp", ""},                  // another program's replace, just now
+        {L"~ini0000ABCD.tmp", "not ours"},    // a name like ours, but another's
+    };
+    for (const auto& [name, bytes] : before)
+        ASSERT_TRUE(test::WriteBytes(dir / name, bytes));
+    MemIniFile ini(path, MemIniFile::ForUpdate{});
+    ASSERT_TRUE(ini.FileFound());
+    ini.WriteString(L"S", L"K", L"new");
+    test::HeldFile holder(path, L"rw");
+    ASSERT_TRUE(holder.Held()) << "the other program holds the file";
+    const ULONGLONG start = GetTickCount64();
+    try {
+        ini.UpdateFile();
+        ADD_FAILURE() << "a file held for good was replaced";
+    } catch (const classlib::EFileError& e) {
+        EXPECT_NE(e.Message().find(path), std::wstring::npos) << test::WideToUtf8(e.Message());
+    }
+    EXPECT_GE(GetTickCount64() - start, 1400u) << "the write waited for the file to be let go";
+    holder.Release();
+    std::vector<std::wstring> names;
+    for (const auto& [name, bytes] : before) {
+        names.push_back(name);
+        EXPECT_EQ(test::ReadBytes(dir / name), bytes) << test::WideToUtf8(name);
+    }
+    std::vector<std::wstring> now = FilesIn(dir.Path());
+    std::sort(names.begin(), names.end());
+    std::sort(now.begin(), now.end());
+    EXPECT_EQ(now, names);
 }
 
 // Every way of naming one file meets one lock; other files have their own.

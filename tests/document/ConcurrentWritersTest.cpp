@@ -1,5 +1,7 @@
 // Several programs closing on one batch file at once: runners writing their
-// position, Glintora its window state, and other writers keys of their own.
+// position, Glintora its window state, and other writers keys of their own;
+// and the suite's writers while a program outside the suite rewrites the
+// file in a loop.
 // Each writer is a process of its own (the fixture batch_writer.exe, which
 // calls the suite's writers); all start writing at one signal.
 #include "BatchFixtures.h"
@@ -98,6 +100,54 @@ TEST(ConcurrentWriters, EveryEntrySurvivesAndEveryWritersKeysArrive)
         EXPECT_EQ(ini.ReadInteger(L"Glintora", L"Width", -1), 540 + Rounds);
         // Nothing left behind beside the file: no temporary file, no error.
         EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::wstring>{L"shared.kovrin"});
+    }
+}
+
+// Another program, outside the suite and its locks, rewrites the batch file
+// in a loop, round after round: by moving a file of its own onto the name,
+// or by replacing the file (under Wine a replace leaves the name empty for a
+// moment, and its own failed replaces leave rf*.tmp files, which stay). The
+// editor's save, the runner's position write, Glintora's section and another
+// INI write each go through meanwhile, all at once, every round: what the
+// other program's rewrite refuses for a moment is tried again. Nothing of
+// theirs is left beside the file. (A plain INI object whose read meets the
+// empty name refuses the file that comes back, as it must for a file that
+// appeared after its read: that writer takes part in the moves only.)
+TEST(ConcurrentWriters, EveryWriterGoesThroughWhileAnotherProgramRewritesTheFile)
+{
+    struct Case {
+        const wchar_t* mode;
+        std::vector<Writer> writers;
+    };
+    const Case cases[] = {
+        {L"move", {{L"save", 1}, {L"position", 2}, {L"glintora", 3}, {L"key", 4}}},
+        {L"replace", {{L"save", 1}, {L"position", 2}, {L"glintora", 3}}},
+    };
+    int trial = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(test::WideToUtf8(c.mode));
+        test::TempDir dir;
+        const std::wstring file = dir / L"shared.kovrin";
+        WriteUtf16(file, L"[RUN]\r\nSpeed=300\r\n[Index]\r\nIndex=1\r\n" +
+                             ProgramSections(1, 1, L"C:\\tools\\tool.exe"));
+        test::ForeignRewriter other(file, c.mode);
+        ASSERT_TRUE(other.Running()) << "the other program did not rewrite the file within 10 s";
+
+        RunAtOnce(file, c.writers, ++trial);
+
+        ASSERT_TRUE(other.Stop()) << "the other program did not end within 10 s";
+        EXPECT_GT(other.Done(), 0u);
+        unsigned leftovers = 0;
+        for (const std::wstring& name : FilesIn(dir.Path())) {
+            if (name == L"shared.kovrin")
+                continue;
+            const bool replaceLeftover = std::wstring(c.mode) == L"replace" && name.size() > 6 &&
+                                         name.compare(0, 2, L"rf") == 0 &&
+                                         name.compare(name.size() - 4, 4, L".tmp") == 0;
+            EXPECT_TRUE(replaceLeftover) << "left beside the file: " << test::WideToUtf8(name);
+            leftovers += replaceLeftover;
+        }
+        EXPECT_LE(leftovers, other.Failed()) << "more rf*.tmp files than the other program's failed replaces";
     }
 }
 

@@ -722,6 +722,43 @@ void HeldFile::Release()
         child_.WaitExit(10000);
 }
 
+ForeignRewriter::ForeignRewriter(const std::wstring& path, const std::wstring& mode)
+{
+    static LONG counter = 0;
+    const std::wstring event = L"TestForeignRewriter-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                               std::to_wstring(InterlockedIncrement(&counter));
+    stop_ = CreateEventW(nullptr, TRUE, FALSE, event.c_str());
+    HANDLE running = CreateEventW(nullptr, TRUE, FALSE, (event + L"-running").c_str());
+    std::wstring work = work_.Path();
+    work.pop_back();   // the trailing backslash would escape the closing quote
+    child_ = Child::Start(Quote(BinPath(L"foreign_rewriter.exe")) + L" " + Quote(path) + L" " + Quote(work) + L" " +
+                          event + L" " + mode);
+    running_ = child_.Started() && WaitForSingleObject(running, 10000) == WAIT_OBJECT_0;
+    CloseHandle(running);
+}
+
+ForeignRewriter::~ForeignRewriter()
+{
+    Stop();
+    CloseHandle(stop_);
+}
+
+bool ForeignRewriter::Stop()
+{
+    SetEvent(stop_);
+    return !child_.Started() || child_.WaitExit(10000) != STILL_ACTIVE;
+}
+
+unsigned ForeignRewriter::Done() const
+{
+    return static_cast<unsigned>(std::strtoul(ReadBytes(work_ / L"done.txt").c_str(), nullptr, 10));
+}
+
+unsigned ForeignRewriter::Failed() const
+{
+    return static_cast<unsigned>(std::strtoul(ReadBytes(work_ / L"failed.txt").c_str(), nullptr, 10));
+}
+
 } // namespace test
 
 #include <commctrl.h>

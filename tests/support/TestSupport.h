@@ -226,6 +226,34 @@ private:
     bool held_ = false;
 };
 
+// Another program that rewrites a file in a loop without any of the suite's
+// locking (the fixture foreign_rewriter.exe): puts a file of its own on the
+// name, round after round, with MoveFileExW ("move") or ReplaceFileW
+// ("replace"). Its own new files live in a folder of their own; the file's
+// folder sees only the rewrites (and, with "replace" under Wine, the rf*.tmp
+// files its own failed replaces leave).
+class ForeignRewriter {
+public:
+    ForeignRewriter(const std::wstring& path, const std::wstring& mode);
+    ~ForeignRewriter();
+    ForeignRewriter(const ForeignRewriter&) = delete;
+    ForeignRewriter& operator=(const ForeignRewriter&) = delete;
+    // The program has rewritten the file at least once (within 10 s).
+    bool Running() const { return running_; }
+    // Stops the loop and waits for the program's end; answers whether it
+    // ended within 10 s.
+    bool Stop();
+    // Rounds whose rewrite went through, and those that failed (after Stop).
+    unsigned Done() const;
+    unsigned Failed() const;
+
+private:
+    TempDir work_;
+    HANDLE stop_ = nullptr;
+    Child child_;
+    bool running_ = false;
+};
+
 // The tip (hint) window of this thread that is showing now, or nullptr; and
 // the text of the tip that shows now (empty when none shows).
 HWND ShownTip();
