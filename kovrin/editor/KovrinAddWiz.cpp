@@ -114,7 +114,7 @@ TKovrinAddWizForm::TKovrinAddWizForm()
     BTCancel.SetCancel(true);
     BTCancel.SetModalResult(mrCancel);
 
-    GroupBox3.Create(*this, {.height = 66, .align = Align::Bottom, .text = L"[ウィンドウの位置と大きさ((&U)]"});
+    GroupBox3.Create(*this, {.height = 66, .align = Align::Bottom, .text = L"[ウィンドウの位置と大きさ(&U)]"});
     RGWinStyle.Create(GroupBox3, {.left = 10, .top = 16, .width = 350, .height = 42});
     RGWinStyle.SetColumns(4);
     RGWinStyle.SetItems({L"通常", L"最小化", L"最大化", L"指定"});
