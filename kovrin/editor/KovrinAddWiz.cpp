@@ -323,7 +323,9 @@ void TKovrinAddWizForm::FormCreate()
     CHKStartWaitSWClick();
 
     FIconShown = false;
-    TXTTitle.SetText(e.Title);
+    // Cut before it reaches the field, as the title's handler would cut it:
+    // the field need not lay out a stored title of any length first.
+    TXTTitle.SetText(CutTitle(e.Title));
     TXTExe.SetText(e.Command);
     TXTOpt.SetText(e.Option);
     TXTWork.SetText(e.Work);
