@@ -430,8 +430,11 @@ void TKovrinAddWizForm::BTOkClick()
 
     FOk = true;
     if (!Wow64::Wow64FileExists(program) || !ME::IsExecutableFile(program)) {
+        // A program text too long to edit is named as its field shows it,
+        // by its length and beginning: a box cannot show it whole.
+        const std::wstring named = TXTExe.Held() ? LongTextEdit::HeldView(program) : program;
         if (!program.empty())
-            MessageDlg(Quenby::DoubleAmpersands(program) + L"は\r\n無効なファイル名です。", MsgDlgType::Error, mbOK);
+            MessageDlg(Quenby::DoubleAmpersands(named) + L"は\r\n無効なファイル名です。", MsgDlgType::Error, mbOK);
         else
             MessageDlg(L"プログラムが入力されていません。", MsgDlgType::Error, mbOK);
         FOk = false;

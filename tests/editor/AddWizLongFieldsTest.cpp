@@ -142,3 +142,35 @@ TEST_F(AddWizLongFieldsTest, AHugeOptionSurvivesOk)
     EXPECT_EQ(EntryBuffer.Option, entry.Option);
     EXPECT_EQ(EntryBuffer.Command, entry.Command);
 }
+
+// OK with a program text too long to name a file: the error names it as the
+// field shows it, at once, and the dialog stays open.
+TEST_F(AddWizLongFieldsTest, AHugeProgramIsNamedByItsShownFormOnOk)
+{
+    using KovrinAddWiz::LongTextEdit;
+    EntryFields entry = ValidEntry();
+    entry.Command = ProbePath() + L" " + Digits(100000);
+    Store(entry);
+    TKovrinAddWizForm f;
+    test::BoxAnswerer errors(L"エラー", IDOK, GetCurrentProcessId());
+    Clock::time_point clicked;
+    long long answeredMs = 0;
+    const int result = ShowDialog(f, {{{}, [&] {
+                                           clicked = Clock::now();
+                                           Click(f.BTOk);
+                                       }},
+                                      {[&] { return errors.Count() >= 1 && !BoxOpen(); },
+                                       [&] {
+                                           answeredMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                            Clock::now() - clicked)
+                                                            .count();
+                                           EXPECT_EQ(f.ModalResult(), mrNone) << "the dialog stays open";
+                                           Click(f.BTCancel);
+                                       }}});
+    EXPECT_EQ(result, mrCancel);
+    ASSERT_EQ(errors.Texts().size(), 1u);
+    EXPECT_TRUE(errors.Texts()[0] == LongTextEdit::HeldView(entry.Command) + L"は\r\n無効なファイル名です。")
+        << test::WideToUtf8(errors.Texts()[0].substr(0, 60));
+    EXPECT_LT(answeredMs, 5000) << "from the click on OK until the error was answered";
+    EXPECT_EQ(EntryBuffer.Command, entry.Command);
+}
