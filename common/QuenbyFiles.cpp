@@ -37,7 +37,7 @@ bool HasFolderPart(const std::wstring& path)
 
 DWORD Attributes(const std::wstring& path)
 {
-    return GetFileAttributesW(path.c_str());
+    return FitsSystemPath(path) ? GetFileAttributesW(path.c_str()) : INVALID_FILE_ATTRIBUTES;
 }
 
 std::wstring AbsolutePath(const std::wstring& path)
@@ -267,6 +267,8 @@ std::wstring DoubleAmpersands(const std::wstring& S)
 }
 
 bool FitsShellPath(const std::wstring& Path) { return Path.size() < MAX_PATH; }
+
+bool FitsSystemPath(const std::wstring& Path) { return Path.size() <= 32767; }
 
 std::wstring FindAssociatedExe(const std::wstring& Document)
 {

@@ -75,6 +75,11 @@ std::wstring DoubleAmpersands(const std::wstring& S);
 // of MAX_PATH characters, which a longer text overruns. A longer text names
 // no file such a look-up could find anyway.
 bool FitsShellPath(const std::wstring& Path);
+// Whether a text is short enough to be a path at all: the system names no
+// file or folder by more than 32,767 characters. File tests answer "none"
+// for a longer text without asking the system, which takes milliseconds to
+// turn such a text into a path only to refuse it.
+bool FitsSystemPath(const std::wstring& Path);
 
 // Full path of the program the system associates with Document; empty when
 // there is none or it does not exist, and for a text longer than a path.

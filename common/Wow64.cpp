@@ -37,7 +37,10 @@ Func As(FARPROC proc)
     return reinterpret_cast<Func>(reinterpret_cast<void*>(proc));
 }
 
-DWORD Attributes(const std::wstring& path) { return GetFileAttributesW(path.c_str()); }
+DWORD Attributes(const std::wstring& path)
+{
+    return Quenby::FitsSystemPath(path) ? GetFileAttributesW(path.c_str()) : INVALID_FILE_ATTRIBUTES;
+}
 
 // A writable copy of a text, at least MAX_PATH characters plus the NUL, for
 // calls that may write a path back into what they were given.

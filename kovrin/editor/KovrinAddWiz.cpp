@@ -114,7 +114,7 @@ TKovrinAddWizForm::TKovrinAddWizForm()
     BTCancel.SetCancel(true);
     BTCancel.SetModalResult(mrCancel);
 
-    GroupBox3.Create(*this, {.height = 66, .align = Align::Bottom, .text = L"[ウィンドウの位置と大きさ((&U)]"});
+    GroupBox3.Create(*this, {.height = 66, .align = Align::Bottom, .text = L"[ウィンドウの位置と大きさ(&U)]"});
     RGWinStyle.Create(GroupBox3, {.left = 10, .top = 16, .width = 350, .height = 42});
     RGWinStyle.SetColumns(4);
     RGWinStyle.SetItems({L"通常", L"最小化", L"最大化", L"指定"});
@@ -323,7 +323,9 @@ void TKovrinAddWizForm::FormCreate()
     CHKStartWaitSWClick();
 
     FIconShown = false;
-    TXTTitle.SetText(e.Title);
+    // Cut before it reaches the field, as the title's handler would cut it:
+    // the field need not lay out a stored title of any length first.
+    TXTTitle.SetText(CutTitle(e.Title));
     TXTExe.SetText(e.Command);
     TXTOpt.SetText(e.Option);
     TXTWork.SetText(e.Work);
@@ -428,8 +430,11 @@ void TKovrinAddWizForm::BTOkClick()
 
     FOk = true;
     if (!Wow64::Wow64FileExists(program) || !ME::IsExecutableFile(program)) {
+        // A program text too long to edit is named as its field shows it,
+        // by its length and beginning: a box cannot show it whole.
+        const std::wstring named = TXTExe.Held() ? LongTextEdit::HeldView(program) : program;
         if (!program.empty())
-            MessageDlg(Quenby::DoubleAmpersands(program) + L"は\r\n無効なファイル名です。", MsgDlgType::Error, mbOK);
+            MessageDlg(Quenby::DoubleAmpersands(named) + L"は\r\n無効なファイル名です。", MsgDlgType::Error, mbOK);
         else
             MessageDlg(L"プログラムが入力されていません。", MsgDlgType::Error, mbOK);
         FOk = false;

@@ -43,6 +43,7 @@
 #include "kovrin/components/MakeShortCut.h"
 #include "kovrin/components/PmClipDetector.h"
 #include "kovrin/editor/EntryBuffer.h"
+#include "kovrin/editor/LongTextEdit.h"
 
 #include <windows.h>
 
@@ -69,15 +70,15 @@ public:
 
     classlib::GroupBox GroupBox1;
     classlib::Label Label1;
-    classlib::Edit TXTExe;
+    LongTextEdit TXTExe;
     classlib::Button BtnRef;
     classlib::Label Label2;
-    classlib::Edit TXTOpt;
+    LongTextEdit TXTOpt;
     classlib::Button BtnRefF;
     classlib::Button BtnFind;
     classlib::CheckBox CHKOptQ;
     classlib::Label Label3;
-    classlib::Edit TXTWork;
+    LongTextEdit TXTWork;
     classlib::Button BtnRefW;
     classlib::Button BtnReadme;
     classlib::Button BtnHelp;

@@ -85,7 +85,7 @@ void TKovrinAddWizForm::TXTExeChange()
                 if (title.empty())
                     title = Quenby::ExtractFileTitle(Quenby::ExpandLongPathName(program));
             }
-            TXTTitle.SetText(title);
+            TXTTitle.SetText(CutTitle(title));
         }
     }
 

@@ -3,10 +3,10 @@
 // (the first paint included), then closed with Cancel. The entry names an
 // existing program with an icon, a working folder and a placed window, so
 // every look-up of the creation runs; a new entry beside it shows what the
-// windows alone cost; the same entry with one very long field each shows
-// that no work grows faster than the text ("/long": those alone). Run by
-// hand: bench_addwiz_open.exe ("/short": the stored and the new entry with
-// their floor only);
+// windows alone cost; the same entry with one field of 100,000 characters
+// each (Option, Work, Command, Title) shows that no work grows faster than
+// the text. Run by hand: bench_addwiz_open.exe ("/short": the stored and the
+// new entry with their floor only; "/long [runs]": the huge fields alone);
 // "bench_addwiz_open.exe /show 20" instead keeps the filled dialog on the
 // screen for 20 seconds, for a screenshot.
 //
@@ -262,6 +262,47 @@ void Paired(const wchar_t* name, const KovrinAddWiz::EntryFields& entry, const L
     PrintRatios(name, {Median(created), Median(shown)}, {Median(floorCreated), Median(floorShown)});
 }
 
+// A batch file may hold a field of any length. The stored entry and the
+// same entry with one field of 100,000 characters (digits without any
+// separator; the program as its path, a blank and the digits) are opened in
+// turns, so that a busy machine's changing load meets them alike; each huge
+// field is printed beside the short entry with the ratio of the medians.
+void HugeFields(const KovrinAddWiz::EntryFields& stored, int runs)
+{
+    using namespace KovrinAddWiz;
+    const std::wstring digits = [] {
+        std::wstring text;
+        text.reserve(100000);
+        for (size_t i = 0; i < 100000; ++i)
+            text += static_cast<wchar_t>(L'0' + i % 10);
+        return text;
+    }();
+    struct Case {
+        const wchar_t* name;
+        EntryFields entry;
+        std::vector<double> shown;
+    };
+    std::vector<Case> cases{{L"short entry", stored, {}},
+                            {L"Option of 100,000 characters", stored, {}},
+                            {L"Work of 100,000 characters", stored, {}},
+                            {L"Command of 100,000 characters", stored, {}},
+                            {L"Title of 100,000 characters", stored, {}}};
+    cases[1].entry.Option = digits;
+    cases[2].entry.Work = digits;
+    cases[3].entry.Command = stored.Command + L" " + digits.substr(0, digits.size() - stored.Command.size() - 1);
+    cases[4].entry.Title = digits;
+    DialogRun(stored);   // loads fonts and icons into the caches
+    for (int i = 0; i < runs; ++i)
+        for (Case& c : cases)
+            c.shown.push_back(DialogRun(c.entry).shown);
+    std::printf("huge fields, opened in turns, %d runs each (shown and idle, first paint; median):\n", runs);
+    const double shortTime = Median(cases[0].shown);
+    for (const Case& c : cases) {
+        std::printf("  %-32ls %8.1f ms (max %8.1f ms) = %5.2f x the short entry\n", c.name, Median(c.shown),
+                    *std::max_element(c.shown.begin(), c.shown.end()), Median(c.shown) / shortTime);
+    }
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -311,26 +352,6 @@ int wmain(int argc, wchar_t** argv)
             return 0;
     }
 
-    // A batch file may hold a field of any length; one of 100,000 characters
-    // (paths with blanks, as a list of documents gives) should open about as
-    // fast as a short one.
-    for (size_t length : {size_t(32000), size_t(100000)}) {
-        std::wstring longText;
-        while (longText.size() < length)
-            longText += L"C:\\windows\\win.ini ";
-        longText.resize(length);
-        EntryFields longOption = stored, longWork = stored, longCommand = stored, untitled = stored;
-        longOption.Option = longText;
-        longWork.Work = longText;
-        longCommand.Command = longText;
-        // Without a title the dialog makes one from the program's long path.
-        untitled.Title.clear();
-        untitled.Command = longText;
-        const std::wstring size = std::to_wstring(length) + L"-character ";
-        Measure((L"stored entry, " + size + L"Option").c_str(), longOption, 3);
-        Measure((L"stored entry, " + size + L"Work").c_str(), longWork, 3);
-        Measure((L"stored entry, " + size + L"Command").c_str(), longCommand, 3);
-        Measure((L"stored entry without title, " + size + L"Command").c_str(), untitled, 3);
-    }
+    HugeFields(stored, argc >= 3 ? _wtoi(argv[2]) : 5);
     return 0;
 }

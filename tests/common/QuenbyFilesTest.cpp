@@ -2,6 +2,7 @@
 // of cases, existence and long/short forms on real files in a temporary
 // folder, version texts on fixture programs with known version blocks.
 #include "common/Quenby.h"
+#include "common/Wow64.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -288,6 +289,42 @@ TEST_F(QuenbyFilesOnDisk, FileAndFolderTestsTellFilesFromFolders)
     EXPECT_FALSE(DirectoryExistsEx(folder + L"\\missing"));
     EXPECT_FALSE(FileExistsEx(L""));
     EXPECT_FALSE(DirectoryExistsEx(L""));
+}
+
+// A text longer than any path (a field of a batch file may hold 100,000
+// characters) names no file, and saying so takes no longer than for a short
+// path that is missing: the system is not asked to turn it into a path first.
+TEST_F(QuenbyFilesOnDisk, ATextLongerThanAnyPathNamesNothingAndIsAnsweredAsFastAsAShortOne)
+{
+    std::wstring huge = folder + L"\\";
+    while (huge.size() < 100000)
+        huge += static_cast<wchar_t>(L'0' + huge.size() % 10);
+    const std::wstring missing = folder + L"\\missing.txt";
+    struct Case {
+        const char* name;
+        bool (*test)(const std::wstring&);
+    };
+    const Case cases[] = {
+        {"FileExistsEx", FileExistsEx},
+        {"DirectoryExistsEx", DirectoryExistsEx},
+        {"Wow64FileExists", Wow64::Wow64FileExists},
+        {"Wow64DirectoryExists", Wow64::Wow64DirectoryExists},
+    };
+    using Clock = std::chrono::steady_clock;
+    const auto timeOf = [](const Case& c, const std::wstring& path) {
+        const Clock::time_point start = Clock::now();
+        for (int i = 0; i < 20; ++i)
+            EXPECT_FALSE(c.test(path)) << c.name;
+        return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
+    };
+    EXPECT_TRUE(FileExistsEx(file)) << "the short path's answer comes from the system";
+    for (const Case& c : cases) {
+        timeOf(c, missing);
+        const long long shortUs = timeOf(c, missing);
+        const long long hugeUs = timeOf(c, huge);
+        EXPECT_LT(hugeUs, 3 * shortUs + 20000) << c.name << ": 20 tests of a short missing path took " << shortUs
+                                                << " us, of a 100,000-character text " << hugeUs << " us";
+    }
 }
 
 TEST_F(QuenbyFilesOnDisk, RelativeNamesAreTestedAsDriveOfTheirFirstLetter)

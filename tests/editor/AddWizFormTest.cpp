@@ -56,7 +56,7 @@ TEST_F(AddWizTest, ANewEntryOpensEmptyWithOnlyTheDoubleStartBanChecked)
     EXPECT_FALSE(style & WS_THICKFRAME) << "single border";
     EXPECT_EQ(f.GetFont().name, MenuFontName());
 
-    for (Edit* edit : {&f.TXTTitle, &f.TXTExe, &f.TXTOpt, &f.TXTWork, &f.EditIcoFile})
+    for (Edit* edit : std::initializer_list<Edit*>{&f.TXTTitle, &f.TXTExe, &f.TXTOpt, &f.TXTWork, &f.EditIcoFile})
         EXPECT_EQ(edit->Text(), L"");
     EXPECT_EQ(f.EditIcoIdx.Text(), L"0");
     EXPECT_EQ(f.EditPosSize.Text(), L"左:0,上:0,横:0,縦:0");
@@ -68,6 +68,26 @@ TEST_F(AddWizTest, ANewEntryOpensEmptyWithOnlyTheDoubleStartBanChecked)
     EXPECT_TRUE(f.CHKAutoClip.Checked());
     EXPECT_TRUE(f.TXTExe.Enabled() && f.BtnRef.Enabled() && f.KovrinToolBar.Enabled());
     EXPECT_FALSE(f.BTAbort.Visible()) << "the editor shows Abort for an import only";
+}
+
+static BOOL CALLBACK CollectCaption(HWND child, LPARAM captions)
+{
+    reinterpret_cast<std::vector<std::wstring>*>(captions)->push_back(test::WindowText(child));
+    return TRUE;
+}
+
+// Each shortcut letter stands in one pair of parentheses, as everywhere in
+// the suite: read from the windows the dialog shows.
+TEST_F(AddWizTest, EveryCaptionPutsItsShortcutInOnePairOfParentheses)
+{
+    Store(NewEntryValues());
+    TKovrinAddWizForm f;
+    EXPECT_EQ(test::WindowText(f.GroupBox3.Handle()), L"[ウィンドウの位置と大きさ(&U)]");
+    std::vector<std::wstring> captions;
+    EnumChildWindows(f.Handle(), CollectCaption, reinterpret_cast<LPARAM>(&captions));
+    ASSERT_GT(captions.size(), 40u);
+    for (const std::wstring& caption : captions)
+        EXPECT_EQ(caption.find(L"(("), std::wstring::npos) << test::WideToUtf8(caption);
 }
 
 TEST_F(AddWizTest, StoredEntriesOpenWithTheirBoxesAsTheInterlocksLeaveThem)

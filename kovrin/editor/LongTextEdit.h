@@ -1,0 +1,44 @@
+// An edit field for a program path, an option text or a folder, which a
+// batch file may store at any length. Up to the longest text that a program
+// start can use it is a plain edit field. A longer text is kept whole and
+// unchanged (Text gives it back, so nothing is lost on OK), while the field
+// shows its length and its beginning, read-only; a later SetText (a browse
+// button, a dropped file, a tool) replaces it and makes the field editable
+// again.
+//
+// The system's edit control lays out its whole line on every change and
+// paint; Wine's does so in a time that grows with the square of a long run
+// of digits (100,000 of them hold the dialog for many seconds). A text no
+// program can take is not worth that wait, nor editing by hand.
+#pragma once
+
+#include "classlib/Edit.h"
+
+#include <cstddef>
+#include <string>
+
+namespace KovrinAddWiz {
+
+class LongTextEdit : public classlib::Edit {
+public:
+    // The longest command line a program can be started with.
+    static constexpr std::size_t LongestEditable = 32767;
+    // How much of a longer text the field shows.
+    static constexpr std::size_t ShownWhenHeld = 200;
+
+    // Hides the control's text: the whole kept text while one is held.
+    std::wstring Text() const;
+    void SetText(const std::wstring& text) override;
+    // Whether the field keeps a text longer than it shows.
+    bool Held() const { return held_; }
+
+    // What the field shows for a held text.
+    static std::wstring HeldView(const std::wstring& text);
+
+private:
+    std::wstring whole_;
+    bool held_ = false;
+    bool readOnlyBefore_ = false;
+};
+
+} // namespace KovrinAddWiz
