@@ -323,19 +323,16 @@ bool ReadWholeFile(const std::wstring& path, std::string& bytes, bool* replaceab
         DWORD error = GetLastError();
         // Not found, and yet there now: the name was empty for a moment,
         // between the two moves of another program's replace. Opened again,
-        // for the short wait at most.
+        // for the short wait at most. The name is asked for before each
+        // verdict, since it can come back between a failed open and the ask.
         const ULONGLONG deadline = GetTickCount64() + SharingWaitMs;
-        while (error == ERROR_FILE_NOT_FOUND && GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES &&
-               GetTickCount64() < deadline) {
-            file.Reset(OpenSharedRetrying(path, GENERIC_READ, OPEN_EXISTING, Flags));
-            if (file.Valid())
-                break;
-            error = GetLastError();
-        }
-        if (!file.Valid()) {
+        while (!file.Valid()) {
             if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES)
                 return false;
-            RaiseOpenError(path, error);
+            if (error != ERROR_FILE_NOT_FOUND || GetTickCount64() >= deadline)
+                RaiseOpenError(path, error);
+            file.Reset(OpenSharedRetrying(path, GENERIC_READ, OPEN_EXISTING, Flags));
+            error = GetLastError();
         }
     }
     LARGE_INTEGER size{};

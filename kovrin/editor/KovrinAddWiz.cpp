@@ -77,7 +77,7 @@ TKovrinAddWizForm::TKovrinAddWizForm()
     EditIcoIdx.SetColor(clMenu);
 
     // The command-line group; its controls are made in their tab order.
-    GroupBox1.Create(*this, {.height = 185, .align = Align::Top, .text = L"[コマンドライン)]"});
+    GroupBox1.Create(*this, {.height = 185, .align = Align::Top, .text = L"[コマンドライン]"});
     Label1.Create(GroupBox1, {.left = 10, .top = 20, .width = 200, .height = 14, .text = L"プログラム(&C)"});
     Label2.Create(GroupBox1, {.left = 10, .top = 64, .width = 200, .height = 14, .text = L"オプション(&H)"});
     Label3.Create(GroupBox1, {.left = 10, .top = 132, .width = 200, .height = 14, .text = L"作業フォルダ(&K)"});

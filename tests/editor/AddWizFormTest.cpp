@@ -86,8 +86,17 @@ TEST_F(AddWizTest, EveryCaptionPutsItsShortcutInOnePairOfParentheses)
     std::vector<std::wstring> captions;
     EnumChildWindows(f.Handle(), CollectCaption, reinterpret_cast<LPARAM>(&captions));
     ASSERT_GT(captions.size(), 40u);
-    for (const std::wstring& caption : captions)
-        EXPECT_EQ(caption.find(L"(("), std::wstring::npos) << test::WideToUtf8(caption);
+    EXPECT_EQ(test::WindowText(f.GroupBox1.Handle()), L"[コマンドライン]");
+    for (const std::wstring& caption : captions) {
+        // Each "(" is closed before the next opens, and no ")" stands alone.
+        int depth = 0;
+        bool balanced = true;
+        for (wchar_t c : caption) {
+            depth += c == L'(' ? 1 : c == L')' ? -1 : 0;
+            balanced = balanced && depth >= 0 && depth <= 1;
+        }
+        EXPECT_TRUE(balanced && depth == 0) << test::WideToUtf8(caption);
+    }
 }
 
 TEST_F(AddWizTest, StoredEntriesOpenWithTheirBoxesAsTheInterlocksLeaveThem)
