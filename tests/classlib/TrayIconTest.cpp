@@ -119,17 +119,17 @@ TEST(TrayIcon, TheIconComesBackWhenTheShellStartsAgain)
     }
 }
 
+BOOL CALLBACK CountWindow(HWND, LPARAM param)
+{
+    ++*reinterpret_cast<int*>(param);
+    return TRUE;
+}
+
 // The thread's top-level windows, hidden ones included.
 int ThreadWindowCount()
 {
     int count = 0;
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND, LPARAM param) -> BOOL {
-            ++*reinterpret_cast<int*>(param);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&count));
+    EnumThreadWindows(GetCurrentThreadId(), CountWindow, reinterpret_cast<LPARAM>(&count));
     return count;
 }
 
