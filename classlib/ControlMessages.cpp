@@ -111,6 +111,18 @@ LRESULT Control::SendToNative(UINT msg, WPARAM wParam, LPARAM lParam) const
     return CallWindowProcW(own, handle_, msg, wParam, lParam);
 }
 
+namespace {
+
+bool HasNonClientArea(HWND hwnd)
+{
+    RECT window{}, client{};
+    if (!GetWindowRect(hwnd, &window) || !GetClientRect(hwnd, &client))
+        return true;
+    return window.right - window.left != client.right || window.bottom - window.top != client.bottom;
+}
+
+} // namespace
+
 LRESULT Control::WndProc(Message& m)
 {
     switch (m.msg) {
@@ -135,6 +147,13 @@ LRESULT Control::WndProc(Message& m)
     case WM_SIZE:
         if (!native_ && m.hwnd == handle_)
             Realign();
+        break;
+    case WM_NCPAINT:
+        // A window whose frame, edges and scroll bars take no room has nothing
+        // outside its client area to paint; the default handling would still
+        // fetch a device context for it, at every show and every repaint.
+        if (!HasNonClientArea(m.hwnd))
+            return 0;
         break;
     case WM_ERASEBKGND:
         if (!native_ && m.hwnd == handle_) {

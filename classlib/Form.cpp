@@ -180,8 +180,10 @@ void Form::SetMenu(MainMenu* menu)
 
 void Form::SetIcon(HICON icon)
 {
-    SendMessageW(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+    // The small icon first: a big icon alone makes the system draw a small
+    // copy of it, thrown away at once when the small one follows.
     SendMessageW(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+    SendMessageW(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
 }
 
 WindowState Form::GetWindowState() const

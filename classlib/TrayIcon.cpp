@@ -49,10 +49,14 @@ TrayIcon::TrayIcon()
 {
     // Explorer restarts announce themselves with this message: the icon is then re-added.
     taskbarCreated_ = RegisterWindowMessageW(L"TaskbarCreated");
-    window_ = std::make_unique<Window>(*this);
 }
 
-HWND TrayIcon::Handle() const { return window_ ? window_->Handle() : nullptr; }
+HWND TrayIcon::Handle() const
+{
+    if (!window_)
+        window_ = std::make_unique<Window>(const_cast<TrayIcon&>(*this));
+    return window_->Handle();
+}
 
 TrayIcon::~TrayIcon()
 {

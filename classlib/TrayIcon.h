@@ -56,7 +56,9 @@ public:
     // can post a click as the shell would.
     static constexpr UINT CallbackMessage = WM_APP + 0x4B1;
     // The component's hidden top-level window (it hears the shell's
-    // broadcasts, which a message-only window never gets).
+    // broadcasts, which a message-only window never gets). It is made at the
+    // first call: until the icon first goes to the tray there is nothing to
+    // hear, and every top-level window slows the program's start.
     HWND Handle() const;
 
     // The shell call that adds, changes and removes the icon; a test may
@@ -75,7 +77,7 @@ private:
     bool Notify(DWORD action);
     void Unhook();
 
-    std::unique_ptr<Window> window_;
+    mutable std::unique_ptr<Window> window_;
     HWND main_ = nullptr;
     HICON icon_ = nullptr;
     std::wstring hint_;

@@ -3,6 +3,7 @@
 #include "classlib/Button.h"
 #include "classlib/Form.h"
 #include "classlib/Label.h"
+#include "classlib/ListBox.h"
 #include "classlib/Panel.h"
 
 #include "support/TestSupport.h"
@@ -123,6 +124,48 @@ TEST(Layout, LabelColoursReachThePaintingThroughTheParent)
     ASSERT_TRUE(GetObjectW(brush, sizeof lb, &lb));
     EXPECT_EQ(lb.lbColor, RGB(0, 0, 0));
     DeleteDC(dc);
+}
+
+class EdgeForm : public Form {
+public:
+    ListBox Edged;
+    Label Flat;
+    EdgeForm() : Form({.caption = L"縁", .left = 120, .top = 120, .clientWidth = 300, .clientHeight = 100})
+    {
+        Edged.Create(*this, {.left = 10, .top = 10, .width = 120, .height = 30});
+        Edged.SetColor(clBlack);
+        Flat.Create(*this, {.left = 150, .top = 10, .width = 120, .height = 30, .text = L"平"});
+        Flat.SetColor(clBlack);
+        DoCreate();
+    }
+};
+
+COLORREF WindowPixel(HWND window, int x, int y)
+{
+    HDC dc = GetWindowDC(window);
+    const COLORREF color = GetPixel(dc, x, y);
+    ReleaseDC(window, dc);
+    return color;
+}
+
+// Frames are painted when a form is shown and when they are repainted; a
+// control without any frame is its own colour up to its very edge.
+TEST(Layout, FramesArePaintedAndFramelessControlsFillTheirWholeArea)
+{
+    EdgeForm form;
+    form.Show();
+    for (bool repainted : {false, true}) {
+        SCOPED_TRACE(repainted ? "repainted" : "first shown");
+        if (repainted)
+            RedrawWindow(form.Handle(), nullptr, nullptr,
+                         RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        else
+            UpdateWindow(form.Handle());
+        EXPECT_EQ(WindowPixel(form.Edged.Handle(), 0, 15), GetSysColor(COLOR_BTNSHADOW)) << "no edge";
+        EXPECT_EQ(WindowPixel(form.Edged.Handle(), 2, 15), RGB(0, 0, 0));
+        EXPECT_EQ(WindowPixel(form.Flat.Handle(), 0, 15), RGB(0, 0, 0));
+        EXPECT_EQ(WindowPixel(form.Flat.Handle(), 0, 0), RGB(0, 0, 0));
+    }
 }
 
 // Whether the font a window uses has glyphs for every character of text.

@@ -119,6 +119,43 @@ TEST(TrayIcon, TheIconComesBackWhenTheShellStartsAgain)
     }
 }
 
+BOOL CALLBACK CountWindow(HWND, LPARAM param)
+{
+    ++*reinterpret_cast<int*>(param);
+    return TRUE;
+}
+
+// The thread's top-level windows, hidden ones included.
+int ThreadWindowCount()
+{
+    int count = 0;
+    EnumThreadWindows(GetCurrentThreadId(), CountWindow, reinterpret_cast<LPARAM>(&count));
+    return count;
+}
+
+// A form with a tray icon that never goes to the tray pays for no hidden
+// window: its window comes with the icon's first trip to the tray.
+TEST(TrayIcon, ItsWindowIsMadeWhenTheIconFirstGoesToTheTray)
+{
+    ShellRecorder shell;
+    PlainForm form;
+    const int before = ThreadWindowCount();
+    TrayIcon tray;
+    tray.SetIcon(LoadIconW(nullptr, IDI_APPLICATION));
+    tray.SetHint(L"ヒント");
+    tray.SetMainWindow(form.Handle());
+    tray.SetEnabled(true);
+    EXPECT_EQ(ThreadWindowCount(), before) << "a window was made before the icon went to the tray";
+    EXPECT_TRUE(ShellRecorder::calls().empty());
+
+    tray.SetIconVisible(true);
+    EXPECT_EQ(ThreadWindowCount(), before + 1);
+    ASSERT_EQ(ShellRecorder::calls().size(), 1u);
+    EXPECT_EQ(ShellRecorder::calls()[0].action, static_cast<DWORD>(NIM_ADD));
+    EXPECT_EQ(ShellRecorder::calls()[0].window, tray.Handle());
+    EXPECT_EQ(GetAncestor(tray.Handle(), GA_PARENT), GetDesktopWindow());
+}
+
 TEST(TrayIcon, AHandlerExceptionReachesTheApplicationAndTheIconGoesOn)
 {
     ShellRecorder shell;
