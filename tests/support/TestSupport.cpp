@@ -696,11 +696,22 @@ void MoveMouseToGreyed(HWND control)
 
 namespace test {
 
-HeldFile::HeldFile(const std::wstring& path, const std::wstring& share)
+namespace {
+
+// A name for the event through which a test talks to a fixture program of its
+// own: unique in the session, so that workers running side by side never meet.
+std::wstring FixtureEventName(const wchar_t* kind)
 {
     static LONG counter = 0;
-    const std::wstring event = L"TestHeldFile-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                               std::to_wstring(InterlockedIncrement(&counter));
+    return std::wstring(L"Test") + kind + L"-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+           std::to_wstring(InterlockedIncrement(&counter));
+}
+
+} // namespace
+
+HeldFile::HeldFile(const std::wstring& path, const std::wstring& share)
+{
+    const std::wstring event = FixtureEventName(L"HeldFile");
     release_ = CreateEventW(nullptr, TRUE, FALSE, event.c_str());
     HANDLE held = CreateEventW(nullptr, TRUE, FALSE, (event + L"-held").c_str());
     child_ = Child::Start(Quote(BinPath(L"file_holder.exe")) + L" " + Quote(path) + L" " + event +
@@ -724,9 +735,7 @@ void HeldFile::Release()
 
 ForeignRewriter::ForeignRewriter(const std::wstring& path, const std::wstring& mode)
 {
-    static LONG counter = 0;
-    const std::wstring event = L"TestForeignRewriter-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                               std::to_wstring(InterlockedIncrement(&counter));
+    const std::wstring event = FixtureEventName(L"ForeignRewriter");
     stop_ = CreateEventW(nullptr, TRUE, FALSE, event.c_str());
     HANDLE running = CreateEventW(nullptr, TRUE, FALSE, (event + L"-running").c_str());
     std::wstring work = work_.Path();
