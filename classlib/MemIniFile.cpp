@@ -487,6 +487,8 @@ void MemIniFile::StoreValue(Span& value, std::wstring_view text)
     }
 }
 
+bool MemIniFile::SameName(std::wstring_view a, std::wstring_view b) { return classlib::SameName(a, b); }
+
 bool MemIniFile::SectionExists(std::wstring_view section) const
 {
     return FindSection(section) != NotFound;

@@ -76,6 +76,9 @@ public:
         encodingChosen_ = true;
     }
 
+    // Whether two section or key names are one name to this object: letter
+    // case ignored, as every look-up compares them.
+    static bool SameName(std::wstring_view a, std::wstring_view b);
     bool SectionExists(std::wstring_view section) const;
     // The names of the sections in the order of the file, a repeated one as
     // often as it appears, without the brackets and trimmed as read.

@@ -3,25 +3,17 @@
 #include "classlib/Exception.h"
 #include "kovrin/document/BatchFileKeys.h"
 
-#include <windows.h>
-
 #include <string_view>
 
 namespace ME {
 
 namespace {
 
-bool SameName(std::wstring_view a, std::wstring_view b)
-{
-    return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE) ==
-           CSTR_EQUAL;
-}
-
 // "Program" and a number the writer could have written after it.
 bool IsProgramSection(std::wstring_view name)
 {
     constexpr std::wstring_view program = L"Program";
-    if (name.size() <= program.size() || !SameName(name.substr(0, program.size()), program))
+    if (name.size() <= program.size() || !classlib::MemIniFile::SameName(name.substr(0, program.size()), program))
         return false;
     const std::wstring_view number = name.substr(program.size());
     if (number.front() == L'0')
