@@ -4,6 +4,7 @@
 
 #include <map>
 #include <mutex>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -34,6 +35,23 @@ struct Selected {
     Selected& operator=(const Selected&) = delete;
 };
 
+// A font made exactly as the value asks (no face put in for bold), selected
+// into a memory device context of its own for a scope.
+struct FontOnMemoryDc {
+    MemoryDc memory;
+    FontHandle handle;
+    std::optional<Selected> selected;
+    explicit FontOnMemoryDc(const Font& font)
+    {
+        const LOGFONTW asked = font.ToLogFont();
+        handle = FontHandle(CreateFontIndirectW(&asked));
+        if (memory.dc && handle)
+            selected.emplace(memory.dc, handle.Get());
+    }
+    bool Ready() const { return selected.has_value(); }
+    HDC Dc() const { return memory.dc; }
+};
+
 constexpr const wchar_t* SampleText = L"Kovrin Version 7.03 @";
 
 // Latin letters, kana and kanji: a face put in for another must draw every
@@ -57,14 +75,11 @@ std::mutex cacheLock;
 // when the face asked for is not there or lacks the character set).
 std::wstring DrawnFace(const Font& font)
 {
-    MemoryDc memory;
-    const LOGFONTW asked = font.ToLogFont();
-    FontHandle handle(CreateFontIndirectW(&asked));
-    if (!memory.dc || !handle)
+    const FontOnMemoryDc drawing(font);
+    if (!drawing.Ready())
         return {};
-    Selected selected(memory.dc, handle.Get());
     wchar_t face[LF_FACESIZE] = {};
-    GetTextFaceW(memory.dc, LF_FACESIZE, face);
+    GetTextFaceW(drawing.Dc(), LF_FACESIZE, face);
     return face;
 }
 
@@ -86,14 +101,11 @@ std::vector<bool> Coverage(const Font& font)
 {
     const std::wstring text = CoverageText;
     std::vector<bool> has(text.size(), false);
-    MemoryDc memory;
-    const LOGFONTW asked = font.ToLogFont();
-    FontHandle handle(CreateFontIndirectW(&asked));
-    if (!memory.dc || !handle)
+    const FontOnMemoryDc drawing(font);
+    if (!drawing.Ready())
         return has;
-    Selected selected(memory.dc, handle.Get());
     std::vector<WORD> glyphs(text.size(), 0xFFFF);
-    if (GetGlyphIndicesW(memory.dc, text.c_str(), static_cast<int>(text.size()), glyphs.data(),
+    if (GetGlyphIndicesW(drawing.Dc(), text.c_str(), static_cast<int>(text.size()), glyphs.data(),
                          GGI_MARK_NONEXISTING_GLYPHS) == GDI_ERROR)
         return has;
     for (size_t i = 0; i < text.size(); ++i)
@@ -117,16 +129,12 @@ bool CoversAsMuch(const std::vector<bool>& asked, const Font& candidate)
 
 int TextInk(const Font& font, const std::wstring& text)
 {
-    MemoryDc memory;
-    const LOGFONTW asked = font.ToLogFont();
-    FontHandle handle(CreateFontIndirectW(&asked));
-    if (!memory.dc || !handle)
+    const FontOnMemoryDc drawing(font);
+    if (!drawing.Ready())
         return 0;
+    const HDC dc = drawing.Dc();
     SIZE size{};
-    {
-        Selected measuring(memory.dc, handle.Get());
-        GetTextExtentPoint32W(memory.dc, text.c_str(), static_cast<int>(text.size()), &size);
-    }
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
     if (size.cx <= 0 || size.cy <= 0)
         return 0;
     BITMAPINFO info{};
@@ -136,16 +144,15 @@ int TextInk(const Font& font, const std::wstring& text)
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
-    BitmapHandle bitmap(CreateDIBSection(memory.dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    BitmapHandle bitmap(CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!bitmap || !bits)
         return 0;
-    Selected canvas(memory.dc, bitmap.Get());
-    Selected pen(memory.dc, handle.Get());
+    Selected canvas(dc, bitmap.Get());
     RECT all{0, 0, size.cx, size.cy};
-    FillRect(memory.dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    SetTextColor(memory.dc, RGB(0, 0, 0));
-    SetBkMode(memory.dc, TRANSPARENT);
-    TextOutW(memory.dc, 0, 0, text.c_str(), static_cast<int>(text.size()));
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SetTextColor(dc, RGB(0, 0, 0));
+    SetBkMode(dc, TRANSPARENT);
+    TextOutW(dc, 0, 0, text.c_str(), static_cast<int>(text.size()));
     GdiFlush();
     // Smoothed or cleartype text leaves grey pixels at the strokes' edges:
     // each counts by how dark it is, so a fringe does not pass for a stroke.
