@@ -8,8 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <windows.h>
+#include <psapi.h>
+
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -534,6 +538,43 @@ TEST_F(KovrinProcess, TheOptionDialogComesOnlyWithARunThatAsksForOptions)
     auto runs = test::ReadProbeReport(report);
     EXPECT_EQ(runs[1].Get("tag"), "asked");
     EXPECT_EQ(runs[1].WGet("cmdline"), ProbePath() + L" /report:\"" + report + L"\" /tag:asked");
+    EXPECT_EQ(kovrin.WaitExit(30000), 0u) << "the run did not end";
+}
+
+// A run never opens a file dialog: the dialogs' library, and the print
+// spooler it brings along, are not loaded on the way to the first start.
+// Loading them made the first program start noticeably later.
+TEST_F(KovrinProcess, ARunLoadsNoFileDialogLibrary)
+{
+    WriteBatch(batch, {}, {ProbeEntry(report, L"plain", {{L"StartWait", L"1"}})});
+    auto kovrin = StartKovrin(test::Quote(batch));
+    HWND runner = WaitForRunner(kovrin.Pid(), 30000);
+    ASSERT_NE(runner, nullptr) << "no runner window";
+    HWND start = ChildWithText(runner, L"起動する [Enter]");
+    ASSERT_NE(start, nullptr) << "no start answer button";
+    ASSERT_TRUE(test::PumpUntil([&] { return IsWindowEnabled(start) != FALSE; }, 30000))
+        << "the start question did not come up";
+    ASSERT_TRUE(RoundTrip(runner)) << "the runner does not answer";
+
+    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, kovrin.Pid());
+    ASSERT_NE(process, nullptr) << "the runner's process cannot be looked into";
+    std::vector<HMODULE> modules(512);
+    DWORD bytes = 0;
+    const bool listed = EnumProcessModulesEx(process, modules.data(), static_cast<DWORD>(modules.size() * sizeof(HMODULE)),
+                                             &bytes, LIST_MODULES_ALL) != FALSE;
+    std::vector<std::wstring> names;
+    for (size_t n = 0; listed && n < std::min<size_t>(bytes / sizeof(HMODULE), modules.size()); ++n) {
+        wchar_t name[MAX_PATH] = {};
+        if (GetModuleBaseNameW(process, modules[n], name, MAX_PATH))
+            names.push_back(CharLowerW(name));
+    }
+    CloseHandle(process);
+    ASSERT_TRUE(listed) << "the runner's modules could not be listed";
+    ASSERT_NE(std::find(names.begin(), names.end(), L"kovrin.exe"), names.end()) << "the module list is not the runner's";
+    EXPECT_EQ(std::find(names.begin(), names.end(), L"comdlg32.dll"), names.end()) << "the file dialogs were loaded";
+    EXPECT_EQ(std::find(names.begin(), names.end(), L"winspool.drv"), names.end()) << "the print spooler was loaded";
+
+    PostMessageW(runner, WM_CLOSE, 0, 0);
     EXPECT_EQ(kovrin.WaitExit(30000), 0u) << "the run did not end";
 }
 
