@@ -1,5 +1,7 @@
 #include "classlib/BitBtn.h"
 
+#include "classlib/ImageList.h"
+
 namespace classlib {
 
 BitBtn::~BitBtn()
@@ -10,14 +12,8 @@ BitBtn::~BitBtn()
 
 void BitBtn::SetGlyph(HINSTANCE module, int id)
 {
-    BITMAP info{};
-    HBITMAP probe = static_cast<HBITMAP>(LoadImageW(module, MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, 0));
-    if (!probe)
-        return;
-    GetObjectW(probe, sizeof info, &info);
-    DeleteObject(probe);
-    HIMAGELIST images = ImageList_LoadImageW(module, MAKEINTRESOURCEW(id), info.bmHeight, 0, RGB(255, 0, 255),
-                                             IMAGE_BITMAP, LR_CREATEDIBSECTION);
+    // Square pictures side by side: as many as the strip is wide.
+    HIMAGELIST images = ImageList::LoadStrip(module, id, 0);
     if (!images)
         return;
     if (images_)

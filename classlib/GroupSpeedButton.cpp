@@ -31,16 +31,9 @@ void GroupSpeedButton::SetDown(bool down)
 
 void GroupSpeedButton::SetGlyph(HINSTANCE module, int id, int count)
 {
-    BITMAP info{};
-    {
-        // Loaded only to learn the strip's width.
-        BitmapHandle strip(static_cast<HBITMAP>(LoadImageW(module, MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, 0)));
-        if (!strip || count < 1)
-            return;
-        GetObjectW(strip.Get(), sizeof info, &info);
-    }
-    HIMAGELIST images = ImageList_LoadImageW(module, MAKEINTRESOURCEW(id), info.bmWidth / count, 0,
-                                             RGB(255, 0, 255), IMAGE_BITMAP, LR_CREATEDIBSECTION);
+    if (count < 1)
+        return;
+    HIMAGELIST images = ImageList::LoadStrip(module, id, count);
     if (!images)
         return;
     images_ = std::make_unique<ImageList>(images);

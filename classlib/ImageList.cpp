@@ -13,6 +13,33 @@ ImageList::ImageList(int width, int height)
         throw Exception(L"イメージリストを作成できません。");
 }
 
+HIMAGELIST ImageList::LoadStrip(HINSTANCE module, int id, int count)
+{
+    if (count < 0)
+        return nullptr;
+    HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(id), RT_BITMAP);
+    HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
+    const auto* header = static_cast<const BYTE*>(loaded ? LockResource(loaded) : nullptr);
+    const DWORD size = found ? SizeofResource(module, found) : 0;
+    if (!header || size < sizeof(BITMAPCOREHEADER))
+        return nullptr;
+    long width = 0, height = 0;
+    if (reinterpret_cast<const BITMAPCOREHEADER*>(header)->bcSize == sizeof(BITMAPCOREHEADER)) {
+        const auto* core = reinterpret_cast<const BITMAPCOREHEADER*>(header);
+        width = core->bcWidth;
+        height = core->bcHeight;
+    } else if (size >= sizeof(BITMAPINFOHEADER)) {
+        const auto* info = reinterpret_cast<const BITMAPINFOHEADER*>(header);
+        width = info->biWidth;
+        height = info->biHeight < 0 ? -static_cast<long>(info->biHeight) : info->biHeight;
+    }
+    const long pictureWidth = count == 0 ? height : width / count;
+    if (pictureWidth <= 0)
+        return nullptr;
+    return ImageList_LoadImageW(module, MAKEINTRESOURCEW(id), static_cast<int>(pictureWidth), 0, RGB(255, 0, 255),
+                                IMAGE_BITMAP, LR_CREATEDIBSECTION);
+}
+
 ImageList::ImageList(HIMAGELIST adopted) : handle_(adopted), width_(0), height_(0)
 {
     if (!handle_)

@@ -15,6 +15,12 @@ public:
     // Takes over a list made elsewhere (loaded from a resource); it is
     // destroyed with this owner. The picture size is the list's own.
     explicit ImageList(HIMAGELIST adopted);
+    // A strip of `count` pictures side by side in a bitmap resource, made
+    // into a list with magenta as the transparent colour; a count of 0 takes
+    // square pictures as high as the strip. Null when the resource is not
+    // there or holds no bitmap. The strip's size comes from the resource's
+    // header: no bitmap is made just to learn it.
+    static HIMAGELIST LoadStrip(HINSTANCE module, int id, int count);
     ~ImageList();
     ImageList(const ImageList&) = delete;
     ImageList& operator=(const ImageList&) = delete;

@@ -91,3 +91,43 @@ TEST(ImageList, StampedSlotsDrawAsTheIconsAddedOneByOne)
 }
 
 } // namespace
+
+// Button glyph strips from a program's resources: the picture size follows
+// from the strip's own size and the number of pictures it holds.
+TEST(ImageList, StripsFromBitmapResourcesSplitIntoTheirPictures)
+{
+    HMODULE kovrin = LoadLibraryExW(test::BinPath(L"kovrin.exe").c_str(), nullptr,
+                                    LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_NE(kovrin, nullptr) << "kovrin.exe cannot be read for its resources";
+    struct Case {
+        int id;      // Kovrin's glyph resources: 64 x 16 strips, 16 x 16 and 18 x 18 pictures
+        int count;
+        int pictures, width, height;   // 0 pictures: no list
+    };
+    const Case cases[] = {
+        {101, 4, 4, 16, 16},   // the pause button's four faces
+        {103, 1, 1, 16, 16},   // one picture
+        {104, 0, 1, 18, 18},   // square pictures as high as the strip
+        {101, 0, 4, 16, 16},
+        {101, 64, 64, 1, 16},  // as narrow as it gets
+        {101, 65, 0, 0, 0},    // narrower than a pixel
+        {101, -1, 0, 0, 0},
+        {999, 1, 0, 0, 0},     // no such resource
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "bitmap " << c.id << ", " << c.count << " pictures");
+        HIMAGELIST strip = classlib::ImageList::LoadStrip(kovrin, c.id, c.count);
+        if (c.pictures == 0) {
+            EXPECT_EQ(strip, nullptr);
+            continue;
+        }
+        ASSERT_NE(strip, nullptr);
+        classlib::ImageList owned(strip);
+        int width = 0, height = 0;
+        ImageList_GetIconSize(strip, &width, &height);
+        EXPECT_EQ(owned.Count(), c.pictures);
+        EXPECT_EQ(width, c.width);
+        EXPECT_EQ(height, c.height);
+    }
+    FreeLibrary(kovrin);
+}
