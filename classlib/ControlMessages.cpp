@@ -55,6 +55,9 @@ struct BusyScope {
 LRESULT Control::Dispatch(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     LRESULT result = 0;
+    // Before any handler, so that whatever it makes takes the new choice.
+    if (msg == WM_SETTINGCHANGE)
+        ForgetSystemFonts();
     {
         BusyScope busy(busy_);
         Message m{hwnd, msg, wParam, lParam};

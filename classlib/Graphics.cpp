@@ -2,6 +2,9 @@
 
 #include "classlib/BoldFont.h"
 
+#include <mutex>
+#include <optional>
+
 namespace classlib {
 
 COLORREF ColorToRGB(Color color)
@@ -13,23 +16,63 @@ COLORREF ColorToRGB(Color color)
 
 namespace {
 
+// The screen's resolution as this process sees it: fixed for the process's
+// life, so it is asked once instead of through a device context each time.
 int ScreenDpi()
 {
-    HDC dc = GetDC(nullptr);
-    int dpi = GetDeviceCaps(dc, LOGPIXELSY);
-    ReleaseDC(nullptr, dc);
-    return dpi > 0 ? dpi : 96;
+    static const int dpi = [] {
+        HDC dc = GetDC(nullptr);
+        int value = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 0;
+        if (dc)
+            ReleaseDC(nullptr, dc);
+        return value > 0 ? value : 96;
+    }();
+    return dpi;
 }
 
-NONCLIENTMETRICSW NonClientMetrics()
-{
+// The user's font choices, kept once read: asking the system for them makes
+// it build and measure its menu and caption fonts every time, and every
+// control starts from them. A change of the user's settings drops them.
+struct SystemFonts {
     NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof metrics;
-    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
-    return metrics;
+    LOGFONTW iconTitle{};
+};
+
+std::mutex& SystemFontsMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::optional<SystemFonts>& KeptSystemFonts()
+{
+    static std::optional<SystemFonts> fonts;
+    return fonts;
+}
+
+SystemFonts CurrentSystemFonts()
+{
+    std::lock_guard lock(SystemFontsMutex());
+    std::optional<SystemFonts>& kept = KeptSystemFonts();
+    if (!kept) {
+        SystemFonts fonts;
+        fonts.metrics.cbSize = sizeof fonts.metrics;
+        const bool read = SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof fonts.metrics, &fonts.metrics, 0) &&
+                          SystemParametersInfoW(SPI_GETICONTITLELOGFONT, sizeof fonts.iconTitle, &fonts.iconTitle, 0);
+        if (!read)
+            return fonts;   // not kept: asked again next time
+        kept = fonts;
+    }
+    return *kept;
 }
 
 } // namespace
+
+void ForgetSystemFonts()
+{
+    std::lock_guard lock(SystemFontsMutex());
+    KeptSystemFonts().reset();
+}
 
 int Font::Size() const
 {
@@ -55,16 +98,11 @@ LOGFONTW Font::ToLogFont() const
     return lf;
 }
 
-std::wstring MenuFontName() { return NonClientMetrics().lfMenuFont.lfFaceName; }
+std::wstring MenuFontName() { return CurrentSystemFonts().metrics.lfMenuFont.lfFaceName; }
 
-std::wstring MessageFontName() { return NonClientMetrics().lfMessageFont.lfFaceName; }
+std::wstring MessageFontName() { return CurrentSystemFonts().metrics.lfMessageFont.lfFaceName; }
 
-std::wstring IconFontName()
-{
-    LOGFONTW lf{};
-    SystemParametersInfoW(SPI_GETICONTITLELOGFONT, sizeof lf, &lf, 0);
-    return lf.lfFaceName;
-}
+std::wstring IconFontName() { return CurrentSystemFonts().iconTitle.lfFaceName; }
 
 Font DefaultFont()
 {

@@ -63,6 +63,9 @@ struct Font {
 std::wstring MenuFontName();
 std::wstring IconFontName();
 std::wstring MessageFontName();
+// The system's fonts are read once and kept; a change of the user's settings
+// (the system tells every top-level window) makes the next request read them again.
+void ForgetSystemFonts();
 
 // The font a new form starts with: the system's message font face, 12 pixels.
 Font DefaultFont();
