@@ -37,11 +37,6 @@ Func As(FARPROC proc)
     return reinterpret_cast<Func>(reinterpret_cast<void*>(proc));
 }
 
-DWORD Attributes(const std::wstring& path)
-{
-    return Quenby::FitsSystemPath(path) ? GetFileAttributesW(path.c_str()) : INVALID_FILE_ATTRIBUTES;
-}
-
 // A writable copy of a text, at least MAX_PATH characters plus the NUL, for
 // calls that may write a path back into what they were given.
 std::vector<wchar_t> PathBuffer(const std::wstring& text)
@@ -162,22 +157,18 @@ HICON Wow64GetFileIcon(const std::wstring& FileName)
     return ExtractIconW(OwnInstance(), (Quenby::GetSystemDir() + L"Shell32.dll").c_str(), 30);
 }
 
+// Quenby's tests, with the redirection off: the same drive check and the
+// same answer for a text too long to be a path.
 bool Wow64DirectoryExists(const std::wstring& Path)
 {
     RedirectionOff off;
-    if (!Wow64IsPathDriveReady(Path))
-        return false;
-    DWORD attributes = Attributes(Path);
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+    return Quenby::DirectoryExistsEx(Path);
 }
 
 bool Wow64FileExists(const std::wstring& Path)
 {
     RedirectionOff off;
-    if (!Wow64IsPathDriveReady(Path))
-        return false;
-    DWORD attributes = Attributes(Path);
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+    return Quenby::FileExistsEx(Path);
 }
 
 int Wow64ExecuteFile(HWND Wnd, const std::wstring& FileName, const std::wstring& Params, const std::wstring& Dir,
