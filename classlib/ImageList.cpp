@@ -1,8 +1,10 @@
 #include "classlib/ImageList.h"
 
 #include "classlib/Exception.h"
+#include "classlib/ResourceBytes.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace classlib {
 
@@ -17,11 +19,10 @@ HIMAGELIST ImageList::LoadStrip(HINSTANCE module, int id, int count)
 {
     if (count < 0)
         return nullptr;
-    HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(id), RT_BITMAP);
-    HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
-    const auto* header = static_cast<const BYTE*>(loaded ? LockResource(loaded) : nullptr);
-    const DWORD size = found ? SizeofResource(module, found) : 0;
-    if (!header || size < sizeof(BITMAPCOREHEADER))
+    const std::string_view resource = ResourceBytes(module, MAKEINTRESOURCEW(id), RT_BITMAP);
+    const auto* header = reinterpret_cast<const BYTE*>(resource.data());
+    const std::size_t size = resource.size();
+    if (size < sizeof(BITMAPCOREHEADER))
         return nullptr;
     long width = 0, height = 0;
     if (reinterpret_cast<const BITMAPCOREHEADER*>(header)->bcSize == sizeof(BITMAPCOREHEADER)) {

@@ -1,11 +1,13 @@
 #include "common/QuenbyIcons.h"
 
 #include "classlib/Handles.h"
+#include "classlib/ResourceBytes.h"
 #include "common/QuenbyFiles.h"
 
 #include <windows.h>
 
 #include <algorithm>
+#include <string_view>
 
 namespace Quenby {
 
@@ -72,15 +74,12 @@ bool ImagesFit(HANDLE file, const std::string& directory)
 BOOL CALLBACK CheckIconResource(HMODULE module, LPCWSTR type, LPWSTR name, LONG_PTR param)
 {
     bool& fit = *reinterpret_cast<bool*>(param);
-    HRSRC found = FindResourceW(module, name, type);
-    HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
-    const char* bytes = loaded ? static_cast<const char*>(LockResource(loaded)) : nullptr;
-    const DWORD size = found ? SizeofResource(module, found) : 0;
-    if (!bytes || size == 0) {
+    const std::string_view bytes = classlib::ResourceBytes(module, name, type);
+    if (bytes.empty()) {
         fit = false;
         return FALSE;
     }
-    fit = IconImageFits(std::string(bytes, std::min<std::size_t>(size, IconImageHeadBytes)), size);
+    fit = IconImageFits(std::string(bytes.substr(0, IconImageHeadBytes)), bytes.size());
     return fit ? TRUE : FALSE;
 }
 
