@@ -644,11 +644,9 @@ bool FolderExists(const std::wstring& fileName)
 
 void MemIniFile::UpdateFile()
 {
-    // How long an object for update waits for a name that another program's
-    // replace keeps empty for moments, over and over: the writers' own wait.
-    constexpr ULONGLONG ComeBackWaitMs = 1500;
-    constexpr DWORD ComeBackRetryMs = 15;
-    const ULONGLONG deadline = GetTickCount64() + ComeBackWaitMs;
+    // An object for update waits for a name that another program's replace
+    // keeps empty for moments, over and over, as long as the writes wait.
+    const ULONGLONG deadline = GetTickCount64() + SharingWaitMs;
     for (;;) {
         if (forUpdate_ && !fileFound_ && !fileName_.empty())
             TakeFileThatAppeared();
@@ -665,7 +663,7 @@ void MemIniFile::UpdateFile()
             if (!forUpdate_ || !refusesAnyFile || !FolderExists(fileName_) || GetTickCount64() >= deadline)
                 throw;
         }
-        Sleep(ComeBackRetryMs);
+        Sleep(SharingRetryMs);
     }
 }
 

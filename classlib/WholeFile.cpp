@@ -16,12 +16,6 @@ namespace {
 // within the int range of the conversion functions.
 constexpr LONGLONG MaxFileBytes = 256LL * 1024 * 1024;
 
-// How long a file held by another program without sharing is waited for:
-// long enough for any replace of a settings file, short enough that a file
-// held for good is reported without making the user wait.
-constexpr ULONGLONG SharingWaitMs = 1500;
-constexpr DWORD SharingRetryMs = 15;
-
 std::wstring SystemMessage(DWORD error)
 {
     wchar_t* text = nullptr;

@@ -19,6 +19,13 @@
 
 namespace classlib {
 
+// How long another program's hold on a file, or its replace of the file, is
+// waited for, and how often it is looked at meanwhile: long enough for any
+// replace of a settings file, short enough that a file held for good is
+// reported without making the user wait.
+constexpr unsigned long long SharingWaitMs = 1500;
+constexpr unsigned long SharingRetryMs = 15;
+
 // The whole file; false when no file of that name exists. A file that exists
 // but cannot be opened or read raises EFileError.
 //
