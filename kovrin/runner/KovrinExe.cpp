@@ -125,6 +125,11 @@ TKovrinExeForm::TKovrinExeForm()
     };
     Timer1.OnTimer = [this] { Timer1Timer(); };
     Timer2.OnTimer = [this] { Timer2Timer(); };
+    keyboardBack_.OnTimer = [this] {
+        if (--keyboardTakesLeft_ <= 0)
+            keyboardBack_.SetEnabled(false);
+        TakeKeyboardBack();
+    };
     App().OnException = [this](const std::exception& e) { ApplicationEventsException(e); };
     App().OnDeactivate = [this] { ApplicationEventsDeactivate(); };
     TrayIcon.OnMouseDown = [this](TrayMouseButton button, int x, int y) { TrayIconMouseDown(button, x, y); };
@@ -226,8 +231,7 @@ void TKovrinExeForm::FormShow()
     // window on the screen and in front already, for the cursor goes to its
     // answer.
     if (!EntryAsks(MExeCnt))
-        SetWindowPos(Handle(), run.MostTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
-                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        KeepTopmostBand();
     else
         Quenby::SetWindowTopMost(Handle(), run.MostTop);
     // A hidden runner shown for an answer keeps its entry's state as it is:
@@ -349,11 +353,6 @@ void TKovrinExeForm::TrayIconMouseDown(TrayMouseButton button, int, int)
     // while the tray finishes the click: three times in the next 300 ms, as
     // a busy machine lets the tray take longer.
     keyboardTakesLeft_ = 3;
-    keyboardBack_.OnTimer = [this] {
-        if (--keyboardTakesLeft_ <= 0)
-            keyboardBack_.SetEnabled(false);
-        TakeKeyboardBack();
-    };
     keyboardBack_.SetEnabled(true);
 }
 
@@ -381,7 +380,9 @@ void TKovrinExeForm::ApplicationEventsException(const std::exception& e)
     MessageDlg(Quenby::DoubleAmpersands(ExceptionMessage(e)), MsgDlgType::Error, mbOK);
 }
 
-void TKovrinExeForm::ApplicationEventsDeactivate()
+void TKovrinExeForm::ApplicationEventsDeactivate() { KeepTopmostBand(); }
+
+void TKovrinExeForm::KeepTopmostBand()
 {
     SetWindowPos(Handle(), ME::Document.RunOptions.MostTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);

@@ -95,6 +95,9 @@ private:
     void RecolourForPause();
     void RevealHiddenRunner();
     void TakeKeyboardBack();
+    // The runner's place in the topmost band as the run's setting says,
+    // without a show or an activation.
+    void KeepTopmostBand();
     // Whether entry `pos` would ask before its start, as far as its settings
     // tell (a running program may still pass it over).
     bool EntryAsks(int pos) const;
