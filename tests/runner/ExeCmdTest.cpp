@@ -75,13 +75,16 @@ Stored ReadStored(const std::wstring& path, const std::wstring& key)
 
 // ---- driving the dialog ---------------------------------------------------
 
-HWND ComboEdit(TExeCmdForm& form)
+// The combo box's parts: its edit field, arrow button and list.
+COMBOBOXINFO PartsOf(TExeCmdForm& form)
 {
     COMBOBOXINFO info{};
     info.cbSize = sizeof info;
     GetComboBoxInfo(form.ComboBox.Handle(), &info);
-    return info.hwndItem;
+    return info;
 }
+
+HWND ComboEdit(TExeCmdForm& form) { return PartsOf(form).hwndItem; }
 
 // A pick from the open list: the selection and the list's notification.
 void Pick(TExeCmdForm& form, int index)
@@ -714,20 +717,12 @@ void BringToFront(TExeCmdForm& form)
         << "the option dialog did not come to the foreground";
 }
 
-RECT ArrowOf(TExeCmdForm& form)
-{
-    COMBOBOXINFO info{};
-    info.cbSize = sizeof info;
-    GetComboBoxInfo(form.ComboBox.Handle(), &info);
-    return info.rcButton;
-}
+RECT ArrowOf(TExeCmdForm& form) { return PartsOf(form).rcButton; }
 
 // A click on item `index` of the open list.
 void ClickListItem(TExeCmdForm& form, int index)
 {
-    COMBOBOXINFO info{};
-    info.cbSize = sizeof info;
-    GetComboBoxInfo(form.ComboBox.Handle(), &info);
+    const COMBOBOXINFO info = PartsOf(form);
     RECT item{};
     SendMessageW(info.hwndList, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
     test::ClickAt(info.hwndList, item);

@@ -205,6 +205,18 @@ protected:
         PostMessageW(target, WM_KEYDOWN, vk, 1);
         PostMessageW(target, WM_KEYUP, vk, 0xC0000001);
     }
+    // Waits until the run's runner window asks its start question and has
+    // come back to its message loop, so that it can be looked at at rest.
+    static void WaitAtStartQuestion(test::Child& kovrin, HWND& runner)
+    {
+        runner = WaitForRunner(kovrin.Pid(), 30000);
+        ASSERT_NE(runner, nullptr) << "no runner window";
+        HWND start = ChildWithText(runner, L"起動する [Enter]");
+        ASSERT_NE(start, nullptr) << "no start answer button";
+        ASSERT_TRUE(test::PumpUntil([&] { return IsWindowEnabled(start) != FALSE; }, 30000))
+            << "the start question did not come up";
+        ASSERT_TRUE(RoundTrip(runner)) << "the runner does not answer";
+    }
     // Whether the process showed a window of its own before it ended.
     static bool ShowsWindowBeforeExit(test::Child& child, DWORD timeoutMs)
     {
@@ -510,13 +522,8 @@ TEST_F(KovrinProcess, TheOptionDialogComesOnlyWithARunThatAsksForOptions)
     WriteBatch(batch, {}, {ProbeEntry(report, L"plain", {{L"StartWait", L"1"}})});
     {
         auto kovrin = StartKovrin(test::Quote(batch));
-        HWND runner = WaitForRunner(kovrin.Pid(), 30000);
-        ASSERT_NE(runner, nullptr) << "no runner window";
-        HWND start = ChildWithText(runner, L"起動する [Enter]");
-        ASSERT_NE(start, nullptr) << "no start answer button";
-        ASSERT_TRUE(test::PumpUntil([&] { return IsWindowEnabled(start) != FALSE; }, 30000))
-            << "the start question did not come up";
-        ASSERT_TRUE(RoundTrip(runner)) << "the runner does not answer";
+        HWND runner = nullptr;
+        ASSERT_NO_FATAL_FAILURE(WaitAtStartQuestion(kovrin, runner));
         EXPECT_EQ(TopLevelWithCaption(kovrin.Pid(), dialogAtRest), nullptr)
             << "a run without option entries made the option dialog";
         PostMessageW(runner, WM_CLOSE, 0, 0);
@@ -548,13 +555,8 @@ TEST_F(KovrinProcess, ARunLoadsNoFileDialogLibrary)
 {
     WriteBatch(batch, {}, {ProbeEntry(report, L"plain", {{L"StartWait", L"1"}})});
     auto kovrin = StartKovrin(test::Quote(batch));
-    HWND runner = WaitForRunner(kovrin.Pid(), 30000);
-    ASSERT_NE(runner, nullptr) << "no runner window";
-    HWND start = ChildWithText(runner, L"起動する [Enter]");
-    ASSERT_NE(start, nullptr) << "no start answer button";
-    ASSERT_TRUE(test::PumpUntil([&] { return IsWindowEnabled(start) != FALSE; }, 30000))
-        << "the start question did not come up";
-    ASSERT_TRUE(RoundTrip(runner)) << "the runner does not answer";
+    HWND runner = nullptr;
+    ASSERT_NO_FATAL_FAILURE(WaitAtStartQuestion(kovrin, runner));
 
     HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, kovrin.Pid());
     ASSERT_NE(process, nullptr) << "the runner's process cannot be looked into";
