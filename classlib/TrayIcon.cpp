@@ -3,17 +3,13 @@
 #include "classlib/Application.h"
 #include "classlib/Control.h"
 
-#include <commctrl.h>
 #include <shellapi.h>
 
-#include <exception>
 #include <iterator>
 
 namespace classlib {
 
 namespace {
-
-const UINT_PTR kSubclassId = 0x7261;  // marks our subclass of the main window
 
 BOOL DefaultShellNotify(DWORD action, NOTIFYICONDATAW* data) { return Shell_NotifyIconW(action, data); }
 
@@ -65,19 +61,34 @@ TrayIcon::~TrayIcon()
     Unhook();
 }
 
-void TrayIcon::SetMainWindow(HWND window)
+void TrayIcon::SetMainWindow(Control& window)
 {
     Unhook();
-    main_ = window;
-    if (main_)
-        SetWindowSubclass(main_, &TrayIcon::MainWindowSubclass, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+    main_ = &window;
+    window.FreeNotification(this, [this] {
+        watch_.reset();
+        main_ = nullptr;
+    });
+    watch_ = std::make_shared<TrayIcon*>(this);
+    std::weak_ptr<TrayIcon*> watch = watch_;
+    Control::WindowProcedure kept = window.GetWindowProcedure();
+    window.SetWindowProcedure([watch, kept](Message& m) {
+        const LRESULT result = kept(m);
+        if (std::shared_ptr<TrayIcon*> tray = watch.lock())
+            (*tray)->MainWindowMessage(m.msg, m.wParam);
+        return result;
+    });
 }
 
 void TrayIcon::Unhook()
 {
-    if (main_ && IsWindow(main_))
-        RemoveWindowSubclass(main_, &TrayIcon::MainWindowSubclass, kSubclassId);
+    watch_.reset();
+    if (main_)
+        main_->RemoveFreeNotification(this);
+    main_ = nullptr;
 }
+
+HWND TrayIcon::MainWindow() const { return main_ ? main_->Handle() : nullptr; }
 
 void TrayIcon::SetIcon(HICON icon)
 {
@@ -135,18 +146,19 @@ bool TrayIcon::Notify(DWORD action)
 
 void TrayIcon::ShowMainForm()
 {
-    if (!main_)
+    HWND main = MainWindow();
+    if (!main)
         return;
-    if (IsIconic(main_))
-        ShowWindow(main_, SW_RESTORE);
-    ShowWindow(main_, SW_SHOW);
-    SetForegroundWindow(main_);
+    if (IsIconic(main))
+        ShowWindow(main, SW_RESTORE);
+    ShowWindow(main, SW_SHOW);
+    SetForegroundWindow(main);
 }
 
 void TrayIcon::HideMainForm()
 {
-    if (main_)
-        ShowWindow(main_, SW_HIDE);
+    if (HWND main = MainWindow())
+        ShowWindow(main, SW_HIDE);
     SetIconVisible(true);
 }
 
@@ -172,24 +184,12 @@ void TrayIcon::HandleMessage(UINT msg, LPARAM lParam)
         inTray_ = Notify(NIM_ADD);   // the new tray knows nothing of the icon
 }
 
-LRESULT CALLBACK TrayIcon::MainWindowSubclass(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
-                                              UINT_PTR, DWORD_PTR data)
+void TrayIcon::MainWindowMessage(UINT msg, WPARAM wParam)
 {
-    auto* self = reinterpret_cast<TrayIcon*>(data);
-    LRESULT result = DefSubclassProc(hwnd, msg, wParam, lParam);
-    try {
-        // Minimising hides the window into the tray once the window has done
-        // its own minimising, so the task bar button goes away with it.
-        if (msg == WM_SIZE && wParam == SIZE_MINIMIZED && self->minimizeToTray_ && self->enabled_)
-            self->HideMainForm();
-        else if (msg == WM_NCDESTROY) {
-            RemoveWindowSubclass(hwnd, &TrayIcon::MainWindowSubclass, kSubclassId);
-            self->main_ = nullptr;
-        }
-    } catch (...) {
-        App().HandleException(std::current_exception());
-    }
-    return result;
+    // Minimising hides the window into the tray once the window has done its
+    // own minimising, so the task bar button goes away with it.
+    if (msg == WM_SIZE && wParam == SIZE_MINIMIZED && minimizeToTray_ && enabled_)
+        HideMainForm();
 }
 
 } // namespace classlib

@@ -14,6 +14,8 @@
 
 namespace classlib {
 
+class Control;
+
 enum class TrayMouseButton { Left, Right, Middle };
 
 class TrayIcon {
@@ -23,9 +25,12 @@ public:
     TrayIcon(const TrayIcon&) = delete;
     TrayIcon& operator=(const TrayIcon&) = delete;
 
-    // The window that minimising hides and ShowMainForm brings back.
-    void SetMainWindow(HWND window);
-    HWND MainWindow() const { return main_; }
+    // The window that minimising hides and ShowMainForm brings back. Its
+    // messages are watched through the layer's own dispatch: a subclass of
+    // the system's would look up a window property on every message the
+    // window gets, a request to the window server under Wine.
+    void SetMainWindow(Control& window);
+    HWND MainWindow() const;
 
     // The icon shown in the tray; not owned (the caller keeps it alive).
     void SetIcon(HICON icon);
@@ -70,15 +75,18 @@ private:
     friend class Window;
     // The shell's broadcasts and the tray's callbacks, from the window.
     void HandleMessage(UINT msg, LPARAM lParam);
-    static LRESULT CALLBACK MainWindowSubclass(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
-                                               UINT_PTR id, DWORD_PTR data);
+    // A message the main window has handled.
+    void MainWindowMessage(UINT msg, WPARAM wParam);
     void HandleCallback(LPARAM lParam);
     void UpdateTray();
     bool Notify(DWORD action);
     void Unhook();
 
     mutable std::unique_ptr<Window> window_;
-    HWND main_ = nullptr;
+    Control* main_ = nullptr;
+    // Held by the watch on the main window; the watch passes messages straight
+    // on once this is let go (another main window, or this object gone).
+    std::shared_ptr<TrayIcon*> watch_;
     HICON icon_ = nullptr;
     std::wstring hint_;
     bool enabled_ = true;

@@ -96,7 +96,7 @@ TKovrinExeForm::TKovrinExeForm()
     if (formIcon_)
         SetIcon(formIcon_);
     TrayIcon.SetIcon(formIcon_ ? formIcon_ : LoadIconW(nullptr, IDI_APPLICATION));
-    TrayIcon.SetMainWindow(Handle());
+    TrayIcon.SetMainWindow(*this);
 
     Hints.Create(*this);
     Hints.SetHint(BtnPause, L"一時停止 [P]");

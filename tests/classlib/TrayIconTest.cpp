@@ -25,6 +25,19 @@ public:
     }
 };
 
+BOOL CALLBACK CountProperty(HWND, LPWSTR, HANDLE, ULONG_PTR count)
+{
+    ++*reinterpret_cast<int*>(count);
+    return TRUE;
+}
+
+int PropertyCount(HWND window)
+{
+    int count = 0;
+    EnumPropsExW(window, CountProperty, reinterpret_cast<LPARAM>(&count));
+    return count;
+}
+
 struct TrayCase {
     const char* name;
     bool enabled;
@@ -44,7 +57,11 @@ TEST(TrayIcon, MinimisingHidesTheWindowIntoTheTrayOnlyWhenAsked)
         PlainForm form;
         TrayIcon tray;
         tray.SetIcon(LoadIconW(nullptr, IDI_APPLICATION));
-        tray.SetMainWindow(form.Handle());
+        const int properties = PropertyCount(form.Handle());
+        tray.SetMainWindow(form);
+        // Watched without a subclass of the system's, which would look up a
+        // window property on every message the window gets.
+        EXPECT_EQ(PropertyCount(form.Handle()), properties);
         tray.SetEnabled(c.enabled);
         tray.SetMinimizeToTray(c.minimizeToTray);
         form.Show();
@@ -143,7 +160,7 @@ TEST(TrayIcon, ItsWindowIsMadeWhenTheIconFirstGoesToTheTray)
     TrayIcon tray;
     tray.SetIcon(LoadIconW(nullptr, IDI_APPLICATION));
     tray.SetHint(L"ヒント");
-    tray.SetMainWindow(form.Handle());
+    tray.SetMainWindow(form);
     tray.SetEnabled(true);
     EXPECT_EQ(ThreadWindowCount(), before) << "a window was made before the icon went to the tray";
     EXPECT_TRUE(ShellRecorder::calls().empty());
