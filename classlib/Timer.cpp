@@ -9,10 +9,12 @@ namespace classlib {
 namespace {
 
 // A message-only window that receives every timer's WM_TIMER through the
-// layer's window procedure (and so behind its exception barrier).
+// layer's window procedure (and so behind its exception barrier). A pop-up:
+// for an overlapped window the system works out size limits at its creation,
+// and the first timer of a run is made just before its first start.
 class TimerWindow : public Control {
 public:
-    TimerWindow() { CreateTopLevel(L"", 0, 0, HWND_MESSAGE, RECT{}); }
+    TimerWindow() { CreateTopLevel(L"", WS_POPUP, 0, HWND_MESSAGE, RECT{}); }
 
 protected:
     LRESULT WndProc(Message& m) override
