@@ -7,9 +7,11 @@ void IconImage::Create(Control& parent, const ControlSpec& init)
     CreateChild(parent, init, {});
 }
 
-void IconImage::SetIcon(HICON icon)
+void IconImage::SetIcon(HICON icon) { TakeIcon(icon ? CopyIcon(icon) : nullptr); }
+
+void IconImage::TakeIcon(HICON icon)
 {
-    icon_.Reset(icon ? CopyIcon(icon) : nullptr);
+    icon_.Reset(icon);
     Invalidate();
 }
 

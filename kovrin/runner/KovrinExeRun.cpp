@@ -179,9 +179,7 @@ void TKovrinExeForm::ShowEntry(int pos)
     MTxtExeColor = color;
     SetStateColor(BtnPause.Down() ? clSilver : color);
 
-    HICON icon = ImageList_GetIcon(ImageList.Handle(), pos - 1, ILD_NORMAL);
-    classlib::IconHandle owned(icon);
-    Image1.SetIcon(owned.Get());
+    Image1.TakeIcon(ImageList_GetIcon(ImageList.Handle(), pos - 1, ILD_NORMAL));
     ListBox.SetItemIndex(pos - 1);
 }
 
@@ -198,9 +196,7 @@ void TKovrinExeForm::RevealHiddenRunner()
     revealing_ = true;
     Show();
     revealing_ = false;
-    HICON icon = ImageList_GetIcon(ImageList.Handle(), MExeCnt - 1, ILD_NORMAL);
-    classlib::IconHandle owned(icon);
-    Image1.SetIcon(owned.Get());
+    Image1.TakeIcon(ImageList_GetIcon(ImageList.Handle(), MExeCnt - 1, ILD_NORMAL));
     ListBox.SetItemIndex(MExeCnt - 1);
     Quenby::ForceForegroundWindow(Handle());
 }
