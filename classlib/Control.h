@@ -156,6 +156,12 @@ public:
     using WindowProcedure = std::function<LRESULT(Message& m)>;
     WindowProcedure GetWindowProcedure();
     void SetWindowProcedure(WindowProcedure procedure) { windowProcedure_ = std::move(procedure); }
+    // A watch on the control's messages that handles none of them: `seen`
+    // gets each message before or after the control's procedure, for as long
+    // as `watcher` lives. Once it is gone the watch passes messages straight
+    // on, wherever other hooks put themselves meanwhile.
+    enum class WatchAt { Before, After };
+    void WatchMessages(std::weak_ptr<void> watcher, WatchAt at, std::function<void(const Message& m)> seen);
 
     // `freed` runs once when this object is destroyed, before its window
     // goes, for someone who keeps a pointer to it; one per key.

@@ -94,6 +94,21 @@ Control::WindowProcedure Control::GetWindowProcedure()
     return [this](Message& m) { return OwnHandling(m); };
 }
 
+void Control::WatchMessages(std::weak_ptr<void> watcher, WatchAt at, std::function<void(const Message& m)> seen)
+{
+    WindowProcedure kept = GetWindowProcedure();
+    SetWindowProcedure([watcher = std::move(watcher), at, seen = std::move(seen), kept](Message& m) {
+        if (at == WatchAt::Before)
+            if (std::shared_ptr<void> alive = watcher.lock())
+                seen(m);
+        const LRESULT result = kept(m);
+        if (at == WatchAt::After)
+            if (std::shared_ptr<void> alive = watcher.lock())
+                seen(m);
+        return result;
+    });
+}
+
 LRESULT Control::DefaultHandler(Message& m)
 {
     if (native_ || m.hwnd != handle_)

@@ -165,14 +165,9 @@ void Hints::Watch(Control& control)
     if (!watched_.insert(&control).second)
         return;
     control.FreeNotification(this, [this, &control] { watched_.erase(&control); });
-    std::weak_ptr<Hints*> alive = alive_;
-    Control::WindowProcedure kept = control.GetWindowProcedure();
-    control.SetWindowProcedure([alive, kept, &control](Message& m) {
-        if (IsMouseMessage(m.msg) && m.hwnd == control.Handle()) {
-            if (std::shared_ptr<Hints*> hints = alive.lock())
-                (*hints)->RelayFromParent(m.hwnd, m.msg, m.wParam, m.lParam);
-        }
-        return kept(m);
+    control.WatchMessages(alive_, Control::WatchAt::Before, [this, &control](const Message& m) {
+        if (IsMouseMessage(m.msg) && m.hwnd == control.Handle())
+            RelayFromParent(m.hwnd, m.msg, m.wParam, m.lParam);
     });
 }
 

@@ -70,14 +70,8 @@ void TrayIcon::SetMainWindow(Control& window)
         main_ = nullptr;
     });
     watch_ = std::make_shared<TrayIcon*>(this);
-    std::weak_ptr<TrayIcon*> watch = watch_;
-    Control::WindowProcedure kept = window.GetWindowProcedure();
-    window.SetWindowProcedure([watch, kept](Message& m) {
-        const LRESULT result = kept(m);
-        if (std::shared_ptr<TrayIcon*> tray = watch.lock())
-            (*tray)->MainWindowMessage(m.msg, m.wParam);
-        return result;
-    });
+    window.WatchMessages(watch_, Control::WatchAt::After,
+                         [this](const Message& m) { MainWindowMessage(m.msg, m.wParam); });
 }
 
 void TrayIcon::Unhook()
