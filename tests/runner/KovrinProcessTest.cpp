@@ -4,6 +4,7 @@
 // folder in the test profile (the project's own Wine prefix), never a user's.
 #include "RunnerFiles.h"
 
+#include "classlib/Handles.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -558,19 +559,19 @@ TEST_F(KovrinProcess, ARunLoadsNoFileDialogLibrary)
     HWND runner = nullptr;
     ASSERT_NO_FATAL_FAILURE(WaitAtStartQuestion(kovrin, runner));
 
-    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, kovrin.Pid());
-    ASSERT_NE(process, nullptr) << "the runner's process cannot be looked into";
+    const classlib::KernelHandle process(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, kovrin.Pid()));
+    ASSERT_TRUE(process.Valid()) << "the runner's process cannot be looked into";
     std::vector<HMODULE> modules(512);
     DWORD bytes = 0;
-    const bool listed = EnumProcessModulesEx(process, modules.data(), static_cast<DWORD>(modules.size() * sizeof(HMODULE)),
-                                             &bytes, LIST_MODULES_ALL) != FALSE;
+    const bool listed = EnumProcessModulesEx(process.Get(), modules.data(),
+                                             static_cast<DWORD>(modules.size() * sizeof(HMODULE)), &bytes,
+                                             LIST_MODULES_ALL) != FALSE;
     std::vector<std::wstring> names;
     for (size_t n = 0; listed && n < std::min<size_t>(bytes / sizeof(HMODULE), modules.size()); ++n) {
         wchar_t name[MAX_PATH] = {};
-        if (GetModuleBaseNameW(process, modules[n], name, MAX_PATH))
+        if (GetModuleBaseNameW(process.Get(), modules[n], name, MAX_PATH))
             names.push_back(CharLowerW(name));
     }
-    CloseHandle(process);
     ASSERT_TRUE(listed) << "the runner's modules could not be listed";
     ASSERT_NE(std::find(names.begin(), names.end(), L"kovrin.exe"), names.end()) << "the module list is not the runner's";
     EXPECT_EQ(std::find(names.begin(), names.end(), L"comdlg32.dll"), names.end()) << "the file dialogs were loaded";
