@@ -45,12 +45,14 @@ function(suite_program name main rc)
 endfunction()
 
 # suite_test(folder [libs...]): one test executable for one source folder,
-# run by ctest in small entries: one per test source file, holding the gtest
-# suites that file defines, so that a timeout names a small place and each
-# entry's limit can be tight. An entry named "<folder>.others" runs whatever
-# the file scan did not place (a suite written in an unusual way), so no case
-# is ever left out. Wine start-up costs well under a second per entry with a
-# persistent server; finer entries than a file would cost more than they tell.
+# run by ctest in small entries: one per test source file, holding exactly
+# the cases that file defines, so that a timeout names a small place and each
+# entry's limit can be tight. A file's cases are named by suite and case
+# together, since one fixture (one suite name) may serve several files. An
+# entry named "<folder>.others" runs whatever the file scan did not place (a
+# case written in an unusual way), so no case is ever left out or run twice.
+# Wine start-up costs well under a second per entry with a persistent server;
+# finer entries than a file would cost more than they tell.
 function(suite_test folder)
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
   if(NOT srcs)
@@ -59,28 +61,50 @@ function(suite_test folder)
   string(REPLACE "/" "_" id ${folder})
   add_executable(test_${id} ${srcs})
   target_link_libraries(test_${id} PRIVATE testsupport ${ARGN} gmock gtest ${SYSTEM_LIBS})
-  set(placed "")
   set(placed_filter "")
   foreach(src ${srcs})
-    file(STRINGS ${src} lines REGEX "^[ \t]*(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)\\(")
-    set(filter "")
-    foreach(line IN LISTS lines)
-      if(line MATCHES "^[ \t]*[A-Z_]+\\([ \t]*([A-Za-z0-9_]+)[ \t]*,")
-        set(suite ${CMAKE_MATCH_1})
-        if(NOT suite IN_LIST placed)
-          list(APPEND placed ${suite})
-          # Parameterised suites run as "<instance>/<suite>.<case>/<n>".
-          string(APPEND filter "${suite}.*:*/${suite}.*:")
-        endif()
-      endif()
-    endforeach()
+    suite_test_cases_of(${src} filter)
     if(filter)
       get_filename_component(stem ${src} NAME_WE)
       suite_test_entry(${id}.${stem} test_${id} "${filter}")
       string(APPEND placed_filter "${filter}")
     endif()
   endforeach()
+  # The program reads its command line through the system, which takes at
+  # most 32,767 characters: a longer filter would be cut without a word.
+  string(LENGTH "${placed_filter}" length)
+  if(length GREATER 32000)
+    message(FATAL_ERROR "the cases of ${folder} no longer fit one command line (${length} characters)")
+  endif()
   suite_test_entry(${id}.others test_${id} "-${placed_filter}")
+endfunction()
+
+# suite_test_cases_of(src out): the gtest filter that names every case the
+# source file defines, as the names gtest gives them at run time:
+#   TEST/TEST_F(S, C)   S.C
+#   TEST_P(S, C)        <instance>/S.C/<parameter>
+#   TYPED_TEST(S, C)    S/<type>.C
+#   TYPED_TEST_P(S, C)  <instance>/S/<type>.C
+function(suite_test_cases_of src out)
+  set(kinds "TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P")
+  file(STRINGS ${src} lines REGEX "^[ \t]*(${kinds})\\([ \t]*[A-Za-z0-9_]+[ \t]*,[ \t]*[A-Za-z0-9_]+[ \t]*\\)")
+  set(filter "")
+  foreach(line IN LISTS lines)
+    string(REGEX MATCH "^[ \t]*(${kinds})\\([ \t]*([A-Za-z0-9_]+)[ \t]*,[ \t]*([A-Za-z0-9_]+)" found "${line}")
+    set(kind ${CMAKE_MATCH_1})
+    set(suite ${CMAKE_MATCH_2})
+    set(name ${CMAKE_MATCH_3})
+    if(kind STREQUAL "TEST_P")
+      string(APPEND filter "*/${suite}.${name}/*:")
+    elseif(kind STREQUAL "TYPED_TEST")
+      string(APPEND filter "${suite}/*.${name}:")
+    elseif(kind STREQUAL "TYPED_TEST_P")
+      string(APPEND filter "*/${suite}/*.${name}:")
+    else()
+      string(APPEND filter "${suite}.${name}:")
+    endif()
+  endforeach()
+  set(${out} "${filter}" PARENT_SCOPE)
 endfunction()
 
 # One ctest entry: a test executable with a gtest filter, on one Wine worker
