@@ -9,6 +9,7 @@
 #include "common/QuenbyFolders.h"
 #include "common/Wow64.h"
 #include "kovrin/components/MakeShortCut.h"
+#include "kovrin/editor/KovrinAddWiz.h"
 #include "kovrin/editor/EntryBuffer.h"
 
 namespace KovrinConfig {
@@ -42,7 +43,7 @@ KovrinAddWiz::EntryFields EntryForFile(const std::wstring& file, MakeShortCut::T
         return entry;
     entry.Title = Quenby::ExtractFileTitle(p);
     shortcut.SCFileName = p;
-    shortcut.SCLoad();
+    KovrinAddWiz::LoadShortcutFile(shortcut);
     std::wstring target = Quenby::TrimAtNull(shortcut.SCExecFile);
     const std::wstring ext = Quenby::LowerExtension(target);
     if (ext == L".exe" || ext == L".cmd") {

@@ -4,6 +4,7 @@
 #include "kovrin/components/MakeShortCut.h"
 
 #include "support/ScratchRegistry.h"
+#include "support/ShortcutFile.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -17,16 +18,6 @@ namespace {
 using MakeShortCut::TMakeShortCut;
 using MakeShortCut::TShowMode;
 using MakeShortCut::TSysPath;
-
-// The show command as the file itself holds it (header offset 0x3C), since
-// Wine's shell-link object answers 1 whatever the file says.
-int StoredShowCommand(const std::wstring& lnk)
-{
-    const std::string bytes = test::ReadBytes(lnk);
-    if (bytes.size() < 0x40)
-        return -1;
-    return static_cast<unsigned char>(bytes[0x3C]) | static_cast<unsigned char>(bytes[0x3D]) << 8;
-}
 
 std::wstring MakeFile(const std::wstring& path)
 {
@@ -59,7 +50,7 @@ TEST_F(ShortCutFiles, EveryValueRoundTripsAndEachShowModeIsStoredAsItsNumber)
         writer.SCShowCmd = c.mode;
         writer.SCSave();
         ASSERT_TRUE(test::FileExists(lnk));
-        EXPECT_EQ(StoredShowCommand(lnk), c.stored);
+        EXPECT_EQ(test::StoredShowCommand(lnk), c.stored);
 
         TMakeShortCut reader;
         reader.SCFileName = lnk;
@@ -154,7 +145,7 @@ TEST_F(ShortCutFiles, SavingReplacesAnExistingShortcut)
     reader.SCLoad();
     EXPECT_EQ(reader.SCExecFile, temp_ / L"second.kovrin");
     EXPECT_EQ(reader.SCDescription, L"second");
-    EXPECT_EQ(StoredShowCommand(lnk), 3);
+    EXPECT_EQ(test::StoredShowCommand(lnk), 3);
 }
 
 TEST_F(ShortCutFiles, MissingFileReadsAsEmptyValuesWithoutAMessage)

@@ -4,6 +4,7 @@
 // with the shell's folder dialog.
 #include "AddWizFixture.h"
 #include "EditorFiles.h"
+#include "ShortcutLoading.h"
 
 #include "common/QuenbyFiles.h"
 #include "kovrin/components/MakeShortCut.h"
@@ -22,6 +23,7 @@ using namespace classlib;
 using KovrinAddWiz::NewEntryValues;
 using MakeShortCut::TMakeShortCut;
 using MakeShortCut::TShowMode;
+using editortest::LoadAsWindowsDoes;
 
 namespace {
 
@@ -42,28 +44,6 @@ void MakeLink(const std::wstring& lnk, const std::wstring& target, const std::ws
     writer.SCWorkDir = work;
     writer.SCShowCmd = mode;
     writer.SCSave();
-}
-
-// Wine's shell-link object always answers "normal" for the show command
-// after loading; the file's own header (offset 0x3C) holds the real one.
-// This loader reads the file as Windows does.
-void LoadAsWindowsDoes(TMakeShortCut& maker)
-{
-    maker.SCLoad();
-    const std::string bytes = test::ReadBytes(maker.SCFileName);
-    if (bytes.size() < 0x3E)
-        return;
-    switch (static_cast<unsigned char>(bytes[0x3C]) | static_cast<unsigned char>(bytes[0x3D]) << 8) {
-    case SW_SHOWMINNOACTIVE:
-        maker.SCShowCmd = MakeShortCut::tsMin;
-        break;
-    case SW_SHOWMAXIMIZED:
-        maker.SCShowCmd = MakeShortCut::tsMax;
-        break;
-    default:
-        maker.SCShowCmd = MakeShortCut::tsNormal;
-        break;
-    }
 }
 
 class ShortcutIconTest : public AddWizTest {

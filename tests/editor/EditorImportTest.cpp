@@ -3,10 +3,13 @@
 // through the entry dialog with its abort button, the 100-entry limit, and
 // the history's order, duplicates, captions and vanished files.
 #include "DocumentFixture.h"
+#include "ShortcutLoading.h"
 
 #include "classlib/ModalResult.h"
 #include "common/QuenbyFiles.h"
 #include "kovrin/components/MakeShortCut.h"
+
+#include "support/ShortcutFile.h"
 
 namespace {
 
@@ -175,13 +178,16 @@ TEST_F(EditorImport, ADroppedShortcutIsReadThroughToItsProgramOrKeptForItsDocume
     const std::wstring text = temp / L"letter.txt";
     ASSERT_TRUE(test::WriteBytes(text, "text"));
     CreateDirectoryW((temp / L"work").c_str(), nullptr);
+    // Wine's shell link reports every show command as normal after a load:
+    // the drop reads shortcuts as Windows does, from the file's header.
+    ShortcutsLoadedAsWindowsDoes windowsLoader;
     struct Case {
-        const wchar_t* name; std::wstring target; MakeShortCut::TShowMode show;
+        const wchar_t* name; std::wstring target; MakeShortCut::TShowMode show; int stored;
         bool toProgram; int style;
     } cases[] = {
-        {L"Probe start.lnk", program, MakeShortCut::tsMin, true, 1},
-        {L"Big probe.lnk", program, MakeShortCut::tsMax, true, 2},
-        {L"Letter.lnk", text, MakeShortCut::tsNormal, false, 0},
+        {L"Probe start.lnk", program, MakeShortCut::tsMin, SW_SHOWMINNOACTIVE, true, 1},
+        {L"Big probe.lnk", program, MakeShortCut::tsMax, SW_SHOWMAXIMIZED, true, 2},
+        {L"Letter.lnk", text, MakeShortCut::tsNormal, SW_SHOWNORMAL, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(test::WideToUtf8(c.name));
@@ -194,6 +200,7 @@ TEST_F(EditorImport, ADroppedShortcutIsReadThroughToItsProgramOrKeptForItsDocume
         maker.SCShowCmd = c.show;
         maker.SCSave();
         ASSERT_TRUE(test::FileExists(lnk));
+        ASSERT_EQ(test::StoredShowCommand(lnk), c.stored) << "the shortcut holds another show command";
         Fill(0);
         Drop({lnk});
         ASSERT_EQ(dialogSaw.size(), 1u);
@@ -207,17 +214,7 @@ TEST_F(EditorImport, ADroppedShortcutIsReadThroughToItsProgramOrKeptForItsDocume
             EXPECT_TRUE(SamePath(seen.Option, text)) << test::WideToUtf8(seen.Option);
         }
         EXPECT_TRUE(SamePath(seen.Work, temp / L"work")) << test::WideToUtf8(seen.Work);
-        // Wine's shell link reports every show command as normal after a
-        // load; the style follows what the shortcut reader reports.
-        MakeShortCut::TMakeShortCut reader;
-        reader.SCFileName = lnk;
-        reader.SCLoad();
-        const int reported = reader.SCShowCmd == MakeShortCut::tsMin ? 1 : reader.SCShowCmd == MakeShortCut::tsMax ? 2 : 0;
-        if (reader.SCShowCmd == c.show) {
-            EXPECT_EQ(seen.WindowStyle, c.style);
-        } else {
-            EXPECT_EQ(seen.WindowStyle, reported);
-        }
+        EXPECT_EQ(seen.WindowStyle, c.style);
     }
 }
 

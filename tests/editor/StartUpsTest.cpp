@@ -6,6 +6,7 @@
 
 #include "common/QuenbyFolders.h"
 #include "support/ScratchRegistry.h"
+#include "support/ShortcutFile.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -16,13 +17,6 @@
 namespace {
 
 using namespace KovrinConfig;
-
-// The show command as the shortcut file holds it (Wine's object answers 1).
-int StoredShowCommand(const std::wstring& lnk)
-{
-    const std::string bytes = test::ReadBytes(lnk);
-    return bytes.size() < 0x40 ? -1 : static_cast<unsigned char>(bytes[0x3C]);
-}
 
 class EditorOutside : public ::testing::Test {
 protected:
@@ -168,7 +162,7 @@ TEST_F(EditorOutside, UserShortcutGoesIntoTheStartupFolderAndReplacesAnOldOne)
     maker.SCShowCmd = MakeShortCut::tsMax;
     maker.SCArguments = L"/old";
     maker.SCSave();
-    ASSERT_EQ(StoredShowCommand(lnk), 3);
+    ASSERT_EQ(test::StoredShowCommand(lnk), 3);
 
     // Values left by an earlier use of the maker do not leak into this one.
     maker.SCFileName = L"elsewhere.lnk";
@@ -180,7 +174,7 @@ TEST_F(EditorOutside, UserShortcutGoesIntoTheStartupFolderAndReplacesAnOldOne)
     EXPECT_EQ(read.SCWorkDir, docs_.Path()) << "the working folder keeps its backslash";
     EXPECT_EQ(read.SCDescription, batch);
     EXPECT_EQ(read.SCArguments, L"");
-    EXPECT_EQ(StoredShowCommand(lnk), 1);
+    EXPECT_EQ(test::StoredShowCommand(lnk), 1);
 }
 
 TEST_F(EditorOutside, NoStartupFolderMeansNoShortcutAndNoFolderOpened)
