@@ -630,15 +630,29 @@ TEST_F(KovrinProcess, SilentEndsWithoutWindow)
     EXPECT_TRUE(test::ReadProbeReport(report).empty());
 }
 
+// While the question waits, the user sees nothing of the runner but the
+// question: every other window of the process is hidden (the system's own
+// input-method window is one such).
 TEST_F(KovrinProcess, ConfirmAnsweredNoEndsBeforeAnyWindowAndWritesNothing)
 {
     WriteBatch(batch, {{L"Confirm", L"1"}}, {ProbeEntry(report, L"a")});
     std::string before = test::ReadBytes(batch);
     auto kovrin = StartKovrin(test::Quote(batch));
-    test::BoxAnswerer answer(L"Kovrin", IDNO, kovrin.Pid());
+    HWND box = test::WaitForWindow(L"#32770", L"Kovrin", kovrin.Pid(), 30000);
+    ASSERT_NE(box, nullptr) << "no start-up question";
+    EXPECT_EQ(test::MessageBoxText(box), batch + L"を\r\n起動しますか？");
+    // The question's loop has handled whatever was waiting when it came up.
+    ASSERT_TRUE(RoundTrip(box)) << "the start-up question does not answer";
+    std::string shown;
+    for (HWND w : test::TopLevelWindows(kovrin.Pid())) {
+        wchar_t cls[64]{};
+        GetClassNameW(w, cls, 64);
+        if (w != box && IsWindowVisible(w))
+            shown += " \"" + test::WideToUtf8(test::WindowText(w)) + "\" (" + test::WideToUtf8(cls) + ")";
+    }
+    EXPECT_EQ(shown, "") << "windows of the runner shown beside its start-up question";
+    PostMessageW(box, WM_COMMAND, IDNO, 0);
     EXPECT_EQ(kovrin.WaitExit(15000), 0u);
-    ASSERT_EQ(answer.Count(), 1u);
-    EXPECT_EQ(answer.Texts()[0], batch + L"を\r\n起動しますか？");
     EXPECT_TRUE(test::ReadProbeReport(report).empty());
     EXPECT_EQ(test::ReadBytes(batch), before);
 }

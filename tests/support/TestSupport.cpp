@@ -389,6 +389,32 @@ HWND FindWindowNow(const std::wstring& className, const std::wstring& caption, D
 
 } // namespace
 
+namespace {
+
+struct ProcessWindows {
+    DWORD pid;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK AddWindowOfProcess(HWND hwnd, LPARAM param)
+{
+    auto* windows = reinterpret_cast<ProcessWindows*>(param);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(hwnd, &owner);
+    if (owner == windows->pid)
+        windows->found.push_back(hwnd);
+    return TRUE;
+}
+
+} // namespace
+
+std::vector<HWND> TopLevelWindows(DWORD processId)
+{
+    ProcessWindows windows{processId, {}};
+    EnumWindows(AddWindowOfProcess, reinterpret_cast<LPARAM>(&windows));
+    return windows.found;
+}
+
 HWND WaitForWindow(const std::wstring& className, const std::wstring& caption, DWORD processId,
                    DWORD timeoutMs, std::source_location where)
 {

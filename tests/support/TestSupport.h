@@ -133,6 +133,9 @@ HWND WaitForWindow(const std::wstring& className, const std::wstring& caption,
                    DWORD processId, DWORD timeoutMs,
                    std::source_location where = std::source_location::current());
 std::wstring WindowText(HWND hwnd);
+// Every top-level window of a process at this moment, hidden ones too (such
+// as the input-method window the system gives each GUI thread).
+std::vector<HWND> TopLevelWindows(DWORD processId);
 
 // Presses and releases a key as the keyboard does: the system hands it to the
 // focused window of the foreground window, or, when nothing there has the
