@@ -329,17 +329,21 @@ TEST_F(AddWizTest, ADoubleClickTogglesBetweenShortAndLongPaths)
 
 TEST_F(AddWizTest, TheAssociatedProgramOfADocumentOptionCanBeTaken)
 {
+    // Settings files open in the system's text editor, on Windows as in a
+    // fresh Wine prefix (which has no program for .txt).
     test::TempDir dir;
-    const std::wstring document = dir / L"notes.txt";
+    const std::wstring document = dir / L"notes.ini";
     ASSERT_TRUE(test::WriteBytes(document, "x"));
     const std::wstring associated = Quenby::FindAssociatedExe(document);
-    if (associated.empty())
-        GTEST_SKIP() << "no program is associated with text files here";
+    ASSERT_GT(associated.size(), 11u) << "no program is associated with .ini files";
+    EXPECT_EQ(CompareStringOrdinal(associated.c_str() + associated.size() - 11, -1, L"notepad.exe", -1, TRUE),
+              CSTR_EQUAL)
+        << test::WideToUtf8(associated);
     struct Case {
         std::wstring option;
         bool enabled;
     };
-    const Case cases[] = {{document, true}, {L"/on", false}, {L"notes.txt", false}, {L"", false}};
+    const Case cases[] = {{document, true}, {L"/on", false}, {L"notes.ini", false}, {L"", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(test::WideToUtf8(c.option));
         Store(NewEntryValues());
