@@ -24,6 +24,8 @@ std::wstring IconSelFile;
 int IconSelIndex = 0;
 TIconSelForm* IconSelForm = nullptr;
 HICON (*ExtractIconOf)(const std::wstring& FileName, int Index) = Wow64::Wow64ExtractIcon;
+UINT(WINAPI* ReadIconsOfFile)(LPCWSTR FileName, int First, int Width, int Height, HICON* Icons, UINT* Ids, UINT Count,
+                              UINT Flags) = PrivateExtractIconsW;
 
 namespace {
 
@@ -51,8 +53,8 @@ std::vector<IconHandle> ReadAllIcons(const std::wstring& fileName)
     std::vector<HICON> read(static_cast<size_t>(count));
     std::vector<UINT> ids(read.size());   // without them Wine hands out the first icon only
     std::vector<IconHandle> icons(read.size());
-    const UINT got = PrivateExtractIconsW(path.c_str(), 0, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON),
-                                          read.data(), ids.data(), static_cast<UINT>(read.size()), LR_DEFAULTCOLOR);
+    const UINT got = ReadIconsOfFile(path.c_str(), 0, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON),
+                                     read.data(), ids.data(), static_cast<UINT>(read.size()), LR_DEFAULTCOLOR);
     // An unreadable file answers 0xFFFFFFFF and hands out nothing.
     if (got != UINT_MAX) {
         for (size_t i = 0; i < read.size(); ++i)

@@ -75,6 +75,12 @@ extern HICON (*ExtractIconOf)(const std::wstring& FileName, int Index);
 // test can watch the handles the picker gets.
 extern std::vector<classlib::IconHandle> (*ExtractIconsOf)(const std::wstring& FileName);
 
+// The system's reader of several icons of a file at once (PrivateExtractIconsW
+// by default): every icon it hands out is the picker's to destroy. Replaceable,
+// so a test can see that none of them outlives the filling of the list.
+extern UINT(WINAPI* ReadIconsOfFile)(LPCWSTR FileName, int First, int Width, int Height, HICON* Icons, UINT* Ids,
+                                     UINT Count, UINT Flags);
+
 // The picker while it is shown (set by whoever creates it).
 extern TIconSelForm* IconSelForm;
 

@@ -391,15 +391,52 @@ TEST_F(IconSelTest, BrowsingTakesAFileWithIconsAndRefusesOthers)
     }
 }
 
+// Watches the icons the system's reader hands the picker, which the picker
+// must destroy once the list has its copy.
+class SystemIconsWatch {
+public:
+    SystemIconsWatch() : real_(IconSel::ReadIconsOfFile)
+    {
+        handed.clear();
+        real = real_;
+        IconSel::ReadIconsOfFile = Read;
+    }
+    ~SystemIconsWatch() { IconSel::ReadIconsOfFile = real_; }
+    SystemIconsWatch(const SystemIconsWatch&) = delete;
+    SystemIconsWatch& operator=(const SystemIconsWatch&) = delete;
+
+    // How many of the icons handed out so far were still alive: each one the
+    // picker kept is destroyed here, so that one destroy succeeds per icon.
+    static int DestroyKept()
+    {
+        return static_cast<int>(std::count_if(handed.begin(), handed.end(), [](HICON icon) { return DestroyIcon(icon); }));
+    }
+    static inline std::vector<HICON> handed;
+
+private:
+    static UINT WINAPI Read(LPCWSTR file, int first, int width, int height, HICON* icons, UINT* ids, UINT count,
+                            UINT flags)
+    {
+        const UINT got = real(file, first, width, height, icons, ids, count, flags);
+        if (icons && got != UINT_MAX) {
+            for (UINT i = 0; i < count; ++i) {
+                if (icons[i])
+                    handed.push_back(icons[i]);
+            }
+        }
+        return got;
+    }
+    static inline UINT(WINAPI* real)(LPCWSTR, int, int, int, HICON*, UINT*, UINT, UINT) = nullptr;
+    UINT(WINAPI* real_)(LPCWSTR, int, int, int, HICON*, UINT*, UINT, UINT);
+};
+
 // Every icon is copied into the image list and let go at once: loading a
-// file with many icons again and again leaves the process's counts of user
-// and drawing objects where they were.
+// file with many icons again and again keeps none of the icons the system
+// handed out, and leaves the process's counts of user and drawing objects
+// where they were (where the system keeps such counts; Wine answers 0).
 TEST_F(IconSelTest, FillingTheListKeepsNoIconHandle)
 {
-    const DWORD userBefore0 = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
-    const DWORD gdiBefore0 = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
-    if (userBefore0 == 0 && gdiBefore0 == 0)
-        GTEST_SKIP() << "this system keeps no count of a process's user and drawing objects";
+    SystemIconsWatch watch;
     TIconSelForm picker;
     Open(picker, FiveIconsPath(), 0);
     const DWORD userBefore = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
@@ -410,6 +447,8 @@ TEST_F(IconSelTest, FillingTheListKeepsNoIconHandle)
     EXPECT_LE(GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS), userBefore + 2);
     EXPECT_LE(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), gdiBefore + 2);
     EXPECT_EQ(picker.ImageList.Count(), FiveIcons);
+    EXPECT_EQ(SystemIconsWatch::handed.size(), 41u * FiveIcons) << "every icon of every load";
+    EXPECT_EQ(SystemIconsWatch::DestroyKept(), 0) << "icons the system handed out were kept";
 }
 
 // The list is filled with its redrawing off: every item goes in between the
