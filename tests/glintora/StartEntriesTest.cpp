@@ -232,23 +232,37 @@ TEST_F(GlintoraTest, FailingShellStartStopsTheLoopAndKeepsTheWindowOpen)
 
 // Glintora's own program is started with its option in one pair of quotes,
 // however often it is started. Here the own program is this test program: it
-// runs itself with a filter that picks the reporting test below, which writes
-// the command line it was given into the file named in the environment.
+// runs itself with a filter that picks the reporting case below, which writes
+// the command line it was given into the file named in the environment. The
+// case exists only in such a run: an ordinary run neither runs nor skips it.
 const wchar_t OwnStartReportVariable[] = L"GLINTORA_TEST_OWN_START_REPORT";
 
-TEST(GlintoraOwnStart, ReportsItsCommandLine)
-{
+class OwnStartReport : public testing::Test {
+public:
+    explicit OwnStartReport(std::wstring target) : target_(std::move(target)) {}
+    void TestBody() override
+    {
+        std::string line = test::WideToUtf8(GetCommandLineW()) + "\n";
+        HANDLE file = CreateFileW(target_.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        DWORD written = 0;
+        WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+        CloseHandle(file);
+    }
+
+private:
+    std::wstring target_;
+};
+
+[[maybe_unused]] const bool ownStartReportRegistered = [] {
     wchar_t target[MAX_PATH] = {};
-    if (!GetEnvironmentVariableW(OwnStartReportVariable, target, MAX_PATH))
-        GTEST_SKIP() << "runs only when started by the own-program test";
-    std::string line = test::WideToUtf8(GetCommandLineW()) + "\n";
-    HANDLE file = CreateFileW(target, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    DWORD written = 0;
-    WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
-    CloseHandle(file);
-}
+    if (GetEnvironmentVariableW(OwnStartReportVariable, target, MAX_PATH)) {
+        testing::RegisterTest("GlintoraOwnStart", "ReportsItsCommandLine", nullptr, nullptr, __FILE__, __LINE__,
+                              [report = std::wstring(target)] { return new OwnStartReport(report); });
+    }
+    return true;
+}();
 
 TEST_F(GlintoraTest, OwnProgramGetsItsOptionInOnePairOfQuotesPerStart)
 {
