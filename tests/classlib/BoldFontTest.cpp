@@ -37,16 +37,21 @@ std::wstring Missing(const Font& font)
 
 TEST(BoldFont, TheFaceDrawnShowsBoldOrIsTheOneAskedForAndLosesNoCharacter)
 {
+    // A Latin face's characters are drawn by a face with a real bold on every
+    // system (Windows' own Tahoma; DejaVu Sans where Wine's Tahoma Bold draws
+    // the regular strokes), so its bold must show. A Japanese face may find
+    // none that draws its kana and kanji and keep its own thickened strokes.
     struct Case {
         const char* name;
         Font font;
+        bool boldShows;
     } cases[] = {
-        {"Tahoma for the about box's links", {.name = L"Tahoma", .height = -13, .bold = true}},
-        {"Tahoma for the about box's titles", {.name = L"Tahoma", .height = -15, .bold = true}},
-        {"a Japanese face, any character set", {.name = L"MS UI Gothic", .height = -13, .bold = true}},
-        {"a Japanese face for Shift-JIS", {.name = L"MS UI Gothic", .height = -19, .bold = true,
-                                           .charset = SHIFTJIS_CHARSET}},
-        {"the message font's face", {.name = MessageFontName(), .height = -12, .bold = true}},
+        {"Tahoma for the about box's links", {.name = L"Tahoma", .height = -13, .bold = true}, true},
+        {"Tahoma for the about box's titles", {.name = L"Tahoma", .height = -15, .bold = true}, true},
+        {"a Japanese face, any character set", {.name = L"MS UI Gothic", .height = -13, .bold = true}, false},
+        {"a Japanese face for Shift-JIS",
+         {.name = L"MS UI Gothic", .height = -19, .bold = true, .charset = SHIFTJIS_CHARSET}, false},
+        {"the message font's face", {.name = MessageFontName(), .height = -12, .bold = true}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -60,11 +65,14 @@ TEST(BoldFont, TheFaceDrawnShowsBoldOrIsTheOneAskedForAndLosesNoCharacter)
                 lost += ch;
         }
         EXPECT_EQ(test::WideToUtf8(lost), "") << "characters the face asked for draws and the face drawn lacks";
-        if (drawn.name != c.font.name) {
-            Font regular = drawn;
-            regular.bold = false;
-            EXPECT_GE(TextInk(drawn, L"Kovrin Version 7.03"), VisiblyBolder * TextInk(regular, L"Kovrin Version 7.03"))
-                << "a face was put in whose bold does not show either";
+        Font regular = drawn;
+        regular.bold = false;
+        const int boldInk = TextInk(drawn, L"Kovrin Version 7.03");
+        const int regularInk = TextInk(regular, L"Kovrin Version 7.03");
+        EXPECT_GT(boldInk, regularInk) << "the bold drawn lays down no more ink than the regular";
+        if (c.boldShows || drawn.name != c.font.name) {
+            EXPECT_GE(boldInk, VisiblyBolder * regularInk)
+                << "the bold drawn does not show: " << boldInk << " against " << regularInk << " regular";
         }
     }
 }
