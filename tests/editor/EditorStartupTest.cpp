@@ -72,8 +72,13 @@ TEST_F(EditorFocus, TheListHasTheFocusAtStartAndTabFollowsTheScreen)
     ASSERT_TRUE(test::PumpUntil([&] { return GetFocus() == editor.ExeList.Handle(); }, 5000))
         << "the focus is on " << test::WideToUtf8(test::WindowText(GetFocus()));
 
-    test::PressKey(VK_SPACE);
-    test::PumpFor(50);
+    {
+        // The press is handled before its release leaves the queue.
+        test::KeyReleases spaces(VK_SPACE);
+        test::PressKey(VK_SPACE);
+        ASSERT_TRUE(test::PumpUntil([&] { return spaces.Count() > 0; }, 10000)) << "the Space never came";
+        ASSERT_TRUE(test::PumpPending());
+    }
     EXPECT_FALSE(ME::Document.RunOptions.MostTop) << "Space in the list switched always-on-top on";
     EXPECT_FALSE(editor.CHKMostTop.Checked());
 
