@@ -122,8 +122,12 @@ TEST_F(GlintoraTest, RebuildClearsTheStatusLineAndDisablesTheStartButton)
     // A click on the button now starts nothing and, with close-after-start
     // down, does not close the window.
     ASSERT_TRUE(f.TBCheckClose->Down());
+    const auto earlier = test::RunningChildren(L"probe.exe");
     ClickTool(0);
-    test::PumpFor(300);
+    // Whatever the click set going has been handled, and whatever it started
+    // has ended and written its report.
+    ASSERT_TRUE(test::PumpPending());
+    ASSERT_TRUE(test::WaitChildrenEnded(L"probe.exe", 30000, earlier)) << "a started probe did not end";
     EXPECT_TRUE(f.Visible());
     EXPECT_TRUE(StartedTags().empty());
 }
