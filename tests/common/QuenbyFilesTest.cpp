@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <future>
 #include <thread>
 
@@ -318,12 +319,18 @@ TEST_F(QuenbyFilesOnDisk, ATextLongerThanAnyPathNamesNothingAndIsAnsweredAsFastA
         return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
     };
     EXPECT_TRUE(FileExistsEx(file)) << "the short path's answer comes from the system";
+    // The best of several rounds, the two texts taken in turns: a pause of
+    // the scheduler slows a round or two, never every one.
+    constexpr int Rounds = 15;
     for (const Case& c : cases) {
         timeOf(c, missing);
-        const long long shortUs = timeOf(c, missing);
-        const long long hugeUs = timeOf(c, huge);
-        EXPECT_LT(hugeUs, 3 * shortUs + 20000) << c.name << ": 20 tests of a short missing path took " << shortUs
-                                                << " us, of a 100,000-character text " << hugeUs << " us";
+        long long shortUs = LLONG_MAX, hugeUs = LLONG_MAX;
+        for (int round = 0; round < Rounds; ++round) {
+            shortUs = std::min(shortUs, timeOf(c, missing));
+            hugeUs = std::min(hugeUs, timeOf(c, huge));
+        }
+        EXPECT_LT(hugeUs, 3 * shortUs + 1000) << c.name << ": 20 tests of a short missing path took at best "
+                                               << shortUs << " us, of a 100,000-character text " << hugeUs << " us";
     }
 }
 
