@@ -552,8 +552,7 @@ TEST_F(IconSelTest, AnIconFarDownTheListIsSelectedInSight)
     GetSystemDirectoryW(system, MAX_PATH);
     const std::wstring shell = std::wstring(system) + L"\\shell32.dll";
     const int count = static_cast<int>(reinterpret_cast<intptr_t>(ExtractIconW(nullptr, shell.c_str(), UINT_MAX)));
-    if (count < 100)
-        GTEST_SKIP() << "no system library with 100 icons or more here";
+    ASSERT_GE(count, 100) << "the system library has fewer icons than every Windows and Wine give it";
     TIconSelForm picker;
     Open(picker, shell, count - 1);
     EXPECT_EQ(picker.ListView.Count(), count);
