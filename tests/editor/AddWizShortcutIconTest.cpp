@@ -16,6 +16,7 @@
 #include <shlobj.h>
 
 #include <atomic>
+#include <optional>
 #include <thread>
 
 using namespace addwiz_test;
@@ -23,7 +24,6 @@ using namespace classlib;
 using KovrinAddWiz::NewEntryValues;
 using MakeShortCut::TMakeShortCut;
 using MakeShortCut::TShowMode;
-using editortest::LoadAsWindowsDoes;
 
 namespace {
 
@@ -51,8 +51,7 @@ protected:
     void SetUp() override
     {
         AddWizTest::SetUp();
-        savedLoader_ = KovrinAddWiz::LoadShortcutFile;
-        KovrinAddWiz::LoadShortcutFile = LoadAsWindowsDoes;
+        loader_.emplace();
         work_ = temp_ / L"作業 フォルダ";
         CreateDirectoryW(work_.c_str(), nullptr);
         document_ = temp_ / L"メモ.txt";
@@ -60,7 +59,7 @@ protected:
     }
     void TearDown() override
     {
-        KovrinAddWiz::LoadShortcutFile = savedLoader_;
+        loader_.reset();
         AddWizTest::TearDown();
     }
     test::TempDir temp_;
@@ -68,7 +67,7 @@ protected:
     std::wstring document_;
 
 private:
-    void (*savedLoader_)(TMakeShortCut&) = nullptr;
+    std::optional<editortest::ShortcutsLoadedAsWindowsDoes> loader_;
 };
 
 TEST_F(ShortcutIconTest, AShortcutChosenAsProgramBecomesItsTarget)
