@@ -1,6 +1,7 @@
 // The option-input dialog, driven as a user drives it: picks from the list,
-// typed characters, Enter, Esc, button clicks and the end of a resize, with
-// the history and width files in a temporary application-data folder.
+// typed characters, Enter, Esc, Alt+Down, button clicks and the end of a
+// resize, with the history and width files in a temporary application-data
+// folder.
 #include "kovrin/runner/ExeCmd.h"
 #include "kovrin/runner/ExeCmdHistory.h"
 
@@ -813,6 +814,204 @@ TEST_F(ExeCmdDialog, EveryWayTheTextChangesIsFollowedByTheOptionStatusLineAndDel
         EXPECT_EQ(del, c.del);
         EXPECT_EQ(out.result, classlib::mrOk);
         EXPECT_EQ(out.MOpt, shownAtOk) << "OK handed on another text than the box shows";
+    }
+}
+
+// ---- Alt+Down: the list drops, the system menu stays shut -----------------------
+
+// Alt+Down as the keyboard sends it: Alt goes down, then Down; a hand lets go
+// of Down first, or, rolling off the keys, of Alt first.
+void PressAltDown(bool altReleasedFirst)
+{
+    const WORD firstUp = altReleasedFirst ? VK_MENU : VK_DOWN;
+    const WORD secondUp = altReleasedFirst ? VK_DOWN : VK_MENU;
+    const struct {
+        WORD vk;
+        DWORD up;
+    } order[4] = {{VK_MENU, 0}, {VK_DOWN, 0}, {firstUp, KEYEVENTF_KEYUP}, {secondUp, KEYEVENTF_KEYUP}};
+    INPUT keys[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        keys[i].type = INPUT_KEYBOARD;
+        keys[i].ki.wVk = order[i].vk;
+        keys[i].ki.wScan = static_cast<WORD>(MapVirtualKeyW(order[i].vk, MAPVK_VK_TO_VSC));
+        // The arrow keys beside the number pad are extended keys.
+        keys[i].ki.dwFlags = order[i].up | (order[i].vk == VK_DOWN ? KEYEVENTF_EXTENDEDKEY : 0);
+    }
+    SendInput(4, keys, sizeof(INPUT));
+}
+
+// Counts the menu loops that windows of this thread enter (the system menu
+// reached from the keyboard) and leaves each at once with Esc, as the user
+// would, so that no case stays in one.
+class MenuLoops {
+public:
+    MenuLoops() : hook_(SetWindowsHookExW(WH_CALLWNDPROC, Hook, nullptr, GetCurrentThreadId()))
+    {
+        EXPECT_NE(hook_, nullptr) << "no message hook for this thread";
+        watching = this;
+    }
+    ~MenuLoops()
+    {
+        if (hook_)
+            UnhookWindowsHookEx(hook_);
+        watching = nullptr;
+    }
+    MenuLoops(const MenuLoops&) = delete;
+    MenuLoops& operator=(const MenuLoops&) = delete;
+    int Count() const { return count_; }
+
+private:
+    static LRESULT CALLBACK Hook(int code, WPARAM sent, LPARAM info)
+    {
+        if (code == HC_ACTION && watching && reinterpret_cast<const CWPSTRUCT*>(info)->message == WM_ENTERMENULOOP) {
+            ++watching->count_;
+            test::PressKey(VK_ESCAPE);
+        }
+        return CallNextHookEx(nullptr, code, sent, info);
+    }
+    static inline MenuLoops* watching = nullptr;
+    HHOOK hook_;
+    int count_ = 0;
+};
+
+// What a combo box with an edit field made of Alt+Down, and, when that left
+// its list open and no menu, of the Down that follows.
+struct AltDownSeen {
+    bool dropped = false;
+    int menuLoops = 0;
+    bool nextDownPressed = false;
+    int selectedAfterDown = -1;
+    int menuLoopsAfterDown = 0;
+};
+
+std::string Describe(const AltDownSeen& seen)
+{
+    std::string s = seen.dropped ? "list open" : "list shut";
+    s += ", " + std::to_string(seen.menuLoops) + " menu loop(s)";
+    if (seen.nextDownPressed)
+        s += "; next Down: item " + std::to_string(seen.selectedAfterDown) + " selected, " +
+             std::to_string(seen.menuLoopsAfterDown) + " menu loop(s)";
+    return s;
+}
+
+// Alt+Down with real keys into the box that has the focus.
+AltDownSeen PressAltDownIn(HWND combo, bool altReleasedFirst)
+{
+    AltDownSeen seen;
+    MenuLoops loops;
+    {
+        test::KeyReleases last(altReleasedFirst ? VK_DOWN : VK_MENU);
+        PressAltDown(altReleasedFirst);
+        EXPECT_TRUE(test::PumpUntil([&] { return last.Count() > 0; }, 5000)) << "Alt+Down did not arrive";
+    }
+    test::PumpPending();
+    seen.dropped = SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0) != 0;
+    seen.menuLoops = loops.Count();
+    if (seen.dropped && seen.menuLoops == 0) {
+        test::KeyReleases down(VK_DOWN);
+        test::PressKey(VK_DOWN);
+        EXPECT_TRUE(test::PumpUntil([&] { return down.Count() > 0; }, 5000)) << "the next Down did not arrive";
+        test::PumpPending();
+        seen.nextDownPressed = true;
+        seen.selectedAfterDown = static_cast<int>(SendMessageW(combo, CB_GETCURSEL, 0, 0));
+        seen.menuLoopsAfterDown = loops.Count();
+    }
+    return seen;
+}
+
+// A combo box with an edit field in a window with the frame of another (the
+// option dialog), without any code of ours: the system's own answer to keys.
+class BareComboWindow {
+public:
+    BareComboWindow(HWND frameLike, const Items& items, const std::wstring& text)
+    {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = DefWindowProcW;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+        wc.lpszClassName = L"BareComboWindow";
+        RegisterClassW(&wc);   // already there for the second window
+        RECT r{};
+        GetWindowRect(frameLike, &r);
+        frame_ = CreateWindowExW(static_cast<DWORD>(GetWindowLongPtrW(frameLike, GWL_EXSTYLE)), wc.lpszClassName,
+                                 L"bare", static_cast<DWORD>(GetWindowLongPtrW(frameLike, GWL_STYLE)) & ~WS_VISIBLE,
+                                 r.left, r.top, r.right - r.left, r.bottom - r.top, nullptr, nullptr,
+                                 wc.hInstance, nullptr);
+        combo_ = CreateWindowExW(0, L"COMBOBOX", text.c_str(),
+                                 WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL, 0,
+                                 0, r.right - r.left - 16, 200, frame_, nullptr, wc.hInstance, nullptr);
+        for (const std::wstring& item : items)
+            SendMessageW(combo_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+        ShowWindow(frame_, SW_SHOWNORMAL);
+    }
+    ~BareComboWindow() { DestroyWindow(frame_); }
+    BareComboWindow(const BareComboWindow&) = delete;
+    BareComboWindow& operator=(const BareComboWindow&) = delete;
+
+    HWND Frame() const { return frame_; }
+    HWND Combo() const { return combo_; }
+    HWND Edit() const
+    {
+        COMBOBOXINFO info{};
+        info.cbSize = sizeof info;
+        GetComboBoxInfo(combo_, &info);
+        return info.hwndItem;
+    }
+
+private:
+    HWND frame_ = nullptr;
+    HWND combo_ = nullptr;
+};
+
+TEST_F(ExeCmdDialog, AltDownOnlyDropsTheListAsInABareComboBox)
+{
+    const Items history{L"/one", L"/two", L"/three"};
+    const std::wstring option = L"/start";   // begins no item: the list opens with none selected
+    const struct {
+        const char* how;
+        bool altReleasedFirst;
+        const char* expected;   // nullptr: whatever the bare box does
+    } cases[] = {
+        {"Down released before Alt", false, "list open, 0 menu loop(s); next Down: item 0 selected, 0 menu loop(s)"},
+        // Wine's default window procedure takes Alt for pressed alone when no
+        // other key's message has reached it since Alt went down, and the
+        // system's edit field keeps Alt+Down to itself: with Alt released
+        // first the bare box's window enters menu mode there as well.
+        {"Alt released before Down", true, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        WriteHistory({{L"tool.exe", history}});
+        TExeCmdForm form;
+
+        AltDownSeen bare;
+        {
+            BareComboWindow window(form.Handle(), history, option);
+            SetForegroundWindow(window.Frame());
+            ASSERT_TRUE(test::PumpUntil([&] { return GetForegroundWindow() == window.Frame(); }, 5000))
+                << "the bare window did not come to the foreground";
+            test::ClickAt(window.Edit());
+            ASSERT_TRUE(test::PumpUntil([&] { return GetFocus() == window.Edit(); }, 5000))
+                << "the click did not put the focus into the bare box";
+            bare = PressAltDownIn(window.Combo(), c.altReleasedFirst);
+        }
+
+        AltDownSeen ours;
+        ShowDialog(form, L"C:\\t\\tool.exe", option, [&] {
+            BringToFront(form);
+            ClickIntoTheBox(form);
+            ASSERT_TRUE(test::PumpUntil([&] { return GetFocus() == ComboEdit(form); }, 5000))
+                << "the click did not put the focus into the box";
+            ours = PressAltDownIn(form.ComboBox.Handle(), c.altReleasedFirst);
+            SendMessageW(form.ComboBox.Handle(), CB_SHOWDROPDOWN, FALSE, 0);
+            Click(form.BtnCancel);
+        });
+
+        EXPECT_EQ(Describe(ours), Describe(bare)) << "the dialog answers Alt+Down otherwise than a bare box";
+        if (c.expected) {
+            EXPECT_EQ(Describe(ours), c.expected);
+        }
     }
 }
 
