@@ -372,6 +372,26 @@ std::vector<BadFile> BadFiles()
         {"ProgramSectionsAboveIndex",
          test::Utf16LeBom(L"[Program2]\r\nCommand=C:\\two.exe\r\n[Program1]\r\nEnabled=0\r\n[Index]\r\nIndex=2\r\n"), false, 2, 1,
          [](const ME::BatchDocument&, const ME::BatchDocument& r) { EXPECT_EQ(r.Entry(1).Title, L"two"); }},
+        // A byte-order mark and white space in the mark's encoding: an empty
+        // text as text editors save it, with nothing to lose.
+        {"Utf16LeMarkAlone", "\xFF\xFE", false, 0, 0, nullptr},
+        {"Utf16LeMarkAndWhiteSpace", test::Utf16LeBom(L" \t\r\n\r\n  "), false, 0, 0, nullptr},
+        {"Utf16BeMarkAlone", "\xFE\xFF", false, 0, 0, nullptr},
+        {"Utf16BeMarkAndWhiteSpace", Utf16Be(L"\r\n\t \r\n"), false, 0, 0, nullptr},
+        {"Utf8MarkAlone", "\xEF\xBB\xBF", false, 0, 0, nullptr},
+        {"Utf8MarkAndWhiteSpace", Utf8Bom(L"\t \r\n \n"), false, 0, 0, nullptr},
+        // Anything else beside the mark and white space is something.
+        {"WhiteSpaceWithoutMark", "\r\n \t\r\n", true, 0, 0, nullptr},
+        {"Utf16LeMarkWhiteSpaceAndAWord", test::Utf16LeBom(L"\r\n x\r\n"), true, 0, 0, nullptr},
+        {"Utf16LeMarkWhiteSpaceAndAnOddByte", test::Utf16LeBom(L"\r\n") + " ", true, 0, 0, nullptr},
+        {"Utf16LeMarkAndSingleByteBlanks", "\xFF\xFE  \r\n", true, 0, 0, nullptr},
+        {"Utf16BeMarkAndLittleEndianBlanks", std::string("\xFE\xFF \0\r\0", 6), true, 0, 0, nullptr},
+        {"Utf16LeMarkAndIdeographicSpace", test::Utf16LeBom(L"\x3000"), true, 0, 0, nullptr},
+        {"Utf16LeMarkAndNul", test::Utf16LeBom(std::wstring(1, L'\0')), true, 0, 0, nullptr},
+        {"Utf8MarkAndNoBreakSpace", Utf8Bom(L" \xA0 "), true, 0, 0, nullptr},
+        {"Utf8MarkAndFormFeed", Utf8Bom(L"\r\n\f"), true, 0, 0, nullptr},
+        {"Utf8MarkAndAnInvalidByte", "\xEF\xBB\xBF \xFF", true, 0, 0, nullptr},
+        {"TwoMarks", "\xFF\xFE\xFF\xFE", true, 0, 0, nullptr},
     };
 }
 
@@ -390,8 +410,8 @@ TEST(BatchReader, EveryReaderSurvivesBadInput)
             EXPECT_THROW(LoadForEditing(path), classlib::EFileError);
             EXPECT_THROW(ME::AppendBatchFile(appended, path), classlib::EFileError);
         } else {
-            edit = LoadForEditing(path);
-            ME::AppendBatchFile(appended, path);
+            EXPECT_NO_THROW(edit = LoadForEditing(path));
+            EXPECT_NO_THROW(ME::AppendBatchFile(appended, path));
         }
         const ME::BatchDocument run = LoadForRun(path);
         ME::BatchDocument position = run;
