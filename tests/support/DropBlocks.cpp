@@ -32,6 +32,10 @@ HDROP DropWithBytesPastItsEnd(const std::string& block, const std::string& pastT
         GlobalFree(memory);
         return nullptr;
     }
+    if (GlobalSize(shrunk) != block.size()) {
+        GlobalFree(shrunk);
+        return nullptr;
+    }
     return static_cast<HDROP>(shrunk);
 }
 

@@ -22,7 +22,7 @@ std::string DropBlock(DWORD pFiles, bool wide, const std::string& payload);
 // with `pastTheEnd` in the memory that follows: the block is made with both
 // and then shrunk, and the heap keeps at least the first bytes of what it
 // cut off where they were. A reader that goes past the block's end finds a
-// name there.
+// name there. nullptr when the system gives the block another size.
 HDROP DropWithBytesPastItsEnd(const std::string& block, const std::string& pastTheEnd);
 
 // A drop whose block holds no list that ends inside it, or an empty one, in
