@@ -171,9 +171,11 @@ std::wstring Decode(const std::string& bytes, IniEncoding& encoding)
     return DecodeMultiByte(CP_ACP, bytes.data(), bytes.size());
 }
 
-// `text` decoded from `bytes` in `encoding`. The decoders keep every
-// character, an invalid one as a replacement character, except a lone byte
-// after the last UTF-16 code unit, which is counted here.
+// Whether `bytes`, decoded into `text` in the `encoding` their mark named,
+// hold the mark and nothing after it but blanks, tabs, CR and LF. The
+// decoders keep every character, an invalid one as a replacement character;
+// only a lone byte after the last UTF-16 code unit is dropped, so it is
+// counted here.
 bool OnlyMarkAndWhiteSpace(const std::string& bytes, IniEncoding encoding, const std::wstring& text)
 {
     switch (encoding) {
