@@ -171,6 +171,28 @@ std::wstring Decode(const std::string& bytes, IniEncoding& encoding)
     return DecodeMultiByte(CP_ACP, bytes.data(), bytes.size());
 }
 
+// Whether `bytes`, decoded into `text` in the `encoding` their mark named,
+// hold the mark and nothing after it but blanks, tabs, CR and LF. The
+// decoders keep every character, an invalid one as a replacement character;
+// only a lone byte after the last UTF-16 code unit is dropped, so it is
+// counted here.
+bool OnlyMarkAndWhiteSpace(const std::string& bytes, IniEncoding encoding, const std::wstring& text)
+{
+    switch (encoding) {
+    case IniEncoding::Utf16LE:
+    case IniEncoding::Utf16BE:
+        if (bytes.size() % 2 != 0)
+            return false;
+        break;
+    case IniEncoding::Utf8:
+        break;
+    case IniEncoding::Ansi:
+    case IniEncoding::Utf8Unmarked:
+        return false;
+    }
+    return text.find_first_not_of(L" \t\r\n") == std::wstring::npos;
+}
+
 // ---- writing ---------------------------------------------------------------
 
 std::string EncodeUtf16(const std::wstring& text, bool bigEndian)
@@ -298,6 +320,7 @@ void MemIniFile::Load(const std::string& bytes)
 {
     fileSize_ = bytes.size();
     store_ = Decode(bytes, encoding_);
+    onlyMarkAndWhiteSpace_ = OnlyMarkAndWhiteSpace(bytes, encoding_, store_);
     Parse();
 }
 

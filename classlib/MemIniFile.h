@@ -69,6 +69,11 @@ public:
     bool FileFound() const { return fileFound_; }
     // How many bytes the file held when it was read (0 when there was none).
     std::size_t FileSize() const { return fileSize_; }
+    // Whether the file held a byte-order mark and after it nothing but
+    // blanks, tabs, CR and LF, each written in the mark's encoding: what a
+    // text editor saves for an empty text. A byte left over after the last
+    // UTF-16 character is something else.
+    bool HeldOnlyMarkAndWhiteSpace() const { return onlyMarkAndWhiteSpace_; }
     IniEncoding Encoding() const { return encoding_; }
     void SetEncoding(IniEncoding encoding)
     {
@@ -154,6 +159,7 @@ private:
     FileLock lock_;
     bool fileFound_ = false;
     std::size_t fileSize_ = 0;
+    bool onlyMarkAndWhiteSpace_ = false;
     bool replaceChecked_ = false;   // the read's handle could write and delete the file
     bool forUpdate_ = false;
     bool encodingChosen_ = false;   // by SetEncoding, not by the read

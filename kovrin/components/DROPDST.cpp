@@ -1,6 +1,9 @@
 #include "kovrin/components/DROPDST.h"
 
 #include "classlib/Application.h"
+#include "classlib/FileList.h"
+
+#include <optional>
 
 namespace DROPDST {
 
@@ -77,29 +80,19 @@ void TDropDst::DoFileDrop(HDROP drop)
 {
     if (!OnFileDrop)
         return;
-    std::vector<std::wstring> files;
-    const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
-    for (UINT i = 0; i < count; ++i) {
-        // Each name is asked for its length and read whole: a name cut at
-        // MAX_PATH would name another file.
-        UINT length = DragQueryFileW(drop, i, nullptr, 0);
-        // An empty name is no file. Wine counts the end mark of a drop that
-        // names no file as one empty name; handed on, it started an import
-        // of nothing whose entry dialog then kept the editor from closing.
-        if (length == 0)
-            continue;
-        std::wstring name(static_cast<size_t>(length) + 1, L'\0');
-        length = DragQueryFileW(drop, i, name.data(), length + 1);
-        name.resize(length);
-        files.push_back(std::move(name));
-    }
-    // A drop of no file (any program can post one) changes nothing.
-    if (files.empty())
+    // Read within the drop's own memory: any program can post a drop, and
+    // the shell's reader goes on past the block's end when the list does not
+    // end inside it, handing on whatever lies there as file names. A list
+    // that does not end inside its block names no file.
+    std::optional<std::vector<std::wstring>> files = classlib::ReadFileList(drop);
+    // A drop of no file changes nothing.
+    if (!files || files->empty())
         return;
+    // The header lies within the block: the list was read after it.
     POINT point{};
     DragQueryPoint(drop, &point);
     auto handler = OnFileDrop;   // the handler may replace itself
-    handler(files, point.x, point.y);
+    handler(*files, point.x, point.y);
 }
 
 } // namespace DROPDST

@@ -27,7 +27,8 @@ public:
     // The full paths of the dropped files in the shell's order and the drop
     // point in client coordinates of the hooked window. The list is the
     // component's: the handler copies what it keeps. A drop that names no
-    // file is finished without a call.
+    // file, or whose list does not end inside its block, is finished
+    // without a call.
     std::function<void(const std::vector<std::wstring>& files, int x, int y)> OnFileDrop;
 
     void Loaded() override;

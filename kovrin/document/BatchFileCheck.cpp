@@ -28,7 +28,9 @@ bool IsProgramSection(std::wstring_view name)
 
 bool HoldsBatchSections(const classlib::MemIniFile& ini)
 {
-    if (!ini.FileFound() || ini.FileSize() == 0)
+    // Nothing to lose: no file, no byte, or the mark and white space that a
+    // text editor saves for an empty text. Each opens as an empty document.
+    if (!ini.FileFound() || ini.FileSize() == 0 || ini.HeldOnlyMarkAndWhiteSpace())
         return true;
     // The reader's own look-up for the fixed names.
     if (ini.SectionExists(RunSection) || ini.SectionExists(FormSection) || ini.SectionExists(IndexSection))

@@ -8,8 +8,9 @@
 
 namespace ME {
 
-// True for a file that is missing or holds no byte (an empty document), and
-// for one holding at least one section the readers take: "RUN", "Form",
+// True for a file that is missing, holds no byte, or holds a byte-order mark
+// and nothing after it but white space (an empty document), and for one
+// holding at least one section the readers take: "RUN", "Form",
 // "Index", or "Program" followed by an entry number as the writer writes it
 // (1, 2, ..., without sign or leading zero). Names are compared as the INI
 // reader compares them: trimmed, letter case ignored.

@@ -332,9 +332,7 @@ void TKovrinConfigForm::FormShow()
             LoadDocument(path);
             AddToMRU();
         } catch (...) {
-            ME::Document.BatchFileName.clear();
-            ClearBatch();
-            RefreshList();
+            ShowNewDocumentAfterFailure();
             UpdateCaption();
             App().HandleException(std::current_exception());
         }
@@ -353,7 +351,10 @@ void TKovrinConfigForm::RefreshList()
         ListViewUpdateLock lock(ExeList);
         ExeList.Clear();
         const ME::BatchDocument& doc = ME::Document;
-        EntryIcon::FillListPictures(ILExeList, doc);
+        if (FillListPictures)
+            FillListPictures(ILExeList, doc);
+        else
+            EntryIcon::FillListPictures(ILExeList, doc);
         for (int n = 1; n <= doc.EntryCount; ++n) {
             const ME::BatchEntry& e = doc.Entry(n);
             ExeList.AddItem(e.Title, n - 1, EntryColumnTexts(e));

@@ -169,6 +169,10 @@ public:
     // The entry dialog as ShowAddWizard shows it; tests put a stand-in here.
     // Answers the modal result; the dialog has read and written EntryBuffer.
     std::function<int(bool ShowAbort)> RunAddWizard;
+    // How RefreshList puts the entries' pictures into ILExeList when set; else
+    // EntryIcon::FillListPictures. Tests put a stand-in here that fails, as a
+    // fault of the image list would even for a list of no entry.
+    std::function<void(classlib::ImageList& Images, const ME::BatchDocument& Doc)> FillListPictures;
 
     // The tool button and menu items of a command, and whether it is enabled.
     classlib::ToolButton& CommandButton(Command c);
@@ -218,11 +222,16 @@ public:
     // The loading part of OpenBatchFile: load, layout, list, name and
     // caption, all or nothing: a file that cannot be read, or whose list
     // cannot be built, leaves the previous document, its name, its list and
-    // the caption as they were, and raises the error.
+    // the caption as they were (or, when that document cannot be shown
+    // again either, a new unnamed one), keeps the last folder, and raises
+    // the error of the build.
     void LoadDocument(const std::wstring& path);
     // After a list build that failed: the restored document shown again, or,
-    // when that fails too, a new unnamed document.
+    // when that fails too, a new unnamed document. Raises nothing.
     void ShowAgainAfterFailedBuild();
+    // After a failure that the caller tells: a new unnamed document in the
+    // window. Raises nothing, so that the failure told is the first one.
+    void ShowNewDocumentAfterFailure();
 
     // ---- settings and layout (KovrinConfigSettings.cpp) ----
     void ReadSettings();

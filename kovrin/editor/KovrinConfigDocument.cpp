@@ -117,7 +117,6 @@ void TKovrinConfigForm::LoadDocument(const std::wstring& path)
         RefreshList();
     } catch (...) {
         ME::Document = std::move(previous);
-        ApplyFormLayout();
         ShowAgainAfterFailedBuild();
         UpdateCaption();
         ME::LastDir = previousDir;
@@ -129,15 +128,32 @@ void TKovrinConfigForm::LoadDocument(const std::wstring& path)
 
 void TKovrinConfigForm::ShowAgainAfterFailedBuild()
 {
+    // Runs while the build's error is on its way to the user: that error
+    // says what went wrong, so a fault on the way back is not raised over
+    // it, and the caller restores the caption and the last folder after it.
     try {
+        ApplyFormLayout();
         RefreshList();
     } catch (...) {
         // What failed for the new file fails for the old one too: the
         // editor goes on with a new document rather than a list that does
         // not show the document a save would write.
-        ME::Document.BatchFileName.clear();
+        ShowNewDocumentAfterFailure();
+    }
+}
+
+void TKovrinConfigForm::ShowNewDocumentAfterFailure()
+{
+    // The name goes first: even a list that cannot be built at all then
+    // leaves nothing that a save would write over a file.
+    ME::Document.BatchFileName.clear();
+    try {
         ClearBatch();
         RefreshList();
+    } catch (...) {
+        // The failure that brought us here is the one the user is told; the
+        // document is new and empty, so a list that failed again loses
+        // nothing.
     }
 }
 

@@ -2,7 +2,9 @@
 // UTF-16 and ANSI, and crafted blocks as any program could put there (a
 // header cut short, an offset outside the block, names without their end).
 #include "classlib/ClipboardFiles.h"
+#include "classlib/FileList.h"
 
+#include "support/DropBlocks.h"
 #include "support/TestSupport.h"
 
 #include <shlobj.h>
@@ -15,25 +17,10 @@
 #include <vector>
 
 using classlib::ParseFileList;
+using test::DropBlock;
+using test::WideBytes;
 
 namespace {
-
-// A block: the DROPFILES header with the given offset and width, then the
-// payload bytes as they are (no terminator added).
-std::string Block(DWORD pFiles, bool wide, const std::string& payload)
-{
-    DROPFILES header{};
-    header.pFiles = pFiles;
-    header.fWide = wide;
-    std::string bytes(reinterpret_cast<const char*>(&header), sizeof header);
-    return bytes + payload;
-}
-
-// UTF-16 LE bytes of a text, every NUL in it included.
-std::string Wide(const std::wstring& text)
-{
-    return std::string(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t));
-}
 
 const DWORD Header = sizeof(DROPFILES);
 
@@ -47,29 +34,29 @@ TEST(ClipboardFiles, ABlockIsReadOnlyWhenItIsWholeWithinItsSize)
         std::string block;
         std::optional<Names> names;
     };
-    const std::string two = Wide(std::wstring(L"C:\\a.exe\0D:\\メモ.txt\0\0", 20));
+    const std::string two = WideBytes(std::wstring(L"C:\\a.exe\0D:\\メモ.txt\0\0", 20));
     const Case cases[] = {
-        {"two UTF-16 names", Block(Header, true, two), Names{L"C:\\a.exe", L"D:\\メモ.txt"}},
-        {"ANSI names", Block(Header, false, std::string("C:\\a.exe\0C:\\b.bat\0\0", 19)),
+        {"two UTF-16 names", DropBlock(Header, true, two), Names{L"C:\\a.exe", L"D:\\メモ.txt"}},
+        {"ANSI names", DropBlock(Header, false, std::string("C:\\a.exe\0C:\\b.bat\0\0", 19)),
          Names{L"C:\\a.exe", L"C:\\b.bat"}},
-        {"names further on, past a gap", Block(Header + 4, true, std::string(4, 'x') + two),
+        {"names further on, past a gap", DropBlock(Header + 4, true, std::string(4, 'x') + two),
          Names{L"C:\\a.exe", L"D:\\メモ.txt"}},
-        {"an odd offset", Block(Header + 1, true, "x" + two), Names{L"C:\\a.exe", L"D:\\メモ.txt"}},
-        {"an empty list", Block(Header, true, Wide(std::wstring(1, L'\0'))), Names{}},
-        {"bytes after the closing NUL", Block(Header, true, two + "garbage"), Names{L"C:\\a.exe", L"D:\\メモ.txt"}},
+        {"an odd offset", DropBlock(Header + 1, true, "x" + two), Names{L"C:\\a.exe", L"D:\\メモ.txt"}},
+        {"an empty list", DropBlock(Header, true, WideBytes(std::wstring(1, L'\0'))), Names{}},
+        {"bytes after the closing NUL", DropBlock(Header, true, two + "garbage"), Names{L"C:\\a.exe", L"D:\\メモ.txt"}},
         {"no block", "", std::nullopt},
-        {"a header cut short", Block(Header, true, two).substr(0, Header - 1), std::nullopt},
-        {"a header and nothing after it", Block(Header, true, ""), std::nullopt},
-        {"the offset at the end of the block", Block(Header + 4, true, "abcd"), std::nullopt},
-        {"the offset far beyond the block", Block(0x7FFFFFF0, true, two), std::nullopt},
-        {"the offset inside the header", Block(4, true, two), std::nullopt},
-        {"a name without its NUL", Block(Header, true, Wide(L"C:\\a.exe")), std::nullopt},
+        {"a header cut short", DropBlock(Header, true, two).substr(0, Header - 1), std::nullopt},
+        {"a header and nothing after it", DropBlock(Header, true, ""), std::nullopt},
+        {"the offset at the end of the block", DropBlock(Header + 4, true, "abcd"), std::nullopt},
+        {"the offset far beyond the block", DropBlock(0x7FFFFFF0, true, two), std::nullopt},
+        {"the offset inside the header", DropBlock(4, true, two), std::nullopt},
+        {"a name without its NUL", DropBlock(Header, true, WideBytes(L"C:\\a.exe")), std::nullopt},
         {"a name without the closing NUL",
-         Block(Header, true, Wide(std::wstring(L"C:\\a.exe\0", 9))), std::nullopt},
-        {"a last name cut inside a character", Block(Header, true, Wide(std::wstring(L"C:\\a.exe\0", 9)) + "\0"),
+         DropBlock(Header, true, WideBytes(std::wstring(L"C:\\a.exe\0", 9))), std::nullopt},
+        {"a last name cut inside a character", DropBlock(Header, true, WideBytes(std::wstring(L"C:\\a.exe\0", 9)) + "\0"),
          std::nullopt},
-        {"an ANSI name without its NUL", Block(Header, false, "C:\\a.exe"), std::nullopt},
-        {"an ANSI list without the closing NUL", Block(Header, false, std::string("C:\\a.exe\0", 9)), std::nullopt},
+        {"an ANSI name without its NUL", DropBlock(Header, false, "C:\\a.exe"), std::nullopt},
+        {"an ANSI list without the closing NUL", DropBlock(Header, false, std::string("C:\\a.exe\0", 9)), std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -94,11 +81,11 @@ TEST(ClipboardFiles, TheClipboardGivesTheLastFileOfASoundListOnly)
         std::optional<std::wstring> last;
     };
     const Case cases[] = {
-        {"a sound list", Block(Header, true, Wide(std::wstring(L"C:\\a.exe\0C:\\b b\\c.txt\0\0", 23))),
+        {"a sound list", DropBlock(Header, true, WideBytes(std::wstring(L"C:\\a.exe\0C:\\b b\\c.txt\0\0", 23))),
          L"C:\\b b\\c.txt"},
-        {"an empty list", Block(Header, true, Wide(std::wstring(1, L'\0'))), std::nullopt},
-        {"the offset beyond the block", Block(4096, true, Wide(std::wstring(L"C:\\a.exe\0\0", 10))), std::nullopt},
-        {"a name running to the end of the block", Block(Header, true, Wide(L"C:\\a.exe")), std::nullopt},
+        {"an empty list", DropBlock(Header, true, WideBytes(std::wstring(1, L'\0'))), std::nullopt},
+        {"the offset beyond the block", DropBlock(4096, true, WideBytes(std::wstring(L"C:\\a.exe\0\0", 10))), std::nullopt},
+        {"a name running to the end of the block", DropBlock(Header, true, WideBytes(L"C:\\a.exe")), std::nullopt},
         {"a header cut short", std::string(8, '\0'), std::nullopt},
     };
     for (const Case& c : cases) {

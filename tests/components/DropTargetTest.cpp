@@ -13,6 +13,7 @@
 #include "classlib/Form.h"
 #include "classlib/Panel.h"
 
+#include "support/DropBlocks.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -152,6 +153,9 @@ HDROP MakeDropOfNoFile(bool wide)
     return static_cast<HDROP>(memory);
 }
 
+// So does a drop whose list does not end inside its block: nothing of the
+// memory past the block reaches the handler, which would take it for file
+// names; the block is read only within its own size.
 TEST(DropTarget, ADropThatNamesNoFileIsFinishedWithoutACallAndTheNextDropWorks)
 {
     DropForm form;
@@ -159,14 +163,21 @@ TEST(DropTarget, ADropThatNamesNoFileIsFinishedWithoutACallAndTheNextDropWorks)
     target.SetTarget(THookTarget::htForm);
     std::vector<Drop> drops;
     Record(target, drops);
-    for (bool wide : {true, false}) {
-        SCOPED_TRACE(wide ? "wide" : "ANSI");
+    std::vector<std::pair<std::string, HDROP>> cases{{"an empty wide list", MakeDropOfNoFile(true)},
+                                                     {"an empty ANSI list", MakeDropOfNoFile(false)}};
+    for (const test::DropOfNoFile& c : test::DropsOfNoFile())
+        cases.emplace_back(c.name, test::DropWithBytesPastItsEnd(c.block, c.pastTheEnd));
+    for (const auto& [name, drop] : cases) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(drop, nullptr);
         drops.clear();
-        HDROP drop = MakeDropOfNoFile(wide);
         EXPECT_EQ(SendMessageW(form.Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0), 0);
         EXPECT_TRUE(Freed(drop));
-        EXPECT_TRUE(drops.empty()) << "a drop of no file reached the handler with "
-                                   << (drops.empty() ? 0 : drops[0].files.size()) << " name(s)";
+        if (!drops.empty()) {
+            ADD_FAILURE() << "the handler was called with " << drops[0].files.size() << " name(s), the first \""
+                          << test::WideToUtf8(drops[0].files.empty() ? L"" : drops[0].files[0]) << "\"";
+        }
+        drops.clear();
         HDROP next = MakeDrop({L"C:\\danach.txt"}, POINT{});
         SendMessageW(form.Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(next), 0);
         ASSERT_EQ(drops.size(), 1u);

@@ -1,7 +1,7 @@
-// Which files the editor's readers take as batch files: an empty file, or
-// one with at least one of the sections the readers read; anything else
-// (a program, a text) is refused with the file's name before a document
-// changes.
+// Which files the editor's readers take as batch files: an empty file (no
+// byte, or a byte-order mark and white space), or one with at least one of
+// the sections the readers read; anything else (a program, a text) is
+// refused with the file's name before a document changes.
 #include "tests/document/BatchFixtures.h"
 
 #include "classlib/Exception.h"
@@ -36,6 +36,7 @@ TEST(BatchFileCheck, ABatchFileHoldsOneOfTheSectionsTheReadersRead)
         {"Program150", "[Program150]\r\n", true},
         {"UTF-16 with Index", test::Utf16LeBom(L"[Index]\r\nIndex=0\r\n"), true},
         {"UTF-8 with a mark and RUN", "\xEF\xBB\xBF[RUN]\r\n", true},
+        {"UTF-16 mark alone, an empty text", "\xFF\xFE", true},
         {"Program without a number", "[Program]\r\n", false},
         {"Program0", "[Program0]\r\n", false},
         {"Program01", "[Program01]\r\n", false},
@@ -48,7 +49,6 @@ TEST(BatchFileCheck, ABatchFileHoldsOneOfTheSectionsTheReadersRead)
         {"a text", "Dear reader,\r\nthis is no batch file.\r\n", false},
         {"only a line break", "\r\n", false},
         {"UTF-16 text", test::Utf16LeBom(L"メモ\r\n[RUN の話]\r\n"), false},
-        {"UTF-16 mark alone", "\xFF\xFE", false},
         {"a program's first bytes", std::string("MZ\x90\x00\x03\x00\x00\x00\x04\x00\x00\x00\xFF\xFF", 14), false},
     };
     for (const Case& c : cases)

@@ -316,9 +316,12 @@ TEST(BatchReader, UnreadableFileRaisesTheFileErrorInEveryReader)
 }
 
 // Bad input: every reader comes back with a bounded, sensible document.
+// `refused`: the editor's readers refuse the file as no batch file (bytes
+// without any of its sections); the run's reader finds no entry in it.
 struct BadFile {
     const char* name;
     std::string bytes;
+    bool refused;
     int expectedEdit;
     int expectedRun;
     std::function<void(const ME::BatchDocument& edit, const ME::BatchDocument& run)> check;
@@ -332,43 +335,63 @@ std::vector<BadFile> BadFiles()
     for (int n = 1; n <= 100; ++n)
         twentyMb += L"[Program" + std::to_wstring(n) + L"]\r\nCommand=C:\\p.exe\r\nOption=" + longOption + L"\r\n";
     return {
-        {"Empty", "", 0, 0, nullptr},
-        {"RandomBytes", RandomBytes(65536, 3), 0, 0, nullptr},
-        {"Utf16OddByteCount", test::Utf16LeBom(one + L"Command=C:\\a.exe\r\n") + "\x7F", 1, 1,
+        {"Empty", "", false, 0, 0, nullptr},
+        {"RandomBytes", RandomBytes(65536, 3), true, 0, 0, nullptr},
+        {"Utf16OddByteCount", test::Utf16LeBom(one + L"Command=C:\\a.exe\r\n") + "\x7F", false, 1, 1,
          [](const ME::BatchDocument& e, const ME::BatchDocument&) { EXPECT_EQ(e.Entry(1).Command, L"C:\\a.exe"); }},
-        {"Utf16UnpairedSurrogates", test::Utf16LeBom(one + L"Command=C:\\\xD800x\xDC00.exe\r\n"), 1, 1,
+        {"Utf16UnpairedSurrogates", test::Utf16LeBom(one + L"Command=C:\\\xD800x\xDC00.exe\r\n"), false, 1, 1,
          [](const ME::BatchDocument& e, const ME::BatchDocument&) {
              EXPECT_TRUE(e.Entry(1).Title == L"\xD800x\xDC00");
          }},
-        {"Utf8BomInvalidUtf8", "\xEF\xBB\xBF[Index]\r\nIndex=1\r\n[Program1]\r\nCommand=C:\\\xC3(\xFF.exe\r\n", 1, 1,
+        {"Utf8BomInvalidUtf8", "\xEF\xBB\xBF[Index]\r\nIndex=1\r\n[Program1]\r\nCommand=C:\\\xC3(\xFF.exe\r\n", false, 1, 1,
          [](const ME::BatchDocument& e, const ME::BatchDocument&) {
              EXPECT_TRUE(e.Entry(1).Command == L"C:\\\xFFFD(\xFFFD.exe");
          }},
-        {"Cp932JapanesePaths", Ansi932(one + L"Command=C:\\ツール\\表示ソフト.exe\r\nWork=D:\\作業フォルダ\r\n"), 1, 1,
+        {"Cp932JapanesePaths", Ansi932(one + L"Command=C:\\ツール\\表示ソフト.exe\r\nWork=D:\\作業フォルダ\r\n"), false, 1, 1,
          [](const ME::BatchDocument& e, const ME::BatchDocument& r) {
              EXPECT_EQ(e.Entry(1).Title, L"表示ソフト");
              EXPECT_EQ(r.Entry(1).Work, L"D:\\作業フォルダ");
          }},
-        {"LineOf100000Chars", test::Utf16LeBom(one + L"Command=C:\\" + std::wstring(100000, L'c') + L".exe\r\n"), 1, 1,
+        {"LineOf100000Chars", test::Utf16LeBom(one + L"Command=C:\\" + std::wstring(100000, L'c') + L".exe\r\n"), false, 1, 1,
          [](const ME::BatchDocument& e, const ME::BatchDocument&) {
              EXPECT_EQ(e.Entry(1).Command.size(), 100007u);
              EXPECT_EQ(e.Entry(1).Title.size(), 20u);
          }},
-        {"TwentyMegabytes", test::Utf16LeBom(twentyMb), 100, 100,
+        {"TwentyMegabytes", test::Utf16LeBom(twentyMb), false, 100, 100,
          [](const ME::BatchDocument& e, const ME::BatchDocument&) { EXPECT_EQ(e.Entry(100).Option.size(), 100000u); }},
         {"SectionsRepeated",
          test::Utf16LeBom(L"[Index]\r\nIndex=2\r\n[Program1]\r\nCommand=C:\\first.exe\r\n[Index]\r\nIndex=50\r\n"
                           L"[program1]\r\nCommand=C:\\second.exe\r\nTitle=second\r\n"),
-         2, 2,
+         false, 2, 2,
          [](const ME::BatchDocument& e, const ME::BatchDocument&) {
              EXPECT_EQ(e.Entry(1).Title, L"first");
              EXPECT_EQ(e.Entry(2).Command, L"");
          }},
         {"BlanksAroundEquals", test::Utf16LeBom(L"[ Index ]\r\n Index = 1 \r\n[Program1]\r\n\tCommand  =  C:\\b.exe \r\n"),
-         1, 1, [](const ME::BatchDocument& e, const ME::BatchDocument&) { EXPECT_EQ(e.Entry(1).Title, L"b"); }},
+         false, 1, 1, [](const ME::BatchDocument& e, const ME::BatchDocument&) { EXPECT_EQ(e.Entry(1).Title, L"b"); }},
         {"ProgramSectionsAboveIndex",
-         test::Utf16LeBom(L"[Program2]\r\nCommand=C:\\two.exe\r\n[Program1]\r\nEnabled=0\r\n[Index]\r\nIndex=2\r\n"), 2, 1,
+         test::Utf16LeBom(L"[Program2]\r\nCommand=C:\\two.exe\r\n[Program1]\r\nEnabled=0\r\n[Index]\r\nIndex=2\r\n"), false, 2, 1,
          [](const ME::BatchDocument&, const ME::BatchDocument& r) { EXPECT_EQ(r.Entry(1).Title, L"two"); }},
+        // A byte-order mark and white space in the mark's encoding: an empty
+        // text as text editors save it, with nothing to lose.
+        {"Utf16LeMarkAlone", "\xFF\xFE", false, 0, 0, nullptr},
+        {"Utf16LeMarkAndWhiteSpace", test::Utf16LeBom(L" \t\r\n\r\n  "), false, 0, 0, nullptr},
+        {"Utf16BeMarkAlone", "\xFE\xFF", false, 0, 0, nullptr},
+        {"Utf16BeMarkAndWhiteSpace", Utf16Be(L"\r\n\t \r\n"), false, 0, 0, nullptr},
+        {"Utf8MarkAlone", "\xEF\xBB\xBF", false, 0, 0, nullptr},
+        {"Utf8MarkAndWhiteSpace", Utf8Bom(L"\t \r\n \n"), false, 0, 0, nullptr},
+        // Anything else beside the mark and white space is something.
+        {"WhiteSpaceWithoutMark", "\r\n \t\r\n", true, 0, 0, nullptr},
+        {"Utf16LeMarkWhiteSpaceAndAWord", test::Utf16LeBom(L"\r\n x\r\n"), true, 0, 0, nullptr},
+        {"Utf16LeMarkWhiteSpaceAndAnOddByte", test::Utf16LeBom(L"\r\n") + " ", true, 0, 0, nullptr},
+        {"Utf16LeMarkAndSingleByteBlanks", "\xFF\xFE  \r\n", true, 0, 0, nullptr},
+        {"Utf16BeMarkAndLittleEndianBlanks", std::string("\xFE\xFF \0\r\0", 6), true, 0, 0, nullptr},
+        {"Utf16LeMarkAndIdeographicSpace", test::Utf16LeBom(L"\x3000"), true, 0, 0, nullptr},
+        {"Utf16LeMarkAndNul", test::Utf16LeBom(std::wstring(1, L'\0')), true, 0, 0, nullptr},
+        {"Utf8MarkAndNoBreakSpace", Utf8Bom(L" \xA0 "), true, 0, 0, nullptr},
+        {"Utf8MarkAndFormFeed", Utf8Bom(L"\r\n\f"), true, 0, 0, nullptr},
+        {"Utf8MarkAndAnInvalidByte", "\xEF\xBB\xBF \xFF", true, 0, 0, nullptr},
+        {"TwoMarks", "\xFF\xFE\xFF\xFE", true, 0, 0, nullptr},
     };
 }
 
@@ -380,16 +403,15 @@ TEST(BatchReader, EveryReaderSurvivesBadInput)
         test::TempDir dir;
         const std::wstring path = dir / L"bad.kovrin";
         ASSERT_TRUE(test::WriteBytes(path, c.bytes));
-        // Bytes without any of the batch file's sections (random bytes) are
-        // refused by the editor's readers and read as no entry for a run.
-        const bool foreign = !ME::HoldsBatchSections(classlib::MemIniFile(classlib::MemIniFile::FileContent{c.bytes}));
+        EXPECT_EQ(ME::HoldsBatchSections(classlib::MemIniFile(classlib::MemIniFile::FileContent{c.bytes})),
+                  !c.refused);
         ME::BatchDocument edit, appended;
-        if (foreign) {
+        if (c.refused) {
             EXPECT_THROW(LoadForEditing(path), classlib::EFileError);
             EXPECT_THROW(ME::AppendBatchFile(appended, path), classlib::EFileError);
         } else {
-            edit = LoadForEditing(path);
-            ME::AppendBatchFile(appended, path);
+            EXPECT_NO_THROW(edit = LoadForEditing(path));
+            EXPECT_NO_THROW(ME::AppendBatchFile(appended, path));
         }
         const ME::BatchDocument run = LoadForRun(path);
         ME::BatchDocument position = run;

@@ -7,6 +7,8 @@
 #include "kovrin/components/MakeShortCut.h"
 #include "kovrin/editor/IconSel.h"
 
+#include "support/DropBlocks.h"
+
 #include <shlobj.h>
 
 #include <cstring>
@@ -438,6 +440,21 @@ TEST_F(ChannelsTest, OfDroppedFilesOnlyTheFirstIsPlaced)
         EXPECT_TRUE(AcceptsDrops(f));
         Drop(f, c.files);
         EXPECT_EQ(Read(f), c.after);
+    }
+}
+
+// The entry dialog reads a drop as every drop target does: a list that does
+// not end inside its block places nothing, whatever lies past the block.
+TEST_F(ChannelsTest, ADropWhoseListDoesNotEndInsideItsBlockPlacesNothing)
+{
+    for (const test::DropOfNoFile& c : test::DropsOfNoFile()) {
+        SCOPED_TRACE(c.name);
+        Store(NewEntryValues());
+        TKovrinAddWizForm f;
+        HDROP drop = test::DropWithBytesPastItsEnd(c.block, c.pastTheEnd);
+        ASSERT_NE(drop, nullptr);
+        SendMessageW(f.Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
+        EXPECT_EQ(Read(f), (Fields{L"", L""}));
     }
 }
 

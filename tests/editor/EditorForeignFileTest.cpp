@@ -3,7 +3,9 @@
 // history item, a drop (opened or appended), the import and the start-up
 // with "/e". The box names the file, the current document stays (the
 // start-up begins unnamed), and the file keeps its bytes, also after a
-// save. A file without a byte still opens as a new empty document.
+// save. A file without a byte, or with a byte-order mark and white space
+// alone (an empty text as text editors save it), still opens as a new empty
+// document.
 #include "DocumentFixture.h"
 
 #include "common/QuenbyFiles.h"
@@ -13,7 +15,7 @@ namespace {
 using namespace editortest;
 
 enum class Road { Open, History, DropOnUnnamed, DropAppended, DropOpened, Import, StartUp };
-enum class Kind { Program, Text, Utf16Text, NoByte };
+enum class Kind { Program, Text, Utf16Text, NoByte, Utf16LeMarkAndWhiteSpace, Utf16BeMark, Utf8MarkAndWhiteSpace };
 
 const char* RoadName(Road road)
 {
@@ -36,6 +38,9 @@ std::string BytesOf(Kind kind)
     case Kind::Text: return "Shopping list\r\n- bread\r\n- [milk]\r\nIndex=3\r\n";
     case Kind::Utf16Text: return test::Utf16LeBom(L"メモ\r\n明日の予定=会議\r\n");
     case Kind::NoByte: return "";
+    case Kind::Utf16LeMarkAndWhiteSpace: return test::Utf16LeBom(L"\r\n\t \r\n");
+    case Kind::Utf16BeMark: return "\xFE\xFF";
+    case Kind::Utf8MarkAndWhiteSpace: return "\xEF\xBB\xBF  \r\n";
     }
     return "";
 }
@@ -47,6 +52,9 @@ const char* KindName(Kind kind)
     case Kind::Text: return "text without sections";
     case Kind::Utf16Text: return "UTF-16 text without sections";
     case Kind::NoByte: return "a file of no byte";
+    case Kind::Utf16LeMarkAndWhiteSpace: return "a UTF-16 LE mark and white space";
+    case Kind::Utf16BeMark: return "a UTF-16 BE mark alone";
+    case Kind::Utf8MarkAndWhiteSpace: return "a UTF-8 mark and white space";
     }
     return "?";
 }
@@ -86,11 +94,12 @@ protected:
 TEST_F(EditorForeignFile, EveryRoadRefusesAFileThatIsNoBatchFileAndKeepsDocumentAndFile)
 {
     const std::wstring a = temp / L"a.kovrin";
-    for (Kind kind : {Kind::Program, Kind::Text, Kind::Utf16Text, Kind::NoByte}) {
+    for (Kind kind : {Kind::Program, Kind::Text, Kind::Utf16Text, Kind::NoByte, Kind::Utf16LeMarkAndWhiteSpace,
+                      Kind::Utf16BeMark, Kind::Utf8MarkAndWhiteSpace}) {
         for (Road road : {Road::Open, Road::History, Road::DropOnUnnamed, Road::DropAppended, Road::DropOpened,
                           Road::Import, Road::StartUp}) {
             SCOPED_TRACE(std::string(KindName(kind)) + ", " + RoadName(road));
-            const bool refused = kind != Kind::NoByte;
+            const bool refused = kind == Kind::Program || kind == Kind::Text || kind == Kind::Utf16Text;
             const std::wstring file = temp / L"not&batch.kovrin";
             const std::string bytes = BytesOf(kind);
             ASSERT_TRUE(test::WriteBytes(file, bytes));

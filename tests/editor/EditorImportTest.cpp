@@ -9,7 +9,13 @@
 #include "common/QuenbyFiles.h"
 #include "kovrin/components/MakeShortCut.h"
 
+#include "support/DropBlocks.h"
 #include "support/ShortcutFile.h"
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -376,5 +382,117 @@ TEST_F(EditorImport, ADropThatNamesNoFileChangesNothingAndTheEditorStillCloses)
         EXPECT_TRUE(test::PumpUntil([&] { return !IsWindowVisible(form->Handle()); }, 10000))
             << "the editor did not close after the drop";
         EXPECT_TRUE(Quenby::FileExistsEx(ME::SettingsIniPath)) << "Kovrin.ini was not written";
+    }
+}
+
+namespace {
+
+// Watches for the entry dialog of this process from a background thread:
+// records the texts of the fields of each one that opens, and closes one
+// that is still open after `patienceMs`, so that a test whose thread sits in
+// the dialog's modal loop goes on and fails on what it finds.
+class EntryDialogWatch {
+public:
+    explicit EntryDialogWatch(DWORD patienceMs) : patienceMs_(patienceMs) { thread_ = std::thread([this] { Run(); }); }
+    ~EntryDialogWatch()
+    {
+        stop_ = true;
+        thread_.join();
+    }
+    EntryDialogWatch(const EntryDialogWatch&) = delete;
+    EntryDialogWatch& operator=(const EntryDialogWatch&) = delete;
+    // Per dialog that opened: its edit fields' texts, joined by " | ".
+    std::vector<std::wstring> Shown() const
+    {
+        std::lock_guard lock(mutex_);
+        return shown_;
+    }
+
+private:
+    static BOOL CALLBACK AddEditText(HWND child, LPARAM texts)
+    {
+        wchar_t className[16] = {};
+        GetClassNameW(child, className, 16);
+        if (lstrcmpiW(className, L"Edit") == 0) {
+            std::wstring text = test::WindowText(child);
+            if (!text.empty())
+                *reinterpret_cast<std::wstring*>(texts) += text + L" | ";
+        }
+        return TRUE;
+    }
+    static BOOL CALLBACK FindCancelButton(HWND child, LPARAM found)
+    {
+        if (test::WindowText(child) != L"キャンセル[Esc]")
+            return TRUE;
+        *reinterpret_cast<HWND*>(found) = child;
+        return FALSE;
+    }
+    void Run()
+    {
+        std::vector<HWND> seen;
+        while (!stop_) {
+            HWND dialog = test::WaitForWindow(L"", L"プログラム追加／編集", GetCurrentProcessId(), 20);
+            if (!dialog || std::find(seen.begin(), seen.end(), dialog) != seen.end())
+                continue;
+            seen.push_back(dialog);
+            std::wstring texts;
+            EnumChildWindows(dialog, AddEditText, reinterpret_cast<LPARAM>(&texts));
+            {
+                std::lock_guard lock(mutex_);
+                shown_.push_back(texts);
+            }
+            // The test's thread sits in the dialog's modal loop meanwhile. The
+            // dialog takes no close request but its buttons'.
+            if (!test::PumpUntil([&] { return !IsWindowVisible(dialog); }, patienceMs_)) {
+                HWND cancel = nullptr;
+                EnumChildWindows(dialog, FindCancelButton, reinterpret_cast<LPARAM>(&cancel));
+                if (cancel)
+                    PostMessageW(cancel, BM_CLICK, 0, 0);
+            }
+        }
+    }
+
+    DWORD patienceMs_;
+    std::atomic<bool> stop_{false};
+    mutable std::mutex mutex_;
+    std::vector<std::wstring> shown_;
+    std::thread thread_;
+};
+
+} // namespace
+
+// The shell's own reader of a drop goes on past the drop's block when the
+// list does not end inside it, and takes what lies there for file names.
+// Such a drop, posted to the editor as the shell posts one and followed by a
+// close request, shows nothing (no entry dialog, no box) and the editor
+// closes; so does an empty list that ends inside its block.
+TEST_F(EditorImport, ADropWhoseListDoesNotEndInsideItsBlockShowsNothingAndTheEditorCloses)
+{
+    const std::wstring a = WriteBatch(temp / L"a.kovrin", {L"a1", L"a2"});
+    std::vector<test::DropOfNoFile> cases = test::DropsOfNoFile();
+    cases.push_back({"an empty UTF-16 list ending in two NULs inside its block",
+                     test::DropBlock(sizeof(DROPFILES), true, test::WideBytes(std::wstring(2, L'\0'))),
+                     test::WideBytes(std::wstring(L"C:\\past\\the-end.kovrin\0\0", 24))});
+    for (const test::DropOfNoFile& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenNext(a);
+        form->RunAddWizard = nullptr;   // the real entry dialog
+        const std::vector<std::wstring> titles = DocTitles();
+        test::BoxAnswerer errors(L"エラー", IDOK);
+        test::BoxAnswerer questions(L"確認", IDNO);
+        test::BoxAnswerer warnings(L"警告", IDOK);
+        EntryDialogWatch dialogs(3000);
+
+        HDROP drop = test::DropWithBytesPastItsEnd(c.block, c.pastTheEnd);
+        ASSERT_NE(drop, nullptr);
+        PostMessageW(form->Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
+        PostMessageW(form->Handle(), WM_CLOSE, 0, 0);
+        const bool closed = test::PumpUntil([&] { return !IsWindowVisible(form->Handle()); }, 10000);
+        for (const std::wstring& fields : dialogs.Shown())
+            ADD_FAILURE() << "the entry dialog opened, showing: " << test::WideToUtf8(fields);
+        EXPECT_EQ(errors.Count() + questions.Count() + warnings.Count(), 0u);
+        EXPECT_EQ(ME::Document.BatchFileName, a);
+        EXPECT_EQ(DocTitles(), titles);
+        ASSERT_TRUE(closed) << "the editor stayed open after the drop and the close request";
     }
 }

@@ -4,8 +4,11 @@
 // tells the user; a save then writes that document back, not a mix.
 #include "DocumentFixture.h"
 
+#include "classlib/Exception.h"
 #include "kovrin/document/EntryIcon.h"
 
+#include <functional>
+#include <memory>
 #include <stdexcept>
 #include <utility>
 
@@ -109,6 +112,98 @@ TEST_F(EditorDocument, WhenThePreviousDocumentCannotBeShownAgainEitherTheEditorG
     EXPECT_EQ(form->ExeList.Count(), 0);
     EXPECT_EQ(form->UDSpeed.Position(), 300);
     EXPECT_TRUE(test::ReadBytes(a) == aBefore && test::ReadBytes(b) == bBefore) << "both files are untouched";
+}
+
+// The list's pictures as the editor fills them, but failing `failures`
+// calls in a row from call `firstFailure` on (counted from 1), each with a
+// text of its own: a fault of the image list itself, which fails for a list
+// of no entry too. So the build of the file, the previous document shown
+// again and the new document after it can fail one after another.
+std::function<void(classlib::ImageList&, const ME::BatchDocument&)> FailingPictures(int firstFailure, int failures)
+{
+    auto calls = std::make_shared<int>(0);
+    return [=](classlib::ImageList& images, const ME::BatchDocument& doc) {
+        const int call = ++*calls;
+        if (call >= firstFailure && call < firstFailure + failures)
+            throw classlib::Exception(L"一覧を作れません（" + std::to_wstring(call - firstFailure + 1) + L"回目）");
+        EntryIcon::FillListPictures(images, doc);
+    };
+}
+
+const std::wstring FirstFailure = L"一覧を作れません（1回目）";
+
+// Whichever way the way back ends (the previous document shown again, a new
+// document instead, or that failing too), the user reads the build's own
+// error in one box, the caption shows the document the editor holds, the
+// last folder is the one before, and the editor goes on working.
+TEST_F(EditorDocument, AListThatCannotBeBuiltIsToldByItsOwnErrorHoweverTheWayBackEnds)
+{
+    enum class Road { Open, StartUp };
+    enum class Back { PreviousShown, NewDocument, NothingBuilds };
+    const int AllCalls = 1000;
+    struct Case {
+        const char* name;
+        Road road;
+        int failures;   // calls failing in a row from the file's build on
+        Back back;
+    } cases[] = {
+        {"open, the previous document shown again", Road::Open, 1, Back::PreviousShown},
+        {"open, a new document instead", Road::Open, 2, Back::NewDocument},
+        {"open, no list builds any more", Road::Open, AllCalls, Back::NothingBuilds},
+        {"start-up, a new document", Road::StartUp, 1, Back::NewDocument},
+        {"start-up, no list builds any more", Road::StartUp, AllCalls, Back::NothingBuilds},
+    };
+    CreateDirectoryW((temp / L"other").c_str(), nullptr);
+    const std::wstring a = WriteWithSpeed(temp / L"a.kovrin", {L"a1", L"a2"}, 700);
+    const std::wstring b = WriteWithSpeed(temp / L"other\\b.kovrin", {L"b1", L"b2"}, 500);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::BoxAnswerer errors(L"エラー", IDOK);
+        std::wstring lastDir;
+        if (c.road == Road::Open) {
+            OpenNext(a);
+            lastDir = ME::LastDir;
+            ASSERT_FALSE(lastDir.empty());
+            form->FillListPictures = FailingPictures(1, c.failures);
+            FileDialogAnswerer dialogs({b});
+            CtrlKey('O');
+            ASSERT_TRUE(test::PumpUntil([&] { return errors.Count() > 0; }, 20000)) << "no error box came";
+        } else {
+            form.reset();
+            ME::Document = ME::BatchDocument{};
+            ME::Document.BatchFileName = b;
+            form = std::make_unique<KovrinConfig::TKovrinConfigForm>();
+            lastDir = ME::LastDir;
+            // The first showing builds the empty list before it loads the file.
+            form->FillListPictures = FailingPictures(2, c.failures);
+            form->Show();
+            ASSERT_TRUE(test::PumpUntil([&] { return errors.Count() > 0; }, 20000)) << "no error box came";
+        }
+        test::PumpPending();
+        EXPECT_EQ(errors.Texts(), std::vector<std::wstring>{FirstFailure}) << "one box, with the build's own error";
+        if (c.back == Back::PreviousShown) {
+            EXPECT_EQ(ME::Document.BatchFileName, a);
+            EXPECT_EQ(form->Caption(), L"Kovrin - " + a);
+            EXPECT_EQ(RowTitles(), (std::vector<std::wstring>{L"a1", L"a2"}));
+        } else {
+            EXPECT_EQ(ME::Document.BatchFileName, L"") << "a save asks for a name";
+            EXPECT_EQ(form->Caption(), L"Kovrin");
+            EXPECT_EQ(ME::Document.EntryCount, 0);
+            EXPECT_EQ(RowTitles(), std::vector<std::wstring>{});
+        }
+        EXPECT_EQ(ME::LastDir, lastDir) << "the last folder is the one before";
+        EXPECT_FALSE(form->FModify);
+
+        // Once lists can be built again, the file opens whole.
+        form->FillListPictures = nullptr;
+        FileDialogAnswerer dialogs({b});
+        CtrlKey('O');
+        test::PumpPending();
+        EXPECT_EQ(ME::Document.BatchFileName, b);
+        EXPECT_EQ(form->Caption(), L"Kovrin - " + b);
+        EXPECT_EQ(RowTitles(), (std::vector<std::wstring>{L"b1", L"b2"}));
+        EXPECT_EQ(errors.Count(), 1u);
+    }
 }
 
 } // namespace

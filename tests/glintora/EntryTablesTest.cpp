@@ -117,6 +117,22 @@ TEST(EntryTables, AnsiAndUtf8FilesAreRead)
     EXPECT_EQ(t.MExeName[1], L"C:\\ツール\\a.exe");
 }
 
+// A byte-order mark and white space (an empty text as text editors save it)
+// read as no entries, as a file of no byte does, in each encoding.
+TEST(EntryTables, AMarkAndWhiteSpaceReadAsNoEntries)
+{
+    const std::string cases[] = {"", "\xFF\xFE", test::Utf16LeBom(L" \t\r\n"), std::string("\xFE\xFF\0\r\0\n", 6),
+                                 "\xEF\xBB\xBF \t\r\n"};
+    for (const std::string& bytes : cases) {
+        test::TempDir dir;
+        const std::wstring path = dir / L"empty.kovrin";
+        ASSERT_TRUE(test::WriteBytes(path, bytes));
+        Main::EntryTables t;
+        EXPECT_NO_THROW(Main::ReadEntryTables(path, t));
+        EXPECT_EQ(t.Midx, 0) << bytes.size() << " bytes";
+    }
+}
+
 TEST(EntryTables, MissingFileReadsAsNoEntriesAndOldSlotsStay)
 {
     test::TempDir dir;
