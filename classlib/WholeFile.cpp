@@ -235,8 +235,7 @@ bool ReplaceOnce(const std::wstring& path, const std::wstring& replacement, cons
 {
     if (otherProgramReplaces)
         return MoveFileExW(replacement.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-    return ReplaceFileW(path.c_str(), replacement.c_str(), backup.c_str(), REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
-                        nullptr);
+    return ReplaceFileStep(path, replacement, backup);
 }
 
 // What the user set on the file stays set: ReplaceFileW keeps it on
@@ -294,7 +293,15 @@ void ReplaceRetrying(const std::wstring& fileName, const std::wstring& path, con
     }
 }
 
+bool SystemReplaceFile(const std::wstring& path, const std::wstring& replacement, const std::wstring& backup)
+{
+    return ReplaceFileW(path.c_str(), replacement.c_str(), backup.c_str(), REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+                        nullptr) != FALSE;
+}
+
 } // namespace
+
+bool (*ReplaceFileStep)(const std::wstring&, const std::wstring&, const std::wstring&) = SystemReplaceFile;
 
 bool ReadWholeFile(const std::wstring& path, std::string& bytes, bool* replaceable)
 {

@@ -50,4 +50,10 @@ enum class ExistingFile {
 void ReplaceWholeFile(const std::wstring& path, const std::string& bytes,
                       ExistingFile existing = ExistingFile::Replace);
 
+// The system's replace of `path` by `replacement`, the old file moved to
+// `backup` (ReplaceFileW; false with the last error set). A test stands in
+// for a drive that answers as no drive here can.
+extern bool (*ReplaceFileStep)(const std::wstring& path, const std::wstring& replacement,
+                               const std::wstring& backup);
+
 } // namespace classlib
