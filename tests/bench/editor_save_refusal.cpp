@@ -11,6 +11,8 @@
 //   file can still be made there), with the file there and with the file
 //   removed after the open;
 // - the file held by another program without sharing, let go after 1 s.
+#include "BenchClock.h"
+
 #include <windows.h>
 
 #include <cstdio>
@@ -19,18 +21,6 @@
 #include <thread>
 
 namespace {
-
-double NowMs()
-{
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return t.QuadPart * 1000.0 / frequency.QuadPart;
-}
 
 std::wstring BesideThisProgram(const wchar_t* name)
 {

@@ -13,6 +13,8 @@
 #include "classlib/MemIniFile.h"
 #include "kovrin/document/ME.h"
 
+#include "BenchClock.h"
+
 #include <windows.h>
 
 #include <cstdio>
@@ -21,18 +23,6 @@
 #include <thread>
 
 namespace {
-
-double NowMs()
-{
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return t.QuadPart * 1000.0 / frequency.QuadPart;
-}
 
 void WriteThroughIniObject(const std::wstring& path)
 {
