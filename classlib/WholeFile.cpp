@@ -3,10 +3,9 @@
 #include "classlib/Exception.h"
 #include "classlib/FullPath.h"
 #include "classlib/Handles.h"
+#include "classlib/TempFile.h"
 
 #include <windows.h>
-
-#include <algorithm>
 
 namespace classlib {
 
@@ -48,13 +47,6 @@ bool IsNotFound(DWORD error)
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
 }
 
-// Whether a name holds a file or folder. Only a name that the system says is
-// not there counts as free: one it cannot look at may hold something.
-bool NameTaken(const std::wstring& path)
-{
-    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES || !IsNotFound(GetLastError());
-}
-
 bool HoldsAFile(const std::wstring& path)
 {
     const DWORD attributes = GetFileAttributesW(path.c_str());
@@ -66,129 +58,6 @@ std::wstring FolderOf(const std::wstring& path)
     const std::size_t slash = path.find_last_of(L"\\/");
     return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
 }
-
-// The new content, complete on disk in a file of its own in the target's
-// folder; removed again unless it was put on the target's name.
-class TempFile {
-public:
-    TempFile(const std::wstring& folder, const std::wstring& target, const std::string& bytes) : target_(target)
-    {
-        KernelHandle file;
-        CreateUnique(folder, file);
-        if (!WriteAll(file.Get(), bytes)) {
-            // Not complete (a full drive, say): the file goes at once, since
-            // a constructor that raises leaves no object to remove it.
-            const DWORD error = GetLastError();
-            file.Close();
-            DeleteFileW(path_.c_str());
-            RaiseCreateError(target_, error);
-        }
-    }
-    ~TempFile()
-    {
-        if (!placed_)
-            DeleteFileW(path_.c_str());
-    }
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
-
-    const std::wstring& Path() const { return path_; }
-    // The name without its extension: names made from it are ours alone
-    // while this file exists.
-    std::wstring Stem() const { return path_.substr(0, path_.size() - 4); }
-    // Puts the file on a name that no file holds; false, with nothing
-    // changed, when one holds it by now.
-    bool MoveOntoFreeName(const std::wstring& path)
-    {
-        if (MoveFileExW(path_.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH)) {
-            placed_ = true;
-            return true;
-        }
-        const DWORD error = GetLastError();
-        if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS)
-            RaiseCreateError(target_, error);
-        return false;
-    }
-    // The file is on the target's name now (replaced there by the system).
-    void Placed() { placed_ = true; }
-
-private:
-    // False, with the last error set, when not every byte reached the disk.
-    static bool WriteAll(HANDLE file, const std::string& bytes)
-    {
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 24));
-            DWORD written = 0;
-            if (!WriteFile(file, bytes.data() + done, chunk, &written, nullptr))
-                return false;
-            if (written == 0) {
-                SetLastError(ERROR_WRITE_FAULT);
-                return false;
-            }
-            done += written;
-        }
-        return FlushFileBuffers(file) != FALSE;
-    }
-
-    void CreateUnique(const std::wstring& folder, KernelHandle& file)
-    {
-        static unsigned counter = 0;
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            wchar_t name[32];
-            unsigned stamp = static_cast<unsigned>(GetTickCount64()) ^ (GetCurrentProcessId() << 12) ^ counter++;
-            wsprintfW(name, L"~ini%08X.tmp", stamp);
-            path_ = folder + name;
-            file.Reset(CreateFileW(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                                   nullptr));
-            if (file.Valid())
-                return;
-            const DWORD error = GetLastError();
-            if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
-                RaiseCreateError(target_, error);
-        }
-        RaiseCreateError(target_, ERROR_FILE_EXISTS);
-    }
-
-    std::wstring target_;
-    std::wstring path_;
-    bool placed_ = false;
-};
-
-// The name a replace moves the old file to: one that no file holds before
-// the call, so that nothing rests on what the system does with a file
-// already there. It is made from the temporary file's name, which reserves
-// it: only the writer that created "~iniXXXXXXXX.tmp" makes names
-// "~iniXXXXXXXX*.bak", and a backup kept from an earlier write is passed
-// over. Whatever a replace left under the name goes with it, unless it is
-// kept as the one copy of the old file.
-class BackupName {
-public:
-    explicit BackupName(const TempFile& temp)
-    {
-        path_ = temp.Stem() + L".bak";
-        for (int n = 1; NameTaken(path_); ++n)
-            path_ = temp.Stem() + L"." + std::to_wstring(n) + L".bak";
-    }
-    ~BackupName()
-    {
-        if (!kept_)
-            DeleteFileW(path_.c_str());
-    }
-    BackupName(const BackupName&) = delete;
-    BackupName& operator=(const BackupName&) = delete;
-
-    const std::wstring& Path() const { return path_; }
-    // Whether the replace left a file (the old one) under the name.
-    bool Holds() const { return NameTaken(path_); }
-    // Removes what the name holds, so that the next replace finds it free.
-    bool Clear() { return DeleteFileW(path_.c_str()) != FALSE; }
-    void Keep() { kept_ = true; }
-
-private:
-    std::wstring path_;
-    bool kept_ = false;
-};
 
 // Whether the file can be opened for what a replace does to it: write it and
 // move it away (delete access); false with the last error set. A program
@@ -337,6 +206,44 @@ std::wstring TargetPath(const std::wstring& fileName)
     return FullPathName(fileName);
 }
 
+// Opens the file for reading, sharing it with every other handle, within
+// the operation's wait; false when no file of that name exists. With
+// `replaceable`, asks for write and delete access first and tells whether
+// it got them.
+bool OpenToRead(const std::wstring& path, bool* replaceable, FileWait& wait, KernelHandle& file)
+{
+    constexpr DWORD Flags = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN;
+    constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    DWORD error = ERROR_SUCCESS;
+    if (replaceable) {
+        // One try: a file that refuses these rights now is read as any other,
+        // and the replace asks again (and waits) when it comes to it.
+        file.Reset(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, ShareAll, nullptr, OPEN_EXISTING,
+                               Flags, nullptr));
+        *replaceable = file.Valid();
+        if (file.Valid())
+            return true;
+        error = GetLastError();
+    }
+    // A file that is not there is not asked for twice.
+    for (bool open = !IsNotFound(error);; open = true) {
+        if (open) {
+            file.Reset(CreateFileW(path.c_str(), GENERIC_READ, ShareAll, nullptr, OPEN_EXISTING, Flags, nullptr));
+            if (file.Valid())
+                return true;
+            error = GetLastError();
+        }
+        // The name is asked for after each failed open, since it can come
+        // back between the open and the ask. Not found, and yet there now:
+        // the name was empty for a moment, between the two moves of another
+        // program's replace.
+        if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES)
+            return false;
+        if (!wait.Retry(error, error == ERROR_FILE_NOT_FOUND ? FileTry::NameReturned : FileTry::Open))
+            RaiseOpenError(path, error);
+    }
+}
+
 bool SystemReplaceFile(const std::wstring& path, const std::wstring& replacement, const std::wstring& backup)
 {
     return ReplaceFileW(path.c_str(), replacement.c_str(), backup.c_str(), REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
@@ -360,38 +267,9 @@ bool ReadWholeFile(const std::wstring& path, std::string& bytes, bool* replaceab
 
 bool ReadWholeFile(const std::wstring& path, std::string& bytes, bool* replaceable, FileWait& wait)
 {
-    constexpr DWORD Flags = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN;
-    constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
     KernelHandle file;
-    DWORD error = ERROR_SUCCESS;
-    if (replaceable) {
-        // One try: a file that refuses these rights now is read as any other,
-        // and the replace asks again (and waits) when it comes to it.
-        file.Reset(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, ShareAll, nullptr, OPEN_EXISTING,
-                               Flags, nullptr));
-        *replaceable = file.Valid();
-        if (!file.Valid())
-            error = GetLastError();
-    }
-    // A file that is not there is not asked for twice.
-    bool open = !IsNotFound(error);
-    while (!file.Valid()) {
-        if (open) {
-            file.Reset(CreateFileW(path.c_str(), GENERIC_READ, ShareAll, nullptr, OPEN_EXISTING, Flags, nullptr));
-            if (file.Valid())
-                break;
-            error = GetLastError();
-        }
-        open = true;
-        // The name is asked for after each failed open, since it can come
-        // back between the open and the ask. Not found, and yet there now:
-        // the name was empty for a moment, between the two moves of another
-        // program's replace.
-        if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES)
-            return false;
-        if (!wait.Retry(error, error == ERROR_FILE_NOT_FOUND ? FileTry::NameReturned : FileTry::Open))
-            RaiseOpenError(path, error);
-    }
+    if (!OpenToRead(path, replaceable, wait, file))
+        return false;
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file.Get(), &size))
         RaiseOpenError(path, GetLastError());
