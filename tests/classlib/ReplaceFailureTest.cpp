@@ -29,6 +29,9 @@ using filefixtures::FilesIn;
 // After `failures` calls it replaces as the system does.
 int failures = 0;
 int calls = 0;
+// Calls that found a file under the backup name already: what the system
+// does with one is not documented, so the writer must never hand it one.
+int backupTakenAtCall = 0;
 // Held by another program once the old file is under the backup name, so
 // that it can go back neither onto its name nor away.
 classlib::KernelHandle backupHolder;
@@ -50,6 +53,8 @@ bool MoveOldFileTakingTheNamesIdentity(const std::wstring& path, const std::wstr
 
 bool FatReplaceStep(const std::wstring& path, const std::wstring& replacement, const std::wstring& backup)
 {
+    if (GetFileAttributesW(backup.c_str()) != INVALID_FILE_ATTRIBUTES)
+        ++backupTakenAtCall;
     if (++calls > failures)
         return ReplaceFileW(path.c_str(), replacement.c_str(), backup.c_str(), REPLACEFILE_IGNORE_MERGE_ERRORS,
                             nullptr, nullptr) != FALSE;
@@ -68,6 +73,7 @@ struct FatDrive {
     {
         failures = failing;
         calls = 0;
+        backupTakenAtCall = 0;
         holdBackup = holding;
         classlib::ReplaceFileStep = FatReplaceStep;
     }
@@ -105,6 +111,7 @@ TEST(ReplaceFailure, TheOldFileComesBackAfterAReplaceThatMovedItAwayAndFailed)
             ADD_FAILURE() << "the write failed: " << test::WideToUtf8(e.Message());
         }
         EXPECT_EQ(calls, 1) << "the replace step moved the old file away once";
+        EXPECT_EQ(backupTakenAtCall, 0) << "the backup name was free before the call";
         EXPECT_EQ(test::ReadBytes(path), "[RUN]\r\nSpeed=50\r\n");
         EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::wstring>{L"a.kovrin"});
     }
