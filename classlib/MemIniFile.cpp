@@ -1,7 +1,6 @@
 #include "classlib/MemIniFile.h"
 
 #include "classlib/Exception.h"
-#include "classlib/FullPath.h"
 #include "classlib/IntegerText.h"
 #include "classlib/WholeFile.h"
 
@@ -11,6 +10,7 @@
 #include <climits>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 namespace classlib {
 
@@ -306,7 +306,7 @@ MemIniFile::MemIniFile(std::wstring fileName, ForUpdate)
     : fileName_(std::move(fileName)), lock_(fileName_), forUpdate_(true)
 {
     std::string bytes;
-    fileFound_ = ReadWholeFile(fileName_, bytes, &replaceChecked_);
+    fileFound_ = ReadWholeFile(fileName_, bytes, &replaceChecked_, wait_);
     if (fileFound_)
         Load(bytes);
 }
@@ -329,11 +329,11 @@ void MemIniFile::Load(const std::string& bytes)
 // order (a key that exists keeps its place, a new one goes to the end of its
 // section), just as they would have been had the read found the file. Still
 // no file: the write makes a new one.
-void MemIniFile::TakeFileThatAppeared()
+void MemIniFile::TakeFileThatAppeared(FileWait& wait)
 {
     std::string bytes;
     bool checked = false;
-    if (!ReadWholeFile(fileName_, bytes, &checked))
+    if (!ReadWholeFile(fileName_, bytes, &checked, wait))
         return;
     std::wstring mineStore;
     std::vector<Section> mine;
@@ -651,56 +651,40 @@ std::wstring MemIniFile::Text() const
     return text;
 }
 
-namespace {
-
-bool FolderExists(const std::wstring& fileName)
-{
-    const std::wstring path = FullPathName(fileName);
-    const std::size_t slash = path.find_last_of(L"\\/");
-    if (slash == std::wstring::npos)
-        return false;
-    const DWORD attributes = GetFileAttributesW(path.substr(0, slash + 1).c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-} // namespace
-
 void MemIniFile::UpdateFile()
 {
-    // An object for update waits for a name that another program's replace
-    // keeps empty for moments, over and over, as long as the writes wait.
-    const ULONGLONG deadline = GetTickCount64() + SharingWaitMs;
+    // The first write of an object for update goes on with the wait its
+    // read began: the read, the write and the replace are one operation,
+    // which waits for other programs once. A later write waits anew.
+    FileWait wait = std::exchange(wait_, FileWait{});
     for (;;) {
         if (forUpdate_ && !fileFound_ && !fileName_.empty())
-            TakeFileThatAppeared();
-        const bool refusesAnyFile = !fileFound_;
-        try {
-            WriteWholeFileOnce();
+            TakeFileThatAppeared(wait);
+        if (WriteWholeFileOnce(wait))
             return;
-        } catch (const EFileError&) {
-            // Refused a file that is there by the time of the write, although
-            // the read just now found none: the name is empty only in
-            // moments, between the two moves of another program's replace,
-            // and may be so again when looked at now. Read it once more. A
-            // folder that is not there is no such moment.
-            if (!forUpdate_ || !refusesAnyFile || !FolderExists(fileName_) || GetTickCount64() >= deadline)
-                throw;
-        }
-        Sleep(SharingRetryMs);
+        // A file is there by the time of the write, although the read just
+        // now found none. An object for update reads it once more: the name
+        // is empty only in moments, between the two moves of another
+        // program's replace, and may be so again when looked at now.
+        if (!forUpdate_ || !wait.Retry(ERROR_FILE_EXISTS, FileTry::NameReturned))
+            RaiseCreateError(fileName_, ERROR_FILE_EXISTS);
     }
 }
 
-void MemIniFile::WriteWholeFileOnce()
+bool MemIniFile::WriteWholeFileOnce(FileWait& wait)
 {
     IniEncoding encoding = encoding_;
     const std::string bytes = Encode(Text(), encoding);
-    const ExistingFile existing = !fileFound_       ? ExistingFile::Refuse
-                                  : replaceChecked_ ? ExistingFile::Checked
-                                                    : ExistingFile::Replace;
-    ReplaceWholeFile(fileName_, bytes, existing);
+    if (!fileFound_) {
+        if (!CreateWholeFile(fileName_, bytes))
+            return false;
+    } else {
+        ReplaceWholeFile(fileName_, bytes, replaceChecked_ ? ExistingFile::Checked : ExistingFile::Replace, wait);
+    }
     encoding_ = encoding;
     fileFound_ = true;
     replaceChecked_ = false;   // a later write asks again
+    return true;
 }
 
 } // namespace classlib

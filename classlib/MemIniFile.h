@@ -28,6 +28,7 @@
 #pragma once
 
 #include "classlib/FileLock.h"
+#include "classlib/FileWait.h"
 
 #include <cstddef>
 #include <string>
@@ -51,6 +52,8 @@ public:
     // is there by the time of the write (the read came in the moment another
     // program's replace had moved the old file away), the write reads that
     // file and sets the object's keys in it, as if the read had found it.
+    // The read and the first write are one operation: they wait for other
+    // programs' holds and replaces once, within one deadline (FileWait).
     struct ForUpdate {};
     MemIniFile(std::wstring fileName, ForUpdate);
     // The bytes of a file, for the constructor that reads none.
@@ -141,8 +144,10 @@ private:
     };
 
     void Load(const std::string& bytes);
-    void TakeFileThatAppeared();
-    void WriteWholeFileOnce();
+    void TakeFileThatAppeared(FileWait& wait);
+    // False, with nothing written, when the read found no file and one is
+    // there by now.
+    bool WriteWholeFileOnce(FileWait& wait);
     void Parse();
     Section& AddSection(const std::wstring& name);
     void AddLine(Section& section, Line line) const;
@@ -162,6 +167,9 @@ private:
     bool onlyMarkAndWhiteSpace_ = false;
     bool replaceChecked_ = false;   // the read's handle could write and delete the file
     bool forUpdate_ = false;
+    // An object for update: the wait its read began, which its first write
+    // goes on with.
+    FileWait wait_;
     bool encodingChosen_ = false;   // by SetEncoding, not by the read
     IniEncoding encoding_ = IniEncoding::Ansi;
     // Every name and value of the lines: the file's text as read, each line

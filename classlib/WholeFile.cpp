@@ -3,10 +3,9 @@
 #include "classlib/Exception.h"
 #include "classlib/FullPath.h"
 #include "classlib/Handles.h"
+#include "classlib/TempFile.h"
 
 #include <windows.h>
-
-#include <algorithm>
 
 namespace classlib {
 
@@ -35,185 +34,79 @@ std::wstring SystemMessage(DWORD error)
     throw EFileError(L"ファイル \"" + path + L"\" を開けません。" + SystemMessage(error));
 }
 
-[[noreturn]] void RaiseCreateError(const std::wstring& path, DWORD error)
+// The old file's content is under another name now and stays there: the
+// user is told where.
+[[noreturn]] void RaiseOldFileKept(const std::wstring& fileName, const std::wstring& keeper, DWORD error)
 {
-    throw EFileError(L"ファイル \"" + path + L"\" を作成できません。" + SystemMessage(error));
+    throw EFileError(L"ファイル \"" + fileName + L"\" を作成できません。" + SystemMessage(error) +
+                     L"\r\n元のファイルの内容は \"" + keeper + L"\" に残っています。");
 }
 
-bool IsSharingError(DWORD error)
+bool IsNotFound(DWORD error)
 {
-    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
 }
 
-// CreateFileW, tried again for a short while when another program holds the
-// file without sharing it.
-HANDLE OpenSharedRetrying(const std::wstring& path, DWORD access, DWORD creation, DWORD flags)
+bool HoldsAFile(const std::wstring& path)
 {
-    const ULONGLONG deadline = GetTickCount64() + SharingWaitMs;
-    for (;;) {
-        HANDLE h = CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                               nullptr, creation, flags, nullptr);
-        if (h != INVALID_HANDLE_VALUE)
-            return h;
-        const DWORD error = GetLastError();
-        if (!IsSharingError(error) || GetTickCount64() >= deadline) {
-            SetLastError(error);
-            return INVALID_HANDLE_VALUE;
-        }
-        Sleep(SharingRetryMs);
-    }
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-// A new file in the target's folder that is removed again unless the write
-// went through.
-class TempFile {
-public:
-    // `extension` tells a backup name from a temporary file's.
-    TempFile(const std::wstring& folder, const std::wstring& target, const wchar_t* extension = L"tmp")
-        : target_(target)
-    {
-        static unsigned counter = 0;
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            wchar_t name[32];
-            unsigned stamp = static_cast<unsigned>(GetTickCount64()) ^ (GetCurrentProcessId() << 12) ^ counter++;
-            wsprintfW(name, L"~ini%08X.%s", stamp, extension);
-            path_ = folder + name;
-            HANDLE h = CreateFileW(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                                   nullptr);
-            if (h != INVALID_HANDLE_VALUE) {
-                handle_.Reset(h);
-                return;
-            }
-            DWORD error = GetLastError();
-            if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
-                RaiseCreateError(target_, error);
-        }
-        RaiseCreateError(target_, ERROR_FILE_EXISTS);
-    }
-    ~TempFile()
-    {
-        // Closed first: an open file cannot be deleted.
-        handle_.Close();
-        if (!kept_)
-            DeleteFileW(path_.c_str());
-    }
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
-
-    void WriteAll(const std::string& bytes)
-    {
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 24));
-            DWORD written = 0;
-            if (!WriteFile(handle_.Get(), bytes.data() + done, chunk, &written, nullptr) || written == 0)
-                RaiseCreateError(target_, GetLastError());
-            done += written;
-        }
-        if (!FlushFileBuffers(handle_.Get()))
-            RaiseCreateError(target_, GetLastError());
-        handle_.Close();
-    }
-    // The name alone, held by an empty file: closed, so that a replace can
-    // move another file onto it.
-    void ReserveOnly() { handle_.Close(); }
-    const std::wstring& Path() const { return path_; }
-    void Keep() { kept_ = true; }
-
-private:
-    std::wstring target_;
-    std::wstring path_;
-    KernelHandle handle_;
-    bool kept_ = false;
-};
+std::wstring FolderOf(const std::wstring& path)
+{
+    const std::size_t slash = path.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
+}
 
 // Whether the file can be opened for what a replace does to it: write it and
-// move it away (delete access). A program that holds the file open sharing
-// reading and writing but not deleting lets a plain write through, yet makes
-// the replace fail; asking first keeps the replace from being tried at all.
-DWORD ReplaceableError(const std::wstring& path)
+// move it away (delete access); false with the last error set. A program
+// that holds the file open sharing reading and writing but not deleting lets
+// a plain write through, yet makes the replace fail; asking first keeps the
+// replace from being tried at all.
+bool CanBeReplaced(const std::wstring& path)
 {
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE | DELETE,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return GetLastError();
-    CloseHandle(h);
-    return ERROR_SUCCESS;
+    KernelHandle file(CreateFileW(path.c_str(), GENERIC_WRITE | DELETE,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    return file.Valid();
 }
 
-// Errors that another program's work on the same file causes for a moment,
-// once the file was found writable and deletable just before the replace
-// (a read-only file or a denied one is refused before anything is written):
-// - sharing and lock violations: a reader or a replace holds the file;
-// - ERROR_FILE_NOT_FOUND: another program's replace moved the old file away
-//   and has not moved its new one in yet (Wine's replace is not atomic);
-// - ERROR_ACCESS_DENIED: the file is being renamed, or deleted while someone
-//   still holds it, by another program;
-// - ERROR_UNABLE_TO_MOVE_REPLACEMENT(_2), ERROR_ALREADY_EXISTS: another
-//   program put its file on the name between the move of the old file to
-//   the backup and the move of ours onto the name;
-// - ERROR_UNABLE_TO_REMOVE_REPLACED: the old file could not be moved away
-//   (held without delete sharing); nothing was changed.
-// Every one of them leaves the old file on its name or under the backup
-// name, from where it goes back (PutOldFileBack), so trying again is safe.
-bool IsPassingReplaceError(DWORD error)
-{
-    switch (error) {
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_ACCESS_DENIED:
-    case ERROR_ALREADY_EXISTS:
-    case ERROR_UNABLE_TO_MOVE_REPLACEMENT:
-    case ERROR_UNABLE_TO_MOVE_REPLACEMENT_2:
-    case ERROR_UNABLE_TO_REMOVE_REPLACED:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// The identity of a file (volume and file index), which a rename keeps.
-struct FileIdentity {
-    DWORD volume = 0;
-    DWORD high = 0;
-    DWORD low = 0;
-    bool operator==(const FileIdentity&) const = default;
+// Where the old file is after a failed replace.
+enum class OldFile {
+    OnItsName,    // it never left
+    Back,         // it was under the backup name and is on its name again
+    Superseded,   // another program's file holds the name: the old one went
 };
 
-bool IdentityOf(const std::wstring& path, FileIdentity& id)
-{
-    KernelHandle h(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                               FILE_ATTRIBUTE_NORMAL, nullptr));
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!h.Valid() || !GetFileInformationByHandle(h.Get(), &info))
-        return false;
-    id = {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
-    return true;
-}
-
 // A failed replace may have moved the old file to the backup name without
-// putting ours in its place (another program's file took the name meanwhile,
-// or the move failed). The old file then goes back onto its name when that is
+// putting ours in its place. Told from the names alone, never from file
+// identities (a FAT drive's file index comes from the folder entry, some
+// network shares report none): a file under the backup name, which was free
+// before the call, is the old one. It goes back onto its name when that is
 // free; when another program's file holds the name, that file is the newer
-// one and the old is let go with the backup. Answers false only when the old
-// file could go neither back nor away: the backup is kept then, as its one
-// copy.
-bool PutOldFileBack(const std::wstring& path, TempFile& backup, const FileIdentity& placeholder)
+// one and the old is let go. When it can go neither back nor away within the
+// write's wait, it stays under the backup name and the error says so.
+OldFile PutOldFileBack(const std::wstring& fileName, const std::wstring& path, BackupName& backup, FileWait& wait)
 {
-    FileIdentity now;
-    if (!IdentityOf(backup.Path(), now) || now == placeholder)
-        return true;   // the old file never left its name
-    if (MoveFileExW(backup.Path().c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH))
-        return true;
-    const DWORD error = GetLastError();
-    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
-        return true;
-    backup.Keep();
-    SetLastError(error);
-    return false;
+    if (!backup.Holds())
+        return OldFile::OnItsName;
+    for (;;) {
+        if (MoveFileExW(backup.Path().c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH))
+            return OldFile::Back;
+        DWORD error = GetLastError();
+        if ((error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) && HoldsAFile(path)) {
+            if (backup.Clear())
+                return OldFile::Superseded;
+            error = GetLastError();
+        }
+        // Held for a moment, or another program's file came and went again:
+        // the move back is a part of the replace and waits as it does.
+        if (!wait.Retry(error, FileTry::Replace)) {
+            backup.Keep();
+            RaiseOldFileKept(fileName, backup.Path(), error);
+        }
+    }
 }
 
 // The replace failed because another program put its own file on the name
@@ -224,19 +117,17 @@ bool IsNameTakenMeanwhile(DWORD error)
            error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2;
 }
 
-// One try to put the new file on the name. Normally ReplaceFileW, which
-// keeps the old file's security and streams on Windows. Once another program
-// was seen replacing the file itself, in a loop perhaps, a replace made of
-// two moves can lose to it again and again; the name then holds that
+// One try to put the new file on the name. Normally the system's replace,
+// which keeps the old file's security and streams on Windows. Once another
+// program was seen replacing the file itself, in a loop perhaps, a replace
+// made of two moves can lose to it again and again; the name then holds that
 // program's new file, whose security is no more the user's than ours, and
 // our file is moved over it in one step, which nothing can come between.
-bool ReplaceOnce(const std::wstring& path, const std::wstring& replacement, const std::wstring& backup,
-                 bool otherProgramReplaces)
+bool ReplaceOnce(const std::wstring& path, const TempFile& temp, const BackupName& backup, bool otherProgramReplaces)
 {
     if (otherProgramReplaces)
-        return MoveFileExW(replacement.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-    return ReplaceFileW(path.c_str(), replacement.c_str(), backup.c_str(), REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
-                        nullptr);
+        return MoveFileExW(temp.Path().c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    return ReplaceFileStep(path, temp.Path(), backup.Path());
 }
 
 // What the user set on the file stays set: ReplaceFileW keeps it on
@@ -253,82 +144,132 @@ void KeepAttributes(const std::wstring& path, DWORD original)
 }
 
 // Puts the written temporary file on the name of an existing file, trying
-// again while another program's work on the file is in the way, for the
-// writer's whole wait at most. `probed`: the file was found replaceable just
-// before. A failure raises EFileError and leaves the old file on its name.
-void ReplaceRetrying(const std::wstring& fileName, const std::wstring& path, const std::wstring& folder,
-                     TempFile& temp, DWORD attributes, bool probed)
+// again while another program's work on the file is in the way, within the
+// write's wait. `checked`: the file was found replaceable just before. A
+// failure raises EFileError and leaves the old file on its name, or names
+// the file that holds its content.
+void ReplaceRetrying(const std::wstring& fileName, const std::wstring& path, TempFile& temp, DWORD attributes,
+                     bool checked, FileWait& wait)
 {
     // The replace moves the old file to a backup name of ours rather than
     // to one it makes up itself: Wine's makes an "rf*.tmp" beside the file
     // and leaves it there on every failure, and no one could tell later
-    // whose it is. Ours goes on every path, and when the replace failed
-    // half-way the old file comes back from it.
-    TempFile backup(folder, fileName, L"bak");
-    backup.ReserveOnly();
-    FileIdentity placeholder;
-    if (!IdentityOf(backup.Path(), placeholder))
-        RaiseCreateError(fileName, GetLastError());
-    const ULONGLONG deadline = GetTickCount64() + SharingWaitMs;
+    // whose it is. Ours goes on every path but one, and when the replace
+    // failed half-way the old file comes back from it.
+    BackupName backup(temp);
     bool otherProgramReplaces = false;
-    for (bool firstTry = probed;; firstTry = false) {
-        // The probe has just found the file replaceable. Otherwise, and
-        // after a failed try, someone has the file open (a reader for a
-        // moment), or the name is briefly absent: then the replace is not
+    for (;;) {
+        // Unless just checked, someone may have the file open (a reader for
+        // a moment), or the name is briefly absent: then the replace is not
         // tried again until it can succeed.
-        DWORD error = firstTry ? ERROR_SUCCESS : ReplaceableError(path);
-        if (error == ERROR_SUCCESS) {
-            if (ReplaceOnce(path, temp.Path(), backup.Path(), otherProgramReplaces)) {
-                temp.Keep();
+        DWORD error = ERROR_SUCCESS;
+        if (checked || CanBeReplaced(path)) {
+            if (ReplaceOnce(path, temp, backup, otherProgramReplaces)) {
+                temp.Placed();
                 KeepAttributes(path, attributes);
                 return;
             }
             error = GetLastError();
-            if (!PutOldFileBack(path, backup, placeholder))
-                RaiseCreateError(fileName, GetLastError());
-            otherProgramReplaces = otherProgramReplaces || IsNameTakenMeanwhile(error);
+            const OldFile old = PutOldFileBack(fileName, path, backup, wait);
+            otherProgramReplaces = otherProgramReplaces || old == OldFile::Superseded || IsNameTakenMeanwhile(error);
+        } else {
+            error = GetLastError();
         }
-        if (!IsPassingReplaceError(error) || GetTickCount64() >= deadline)
+        checked = false;
+        if (!wait.Retry(error, FileTry::Replace))
             RaiseCreateError(fileName, error);
-        Sleep(SharingRetryMs);
     }
+}
+
+// A file that is there is checked before anything is written: a read-only
+// file, or one that another program holds open so that it cannot be
+// replaced, is refused at once (after the wait for a hold). False when the
+// name has gone meanwhile, in the middle of another program's replace: the
+// replace waits for it to come back.
+bool CheckReplaceable(const std::wstring& fileName, const std::wstring& path, FileWait& wait)
+{
+    for (;;) {
+        if (CanBeReplaced(path))
+            return true;
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND)
+            return false;
+        if (!wait.Retry(error, FileTry::Open))
+            RaiseCreateError(fileName, error);
+    }
+}
+
+std::wstring TargetPath(const std::wstring& fileName)
+{
+    if (fileName.empty())
+        RaiseCreateError(fileName, ERROR_INVALID_NAME);
+    return FullPathName(fileName);
+}
+
+// Opens the file for reading, sharing it with every other handle, within
+// the operation's wait; false when no file of that name exists. With
+// `replaceable`, asks for write and delete access first and tells whether
+// it got them.
+bool OpenToRead(const std::wstring& path, bool* replaceable, FileWait& wait, KernelHandle& file)
+{
+    constexpr DWORD Flags = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN;
+    constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    DWORD error = ERROR_SUCCESS;
+    if (replaceable) {
+        // One try: a file that refuses these rights now is read as any other,
+        // and the replace asks again (and waits) when it comes to it.
+        file.Reset(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, ShareAll, nullptr, OPEN_EXISTING,
+                               Flags, nullptr));
+        *replaceable = file.Valid();
+        if (file.Valid())
+            return true;
+        error = GetLastError();
+    }
+    // A file that is not there is not asked for twice.
+    for (bool open = !IsNotFound(error);; open = true) {
+        if (open) {
+            file.Reset(CreateFileW(path.c_str(), GENERIC_READ, ShareAll, nullptr, OPEN_EXISTING, Flags, nullptr));
+            if (file.Valid())
+                return true;
+            error = GetLastError();
+        }
+        // The name is asked for after each failed open, since it can come
+        // back between the open and the ask. Not found, and yet there now:
+        // the name was empty for a moment, between the two moves of another
+        // program's replace.
+        if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES)
+            return false;
+        if (!wait.Retry(error, error == ERROR_FILE_NOT_FOUND ? FileTry::NameReturned : FileTry::Open))
+            RaiseOpenError(path, error);
+    }
+}
+
+bool SystemReplaceFile(const std::wstring& path, const std::wstring& replacement, const std::wstring& backup)
+{
+    return ReplaceFileW(path.c_str(), replacement.c_str(), backup.c_str(), REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+                        nullptr) != FALSE;
 }
 
 } // namespace
 
+bool (*ReplaceFileStep)(const std::wstring&, const std::wstring&, const std::wstring&) = SystemReplaceFile;
+
+void RaiseCreateError(const std::wstring& fileName, unsigned long error)
+{
+    throw EFileError(L"ファイル \"" + fileName + L"\" を作成できません。" + SystemMessage(error));
+}
+
 bool ReadWholeFile(const std::wstring& path, std::string& bytes, bool* replaceable)
 {
-    constexpr DWORD Flags = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN;
+    FileWait wait;
+    return ReadWholeFile(path, bytes, replaceable, wait);
+}
+
+bool ReadWholeFile(const std::wstring& path, std::string& bytes, bool* replaceable, FileWait& wait)
+{
     KernelHandle file;
-    if (replaceable) {
-        // One try: a file that refuses these rights now is read as any other,
-        // and the replace asks again (and waits) when it comes to it.
-        file.Reset(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, Flags,
-                               nullptr));
-        *replaceable = file.Valid();
-    }
-    // A file that is not there is not asked for twice.
-    const bool missing = !file.Valid() && replaceable &&
-                         (GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND);
-    if (!file.Valid() && !missing)
-        file.Reset(OpenSharedRetrying(path, GENERIC_READ, OPEN_EXISTING, Flags));
-    if (!file.Valid()) {
-        DWORD error = GetLastError();
-        // Not found, and yet there now: the name was empty for a moment,
-        // between the two moves of another program's replace. Opened again,
-        // for the short wait at most. The name is asked for before each
-        // verdict, since it can come back between a failed open and the ask.
-        const ULONGLONG deadline = GetTickCount64() + SharingWaitMs;
-        while (!file.Valid()) {
-            if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES)
-                return false;
-            if (error != ERROR_FILE_NOT_FOUND || GetTickCount64() >= deadline)
-                RaiseOpenError(path, error);
-            file.Reset(OpenSharedRetrying(path, GENERIC_READ, OPEN_EXISTING, Flags));
-            error = GetLastError();
-        }
-    }
+    if (!OpenToRead(path, replaceable, wait, file))
+        return false;
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file.Get(), &size))
         RaiseOpenError(path, GetLastError());
@@ -348,58 +289,47 @@ bool ReadWholeFile(const std::wstring& path, std::string& bytes, bool* replaceab
     return true;
 }
 
+bool CreateWholeFile(const std::wstring& fileName, const std::string& bytes)
+{
+    const std::wstring path = TargetPath(fileName);
+    if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES)
+        return false;
+    TempFile temp(FolderOf(path), fileName, bytes);
+    return temp.MoveOntoFreeName(path);
+}
+
 void ReplaceWholeFile(const std::wstring& fileName, const std::string& bytes, ExistingFile existing)
 {
-    if (fileName.empty())
-        RaiseCreateError(fileName, ERROR_INVALID_NAME);
-    const std::wstring path = FullPathName(fileName);
+    FileWait wait;
+    ReplaceWholeFile(fileName, bytes, existing, wait);
+}
+
+void ReplaceWholeFile(const std::wstring& fileName, const std::string& bytes, ExistingFile existing, FileWait& wait)
+{
+    const std::wstring path = TargetPath(fileName);
     DWORD attributes = GetFileAttributesW(path.c_str());
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
-    if (exists && existing == ExistingFile::Refuse)
-        RaiseCreateError(fileName, ERROR_FILE_EXISTS);
-    bool probed = true;   // the file was just found replaceable
+    bool checked = existing == ExistingFile::Checked;
     if (exists) {
         if (attributes & FILE_ATTRIBUTE_DIRECTORY)
             RaiseCreateError(fileName, ERROR_ACCESS_DENIED);
-        // A read-only file or one that another program holds open so that
-        // it cannot be replaced must fail here, before anything is written:
-        // the replace writes the file and moves it away (delete access).
-        // A name that is briefly absent (another program's replace between
-        // its two moves) is waited for by the replace below.
-        if (existing != ExistingFile::Checked) {
-            KernelHandle probe(
-                OpenSharedRetrying(path, GENERIC_WRITE | DELETE, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL));
-            if (!probe.Valid()) {
-                const DWORD error = GetLastError();
-                if (error != ERROR_FILE_NOT_FOUND)
-                    RaiseCreateError(fileName, error);
-                probed = false;
-            }
-        }
+        if (!checked)
+            checked = CheckReplaceable(fileName, path, wait);
     }
-    const std::size_t slash = path.find_last_of(L"\\/");
-    const std::wstring folder = slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
-
-    TempFile temp(folder, fileName);
-    temp.WriteAll(bytes);
+    TempFile temp(FolderOf(path), fileName, bytes);
     if (!exists) {
-        // A new file: one that another program put on the name meanwhile is
-        // not overwritten, unless the caller means to overwrite whatever is
-        // there; then the name was only briefly absent, in the middle of
-        // another program's replace.
-        if (MoveFileExW(temp.Path().c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH)) {
-            temp.Keep();
+        // A new file, unless another program put one on the name meanwhile;
+        // then the name was only briefly absent, in the middle of another
+        // program's replace, and the caller means to overwrite whatever is
+        // there.
+        if (temp.MoveOntoFreeName(path))
             return;
-        }
-        const DWORD error = GetLastError();
-        if (existing == ExistingFile::Refuse || (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS))
-            RaiseCreateError(fileName, error);
         attributes = GetFileAttributesW(path.c_str());
         if (attributes == INVALID_FILE_ATTRIBUTES)
             attributes = FILE_ATTRIBUTE_NORMAL;
-        probed = false;
+        checked = false;
     }
-    ReplaceRetrying(fileName, path, folder, temp, attributes, probed);
+    ReplaceRetrying(fileName, path, temp, attributes, checked, wait);
 }
 
 } // namespace classlib

@@ -9,22 +9,20 @@
 // is complete on disk (ReplaceFileW, which keeps the original's attributes
 // and security). What another program's work on the file refuses for a
 // moment (a hold without sharing, its own replace of the file, in a loop
-// even) is tried again for a short while. A failed write raises EFileError
-// and leaves the folder as it was: the old file with its content, no file
-// of ours, every other program's file untouched; a read-only file is
-// refused.
+// even) is tried again within the operation's wait (FileWait); anything
+// else is refused at once. A failed write raises EFileError and leaves the
+// folder as it was: the old file with its content, no file of ours, every
+// other program's file untouched; a read-only file is refused. Only when a
+// replace failed half-way and the old file can go neither back onto its
+// name nor away does a file of ours stay: it holds the old content, and the
+// error names it.
 #pragma once
+
+#include "classlib/FileWait.h"
 
 #include <string>
 
 namespace classlib {
-
-// How long another program's hold on a file, or its replace of the file, is
-// waited for, and how often it is looked at meanwhile: long enough for any
-// replace of a settings file, short enough that a file held for good is
-// reported without making the user wait.
-constexpr unsigned long long SharingWaitMs = 1500;
-constexpr unsigned long SharingRetryMs = 15;
 
 // The whole file; false when no file of that name exists. A file that exists
 // but cannot be opened or read raises EFileError.
@@ -34,20 +32,34 @@ constexpr unsigned long SharingRetryMs = 15;
 // access too, and tells whether it got them (the replace then need not ask
 // again). A file that grants only reading is read all the same.
 bool ReadWholeFile(const std::wstring& path, std::string& bytes, bool* replaceable = nullptr);
+// The same as a part of an operation that waits for other programs once.
+bool ReadWholeFile(const std::wstring& path, std::string& bytes, bool* replaceable, FileWait& wait);
 
 enum class ExistingFile {
     Replace,   // the caller read the file, or means to overwrite it
-    Refuse,    // the caller found no file: one that is there now is someone
-               // else's, and replacing it would lose everything it holds
     Checked,   // the caller read the file through a handle that could write
                // and delete it (ReadWholeFile's `replaceable`), under the
                // lock, just before: it is replaced without asking again
 };
 
-// Replaces the file's content by `bytes`, or creates the file. With
-// ExistingFile::Refuse a file that exists by the time of the write raises
-// EFileError and is left alone.
+// Replaces the file's content by `bytes`, or creates the file.
 void ReplaceWholeFile(const std::wstring& path, const std::string& bytes,
                       ExistingFile existing = ExistingFile::Replace);
+// The same as a part of an operation that waits for other programs once.
+void ReplaceWholeFile(const std::wstring& path, const std::string& bytes, ExistingFile existing, FileWait& wait);
+
+// Creates the file with `bytes`, for a caller that found no file: false when
+// a file holds the name by the time of the write. That file is someone
+// else's, and it is left alone.
+bool CreateWholeFile(const std::wstring& path, const std::string& bytes);
+
+// The error of a write that cannot create or replace the file.
+[[noreturn]] void RaiseCreateError(const std::wstring& fileName, unsigned long error);
+
+// The system's replace of `path` by `replacement`, the old file moved to
+// `backup` (ReplaceFileW; false with the last error set). A test stands in
+// for a drive that answers as no drive here can.
+extern bool (*ReplaceFileStep)(const std::wstring& path, const std::wstring& replacement,
+                               const std::wstring& backup);
 
 } // namespace classlib

@@ -81,16 +81,17 @@ void WriteBatchFile(const BatchDocument& doc)
     WriteWholeFile(ini);
 }
 
-void WriteRunnerPosition(const BatchDocument& doc)
+bool WriteRunnerPosition(const BatchDocument& doc)
 {
     classlib::MemIniFile ini(doc.BatchFileName, classlib::MemIniFile::ForUpdate{});
     // A batch file deleted during the run stays deleted: a file holding only
     // the position would be no batch file at all.
     if (!ini.FileFound())
-        return;
+        return false;
     ini.WriteInteger(RunSection, L"RunTop", doc.RunOptions.RunTop);
     ini.WriteInteger(RunSection, L"RunLeft", doc.RunOptions.RunLeft);
     WriteWholeFile(ini);
+    return true;
 }
 
 } // namespace ME

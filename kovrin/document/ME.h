@@ -104,8 +104,9 @@ extern std::wstring SettingsIniPath;
 void WriteBatchFile();
 void WriteBatchFile(const BatchDocument& doc);
 // RUN's RunTop and RunLeft only; a file that is gone is not created again.
+// The document's form answers whether it wrote (false: no file was found).
 void WriteRunnerPosition();
-void WriteRunnerPosition(const BatchDocument& doc);
+bool WriteRunnerPosition(const BatchDocument& doc);
 
 // Readers. A missing file reads as a document with no entries and default
 // options; a file that exists but cannot be read raises classlib::EFileError.

@@ -1,8 +1,21 @@
-// What the interactive benchmarks share: the interval between two counter
-// readings, and whether this thread has no message left to handle.
+// What the benchmarks share: the performance counter in milliseconds, the
+// interval between two counter readings, and whether this thread has no
+// message left to handle.
 #pragma once
 
 #include <windows.h>
+
+inline double NowMs()
+{
+    static const LARGE_INTEGER frequency = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return f;
+    }();
+    LARGE_INTEGER t;
+    QueryPerformanceCounter(&t);
+    return static_cast<double>(t.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
+}
 
 inline double Ms(const LARGE_INTEGER& a, const LARGE_INTEGER& b, const LARGE_INTEGER& f)
 {

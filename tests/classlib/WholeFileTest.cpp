@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <utility>
@@ -226,7 +227,9 @@ TEST(WholeFile, AWriteWaitsOutAShortHoldThatRefusesTheReplaceLeavingNothing)
 // other program's file took the name, or the name was briefly absent, is
 // tried again), and the folder holds nothing of ours afterwards. The other
 // program's own failed replaces may leave rf*.tmp files: those are its own
-// and stay, no more of them than it failed.
+// and stay, no more of them than it failed. The other program overwrites
+// every save: once it has stopped, one more save must put its bytes in the
+// file.
 TEST(WholeFile, SavesGoThroughWhileAnotherProgramRewritesTheFileInALoop)
 {
     constexpr int Saves = 100;
@@ -237,10 +240,11 @@ TEST(WholeFile, SavesGoThroughWhileAnotherProgramRewritesTheFileInALoop)
         ASSERT_TRUE(test::WriteBytes(path, "[S]\r\nK=old\r\n"));
         test::ForeignRewriter other(path, mode);
         ASSERT_TRUE(other.Running()) << "the other program did not rewrite the file within 10 s";
-        int failed = 0;
+        int failed = 0, saved = 0;
         for (int save = 1; save <= Saves; ++save) {
             try {
                 classlib::ReplaceWholeFile(path, "[S]\r\nK=" + std::to_string(save) + "\r\n");
+                ++saved;
             } catch (const classlib::EFileError& e) {
                 ADD_FAILURE() << "save " << save << ": " << test::WideToUtf8(e.Message());
                 // Each failure waits out the writer's whole retry time: a few
@@ -252,6 +256,11 @@ TEST(WholeFile, SavesGoThroughWhileAnotherProgramRewritesTheFileInALoop)
         ASSERT_TRUE(other.Stop()) << "the other program did not end within 10 s";
         EXPECT_EQ(failed, 0) << "of " << Saves << " saves";
         EXPECT_GT(other.Done(), 0u);
+        std::printf("%s: %d of %d saves went through; the other program rewrote the file %u times (%u failed)\n",
+                    test::WideToUtf8(mode).c_str(), saved, Saves, other.Done(), other.Failed());
+        const std::string last = "[S]\r\nK=last\r\n";
+        EXPECT_NO_THROW(classlib::ReplaceWholeFile(path, last));
+        EXPECT_EQ(test::ReadBytes(path), last) << "the last save's bytes are in the file";
         unsigned leftovers = 0;
         for (const std::wstring& name : FilesIn(dir.Path())) {
             if (name == L"shared.kovrin")

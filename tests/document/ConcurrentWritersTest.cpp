@@ -13,6 +13,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,10 @@ constexpr int Rounds = 12;
 constexpr int EntryCount = 30;
 
 // Every writer started, waiting for the signal; the signal given; every
-// writer ended. Fails the test naming what did not happen in time.
-void RunAtOnce(const std::wstring& file, const std::vector<Writer>& writers, int trial)
+// writer ended. Fails the test naming what did not happen in time. Prints
+// how many of each writer's writes went through (its count file is read and
+// removed, so that the folder holds the batch file alone).
+void RunAtOnce(const std::wstring& file, const std::vector<Writer>& writers, int trial, int rounds = Rounds)
 {
     const std::wstring tag = std::to_wstring(GetCurrentProcessId()) + L"." + std::to_wstring(trial);
     const std::wstring readyName = L"BatchWriterReady." + tag, goName = L"BatchWriterGo." + tag;
@@ -42,7 +45,7 @@ void RunAtOnce(const std::wstring& file, const std::vector<Writer>& writers, int
     for (const Writer& w : writers) {
         children.push_back(test::Child::Start(test::Quote(test::BinPath(L"batch_writer.exe")) + L" " +
                                               test::Quote(file) + L" " + w.mode + L" " + std::to_wstring(w.id) +
-                                              L" " + std::to_wstring(Rounds) + L" " + readyName + L" " + goName));
+                                              L" " + std::to_wstring(rounds) + L" " + readyName + L" " + goName));
         ASSERT_TRUE(children.back().Started()) << "batch_writer.exe did not start";
     }
     const ULONGLONG deadline = GetTickCount64() + 20000;
@@ -55,6 +58,10 @@ void RunAtOnce(const std::wstring& file, const std::vector<Writer>& writers, int
     SetEvent(go.Get());
     for (size_t i = 0; i < children.size(); ++i) {
         const DWORD code = children[i].WaitExit(60000);
+        const std::wstring countFile = file + L".count" + std::to_wstring(writers[i].id);
+        std::printf("writer %d (%s): %s of %d writes went through\n", writers[i].id,
+                    test::WideToUtf8(writers[i].mode).c_str(), test::ReadBytes(countFile).c_str(), rounds);
+        DeleteFileW(countFile.c_str());
         const std::string error = test::ReadBytes(file + L".error" + std::to_wstring(writers[i].id));
         EXPECT_EQ(code, 0u) << "writer " << writers[i].id << " (" << test::WideToUtf8(writers[i].mode)
                             << ") ended with " << code << " (259: still running after 60 s): "
@@ -113,6 +120,38 @@ TEST(ConcurrentWriters, EveryEntrySurvivesAndEveryWritersKeysArrive)
 // theirs is left beside the file. (A plain INI object whose read meets the
 // empty name refuses the file that comes back, as it must for a file that
 // appeared after its read: that writer takes part in the moves only.)
+// The runner's position and Glintora's section are not written when their
+// read meets the name empty, and the other program overwrites every write:
+// once it has stopped, each writer writes once more, and the bytes of that
+// last write must be in the file.
+// The writers' last writes, one round each, told apart from every earlier
+// write by their ids.
+constexpr int LastWriteId = 100;
+
+// The bytes of each writer's write of round 1 are in the file.
+void ExpectLastWrites(const std::wstring& file, const std::vector<Writer>& writers)
+{
+    const classlib::MemIniFile ini(file);
+    ASSERT_TRUE(ini.FileFound()) << "the batch file is gone";
+    for (const Writer& w : writers) {
+        const std::wstring mode = w.mode;
+        SCOPED_TRACE(test::WideToUtf8(mode));
+        if (mode == L"save") {
+            EXPECT_EQ(ini.ReadInteger(L"Index", L"Index", -1), 2);
+            EXPECT_EQ(ini.ReadString(L"Program1", L"Title", L""), std::to_wstring(w.id * 1000 + 1));
+            EXPECT_EQ(ini.ReadString(L"Program2", L"Command", L""), L"C:\\tools\\second.exe");
+        } else if (mode == L"position") {
+            EXPECT_EQ(ini.ReadInteger(L"RUN", L"RunTop", -1), w.id * 1000 + 1);
+            EXPECT_EQ(ini.ReadInteger(L"RUN", L"RunLeft", -1), w.id);
+        } else if (mode == L"glintora") {
+            EXPECT_EQ(ini.ReadInteger(L"Glintora", L"Top", -1), w.id);
+            EXPECT_EQ(ini.ReadInteger(L"Glintora", L"Width", -1), 541);
+        } else {
+            EXPECT_TRUE(ini.ValueExists(L"Writers", L"W" + std::to_wstring(w.id) + L"_1"));
+        }
+    }
+}
+
 TEST(ConcurrentWriters, EveryWriterGoesThroughWhileAnotherProgramRewritesTheFile)
 {
     struct Case {
@@ -137,6 +176,14 @@ TEST(ConcurrentWriters, EveryWriterGoesThroughWhileAnotherProgramRewritesTheFile
 
         ASSERT_TRUE(other.Stop()) << "the other program did not end within 10 s";
         EXPECT_GT(other.Done(), 0u);
+        std::printf("%s: the other program rewrote the file %u times (%u failed)\n", test::WideToUtf8(c.mode).c_str(),
+                    other.Done(), other.Failed());
+
+        std::vector<Writer> last;
+        for (const Writer& w : c.writers)
+            last.push_back({w.mode, w.id + LastWriteId});
+        RunAtOnce(file, last, ++trial, 1);
+        ExpectLastWrites(file, last);
         unsigned leftovers = 0;
         for (const std::wstring& name : FilesIn(dir.Path())) {
             if (name == L"shared.kovrin")

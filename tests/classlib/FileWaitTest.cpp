@@ -1,0 +1,138 @@
+// How long a write of the update-mode INI object (every batch-file save)
+// waits: a write that cannot succeed is refused at once; another program's
+// short hold is waited out; and the waits of the read, the write and the
+// replace share one deadline instead of each taking its own.
+#include "classlib/Exception.h"
+#include "classlib/FileWait.h"
+#include "classlib/MemIniFile.h"
+#include "classlib/WholeFile.h"
+#include "../common/FileFixtures.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using classlib::MemIniFile;
+using filefixtures::FilesIn;
+
+// One batch-file save: the update-mode object's read, its keys, its write.
+// Answers the milliseconds from the read to the end of the write, and
+// whether the write went through.
+struct Save {
+    ULONGLONG ms = 0;
+    bool written = false;
+    std::wstring error;
+};
+
+Save SaveSpeed(const std::wstring& path)
+{
+    Save save;
+    const ULONGLONG start = GetTickCount64();
+    try {
+        MemIniFile ini(path, MemIniFile::ForUpdate{});
+        ini.WriteInteger(L"RUN", L"Speed", 50);
+        ini.SetEncoding(classlib::IniEncoding::Utf16LE);
+        ini.UpdateFile();
+        save.written = true;
+    } catch (const classlib::EFileError& e) {
+        save.error = e.Message();
+    }
+    save.ms = GetTickCount64() - start;
+    return save;
+}
+
+// A new file where none can be made: no waiting can change that, so the
+// write is refused at once (well under the wait for another program, which
+// is 1.5 s), and nothing is left behind.
+TEST(FileWait, ANewFileWhereNoneCanBeMadeIsRefusedAtOnce)
+{
+    struct Case {
+        const char* name;
+        const wchar_t* file;
+    };
+    const Case cases[] = {
+        {"FolderMissing", L"missing\\a.kovrin"},
+        {"NameTheFileSystemCannotHold", L"a?b.kovrin"},
+        {"FolderIsAFile", L"plain.txt\\a.kovrin"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        ASSERT_TRUE(test::WriteBytes(dir / L"plain.txt", "x"));
+        const Save save = SaveSpeed(dir / c.file);
+        EXPECT_FALSE(save.written);
+        EXPECT_LT(save.ms, 500u) << "refused after " << save.ms << " ms: " << test::WideToUtf8(save.error);
+        EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::wstring>{L"plain.txt"});
+    }
+}
+
+// Another program holds the file without sharing it and lets go after about
+// a second (0.9 s: the wait is 1.5 s, and the margin absorbs a busy
+// machine's delays): the save waits it out and its bytes reach the file.
+TEST(FileWait, AFileHeldForASecondIsStillWritten)
+{
+    test::TempDir dir;
+    const std::wstring path = dir / L"a.kovrin";
+    ASSERT_TRUE(test::WriteBytes(path, test::Utf16LeBom(L"[RUN]\r\nSpeed=300\r\n")));
+    test::HeldFile holder(path);
+    ASSERT_TRUE(holder.Held()) << "the other program holds the file";
+    std::thread other([&holder] {
+        Sleep(900);   // the other program's own pace, not a wait of ours
+        holder.Release();
+    });
+    const Save save = SaveSpeed(path);
+    other.join();
+    EXPECT_TRUE(save.written) << "after " << save.ms << " ms: " << test::WideToUtf8(save.error);
+    EXPECT_GE(save.ms, 800u) << "the save waited for the hold";
+    EXPECT_EQ(test::ReadBytes(path), test::Utf16LeBom(L"[RUN]\r\nSpeed=50\r\n\r\n"));
+    EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::wstring>{L"a.kovrin"});
+}
+
+// The replace keeps meeting another program's hold; nothing else is wrong.
+bool HeldReplaceStep(const std::wstring&, const std::wstring&, const std::wstring&)
+{
+    SetLastError(ERROR_SHARING_VIOLATION);
+    return false;
+}
+
+// The read waits 1.2 s for another program's hold, and then the replace
+// meets a hold that never ends: the save gives up when the wait that the
+// read began is over (1.5 s), not a full wait later (2.7 s at least). The
+// old file stays as it was.
+TEST(FileWait, TheReadAndTheReplaceShareOneDeadline)
+{
+    test::TempDir dir;
+    const std::wstring path = dir / L"a.kovrin";
+    const std::string oldBytes = test::Utf16LeBom(L"[RUN]\r\nSpeed=300\r\n");
+    ASSERT_TRUE(test::WriteBytes(path, oldBytes));
+    auto* const saved = classlib::ReplaceFileStep;
+    classlib::ReplaceFileStep = HeldReplaceStep;
+    Save save;
+    {
+        test::HeldFile holder(path);
+        ASSERT_TRUE(holder.Held()) << "the other program holds the file";
+        std::thread other([&holder] {
+            Sleep(1200);   // the other program's own pace, not a wait of ours
+            holder.Release();
+        });
+        save = SaveSpeed(path);
+        other.join();
+    }
+    classlib::ReplaceFileStep = saved;
+    EXPECT_FALSE(save.written);
+    EXPECT_GE(save.ms, classlib::FileWaitMs - 100) << "the save waited for the other program";
+    // Two waits one after the other would take 1.2 s + 1.5 s at least.
+    EXPECT_LT(save.ms, classlib::FileWaitMs + 900) << "refused after " << save.ms << " ms";
+    EXPECT_NE(save.error.find(path), std::wstring::npos) << test::WideToUtf8(save.error);
+    EXPECT_EQ(test::ReadBytes(path), oldBytes);
+    EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::wstring>{L"a.kovrin"});
+}
+
+} // namespace
