@@ -47,10 +47,12 @@ TrayIcon::TrayIcon()
     taskbarCreated_ = RegisterWindowMessageW(L"TaskbarCreated");
 }
 
-HWND TrayIcon::Handle() const
+HWND TrayIcon::Handle() const { return window_ ? window_->Handle() : nullptr; }
+
+HWND TrayIcon::CreateWindowOnce()
 {
     if (!window_)
-        window_ = std::make_unique<Window>(const_cast<TrayIcon&>(*this));
+        window_ = std::make_unique<Window>(*this);
     return window_->Handle();
 }
 
@@ -128,7 +130,7 @@ bool TrayIcon::Notify(DWORD action)
 {
     NOTIFYICONDATAW data{};
     data.cbSize = sizeof data;
-    data.hWnd = Handle();
+    data.hWnd = CreateWindowOnce();
     data.uID = 1;
     data.uFlags = NIF_MESSAGE | NIF_TIP | (icon_ ? NIF_ICON : 0);
     data.uCallbackMessage = CallbackMessage;

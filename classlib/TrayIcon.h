@@ -61,8 +61,8 @@ public:
     // can post a click as the shell would.
     static constexpr UINT CallbackMessage = WM_APP + 0x4B1;
     // The component's hidden top-level window (it hears the shell's
-    // broadcasts, which a message-only window never gets). It is made at the
-    // first call: until the icon first goes to the tray there is nothing to
+    // broadcasts, which a message-only window never gets), or nullptr until
+    // the icon is first handed to the tray: until then there is nothing to
     // hear, and every top-level window slows the program's start.
     HWND Handle() const;
 
@@ -80,9 +80,11 @@ private:
     void HandleCallback(LPARAM lParam);
     void UpdateTray();
     bool Notify(DWORD action);
+    // Makes the component's window at the first need; its handle.
+    HWND CreateWindowOnce();
     void Unhook();
 
-    mutable std::unique_ptr<Window> window_;
+    std::unique_ptr<Window> window_;
     Control* main_ = nullptr;
     // Held by the watch on the main window; the watch passes messages straight
     // on once this is let go (another main window, or this object gone).

@@ -109,6 +109,7 @@ TEST(TrayIcon, TheIconComesBackWhenTheShellStartsAgain)
     ShellRecorder shell;
     TrayIcon tray;
     tray.SetIcon(LoadIconW(nullptr, IDI_APPLICATION));
+    tray.SetIconVisible(true);
     // A hidden top-level window: only such windows hear the shell's broadcasts.
     ASSERT_NE(tray.Handle(), nullptr);
     EXPECT_EQ(GetAncestor(tray.Handle(), GA_PARENT), GetDesktopWindow());
@@ -162,6 +163,8 @@ TEST(TrayIcon, ItsWindowIsMadeWhenTheIconFirstGoesToTheTray)
     tray.SetHint(L"ヒント");
     tray.SetMainWindow(form);
     tray.SetEnabled(true);
+    // Asking for the handle makes nothing either.
+    EXPECT_EQ(tray.Handle(), nullptr);
     EXPECT_EQ(ThreadWindowCount(), before) << "a window was made before the icon went to the tray";
     EXPECT_TRUE(ShellRecorder::calls().empty());
 
