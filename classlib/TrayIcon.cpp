@@ -43,8 +43,15 @@ private:
 
 TrayIcon::TrayIcon()
 {
-    // Explorer restarts announce themselves with this message: the icon is then re-added.
+    // A taskbar made anew (at logon, or after Explorer restarted) announces
+    // itself with this message: the icon is then handed to it again.
     taskbarCreated_ = RegisterWindowMessageW(L"TaskbarCreated");
+    addRetry_.OnTimer = [this] {
+        if (Wanted() && !inTray_)
+            Add();
+        else
+            addRetry_.SetEnabled(false);
+    };
 }
 
 HWND TrayIcon::Handle() const { return window_ ? window_->Handle() : nullptr; }
@@ -119,11 +126,23 @@ void TrayIcon::SetIconVisible(bool visible)
 
 void TrayIcon::UpdateTray()
 {
-    bool wanted = iconVisible_ && enabled_;
-    if (wanted && !inTray_)
-        inTray_ = Notify(NIM_ADD);
-    else if (!wanted && inTray_)
+    if (Wanted() && !inTray_)
+        Add();
+    else if (!Wanted() && inTray_)
         inTray_ = !Notify(NIM_DELETE);
+    if (!Wanted())
+        addRetry_.SetEnabled(false);
+}
+
+void TrayIcon::Add()
+{
+    // An add whose answer was lost (a tray too busy to answer in time) may
+    // still have put the icon there; a change of the icon then goes through
+    // and says so, where a second add would be refused for ever.
+    inTray_ = Notify(NIM_ADD) || Notify(NIM_MODIFY);
+    // A refused add is tried again while the icon is wanted: otherwise a
+    // hidden main window would stay without an icon to bring it back.
+    addRetry_.SetEnabled(!inTray_);
 }
 
 bool TrayIcon::Notify(DWORD action)
@@ -176,8 +195,13 @@ void TrayIcon::HandleMessage(UINT msg, LPARAM lParam)
 {
     if (msg == CallbackMessage)
         HandleCallback(lParam);
-    else if (msg == taskbarCreated_ && inTray_)
-        inTray_ = Notify(NIM_ADD);   // the new tray knows nothing of the icon
+    else if (msg == taskbarCreated_) {
+        // The new tray knows nothing of the icon, whether or not the old one
+        // took it.
+        inTray_ = false;
+        if (Wanted())
+            Add();
+    }
 }
 
 void TrayIcon::MainWindowMessage(UINT msg, WPARAM wParam)

@@ -5,6 +5,8 @@
 // component is enabled; it is removed when the component is destroyed.
 #pragma once
 
+#include "classlib/Timer.h"
+
 #include <windows.h>
 #include <shellapi.h>
 
@@ -50,6 +52,12 @@ public:
     // Whether the icon is really in the tray now (the last add/delete worked).
     bool InTray() const { return inTray_; }
 
+    // A tray that refuses the icon (at logon the taskbar may not be there
+    // yet) is asked again at this interval, in milliseconds, for as long as
+    // the icon is wanted; the taskbar's "TaskbarCreated" asks at once. Read
+    // when the component is made; a test may shorten it.
+    static inline UINT AddRetryInterval = 2000;
+
     // Shows the main window again, restored and in front.
     void ShowMainForm();
     // Hides the main window into the tray (shows the icon).
@@ -78,7 +86,9 @@ private:
     // A message the main window has handled.
     void MainWindowMessage(UINT msg, WPARAM wParam);
     void HandleCallback(LPARAM lParam);
+    bool Wanted() const { return iconVisible_ && enabled_; }
     void UpdateTray();
+    void Add();
     bool Notify(DWORD action);
     // Makes the component's window at the first need; its handle.
     HWND CreateWindowOnce();
@@ -96,6 +106,7 @@ private:
     bool iconVisible_ = false;
     bool inTray_ = false;
     UINT taskbarCreated_ = 0;
+    Timer addRetry_{AddRetryInterval};
 };
 
 } // namespace classlib
