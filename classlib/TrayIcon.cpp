@@ -159,6 +159,32 @@ bool TrayIcon::Notify(DWORD action)
     return ShellNotify(action, &data) != FALSE;
 }
 
+bool TrayIcon::IsTrayWindow(HWND window)
+{
+    if (!window)
+        return false;
+    // Known by the class, not by the caption, a text for the user, nor by
+    // the program: the one behind the tray (Explorer) also shows the desktop
+    // and the user's folder windows, which are other programs' windows to
+    // the user.
+    static const wchar_t* const trayClasses[] = {L"Shell_TrayWnd", L"Shell_SecondaryTrayWnd",
+                                                 L"NotifyIconOverflowWindow",
+                                                 L"TopLevelWindowForOverflowXamlIsland"};
+    wchar_t name[64];
+    int length = GetClassNameW(window, name, static_cast<int>(std::size(name)));
+    for (const wchar_t* trayClass : trayClasses) {
+        // Class names are compared without regard to case, as the system does.
+        if (length > 0 && CompareStringOrdinal(name, length, trayClass, -1, TRUE) == CSTR_EQUAL)
+            return true;
+    }
+    // Any other window of the taskbar's own thread belongs to the tray too:
+    // that thread shows the notification area's windows, whatever classes a
+    // version gives them (Wine's "Wine System Tray" window has one of its
+    // own, beside a hidden taskbar window).
+    HWND taskbar = FindWindowW(L"Shell_TrayWnd", nullptr);
+    return taskbar && GetWindowThreadProcessId(taskbar, nullptr) == GetWindowThreadProcessId(window, nullptr);
+}
+
 void TrayIcon::ShowMainForm()
 {
     HWND main = MainWindow();

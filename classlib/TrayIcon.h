@@ -58,6 +58,14 @@ public:
     // when the component is made; a test may shorten it.
     static inline UINT AddRetryInterval = 2000;
 
+    // Whether a top-level window is the tray's own, which a click on an icon
+    // can leave in front: a taskbar ("Shell_TrayWnd", "Shell_SecondaryTrayWnd"
+    // on another monitor), the window of the icons that overflow the taskbar
+    // ("NotifyIconOverflowWindow"; Windows 11's
+    // "TopLevelWindowForOverflowXamlIsland"), or any other window of the
+    // taskbar's thread (Wine's "Wine System Tray" window).
+    static bool IsTrayWindow(HWND window);
+
     // Shows the main window again, restored and in front.
     void ShowMainForm();
     // Hides the main window into the tray (shows the icon).

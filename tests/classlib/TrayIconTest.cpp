@@ -1,7 +1,7 @@
 // The tray icon: minimising its main window into the tray and back, the
 // icon's presence in the tray as the switches say, its return after the
-// shell starts again or after the tray refused it, and its window's
-// messages behind the layer's barrier.
+// shell starts again or after the tray refused it, the tray's own windows
+// told from others, and its window's messages behind the layer's barrier.
 #include "classlib/Application.h"
 #include "classlib/Exception.h"
 #include "classlib/Form.h"
@@ -267,6 +267,79 @@ TEST(TrayIcon, AnAddWhoseAnswerWasLostFindsTheIconInTheTray)
     EXPECT_EQ(shell.Count(NIM_ADD), 1u);
     tray.SetIconVisible(false);
     EXPECT_FALSE(shell.holdsIcon) << "the icon stayed in the tray";
+}
+
+// A hidden top-level window of a class of its own name, for as long as it lives.
+class WindowOfClass {
+public:
+    explicit WindowOfClass(const wchar_t* className)
+    {
+        WNDCLASSEXW wc{sizeof wc};
+        wc.lpfnWndProc = DefWindowProcW;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = className;
+        registered_ = RegisterClassExW(&wc) != 0;
+        window_ = CreateWindowExW(0, className, L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance,
+                                  nullptr);
+        className_ = className;
+    }
+    ~WindowOfClass()
+    {
+        if (window_)
+            DestroyWindow(window_);
+        if (registered_)
+            UnregisterClassW(className_.c_str(), GetModuleHandleW(nullptr));
+    }
+    WindowOfClass(const WindowOfClass&) = delete;
+    WindowOfClass& operator=(const WindowOfClass&) = delete;
+    HWND Handle() const { return window_; }
+
+private:
+    std::wstring className_;
+    bool registered_ = false;
+    HWND window_ = nullptr;
+};
+
+// The tray's own windows, which a click on an icon can leave in front, are
+// known by their classes, in any case; every other window is not the tray's.
+TEST(TrayIcon, TheTraysOwnWindowsAreKnownByTheirClass)
+{
+    const struct {
+        const wchar_t* className;
+        bool tray;
+    } cases[] = {
+        {L"Shell_TrayWnd", true},
+        {L"shell_traywnd", true},
+        {L"Shell_SecondaryTrayWnd", true},
+        {L"NotifyIconOverflowWindow", true},
+        {L"TopLevelWindowForOverflowXamlIsland", true},
+        {L"Shell_TrayWndX", false},
+        {L"Progman", false},
+        {L"CabinetWClass", false},
+        {L"ProbeWindow", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(test::WideToUtf8(c.className));
+        WindowOfClass window(c.className);
+        ASSERT_NE(window.Handle(), nullptr);
+        EXPECT_EQ(TrayIcon::IsTrayWindow(window.Handle()), c.tray);
+    }
+    EXPECT_FALSE(TrayIcon::IsTrayWindow(nullptr));
+}
+
+// Wine's tray shows its icons in a window of a class of its own, made by
+// the thread of its hidden taskbar window: it is the tray's all the same.
+TEST(TrayIcon, WinesTrayWindowThatShowsTheIconIsTheTrays)
+{
+    PlainForm form;
+    TrayIcon tray;
+    tray.SetIcon(LoadIconW(nullptr, IDI_APPLICATION));
+    tray.SetIconVisible(true);
+    ASSERT_TRUE(tray.InTray());
+    HWND shown = test::WaitForWindow(L"", L"Wine System Tray", 0, 10000);
+    ASSERT_NE(shown, nullptr) << "no tray window shows the icon";
+    EXPECT_TRUE(TrayIcon::IsTrayWindow(shown));
+    EXPECT_FALSE(TrayIcon::IsTrayWindow(form.Handle()));
 }
 
 BOOL CALLBACK CountWindow(HWND, LPARAM param)
