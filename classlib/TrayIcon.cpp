@@ -43,14 +43,23 @@ private:
 
 TrayIcon::TrayIcon()
 {
-    // Explorer restarts announce themselves with this message: the icon is then re-added.
+    // A taskbar made anew (at logon, or after Explorer restarted) announces
+    // itself with this message: the icon is then handed to it again.
     taskbarCreated_ = RegisterWindowMessageW(L"TaskbarCreated");
+    addRetry_.OnTimer = [this] {
+        if (Wanted() && !inTray_)
+            Add();
+        else
+            addRetry_.SetEnabled(false);
+    };
 }
 
-HWND TrayIcon::Handle() const
+HWND TrayIcon::Handle() const { return window_ ? window_->Handle() : nullptr; }
+
+HWND TrayIcon::CreateWindowOnce()
 {
     if (!window_)
-        window_ = std::make_unique<Window>(const_cast<TrayIcon&>(*this));
+        window_ = std::make_unique<Window>(*this);
     return window_->Handle();
 }
 
@@ -117,18 +126,30 @@ void TrayIcon::SetIconVisible(bool visible)
 
 void TrayIcon::UpdateTray()
 {
-    bool wanted = iconVisible_ && enabled_;
-    if (wanted && !inTray_)
-        inTray_ = Notify(NIM_ADD);
-    else if (!wanted && inTray_)
+    if (Wanted() && !inTray_)
+        Add();
+    else if (!Wanted() && inTray_)
         inTray_ = !Notify(NIM_DELETE);
+    if (!Wanted())
+        addRetry_.SetEnabled(false);
+}
+
+void TrayIcon::Add()
+{
+    // An add whose answer was lost (a tray too busy to answer in time) may
+    // still have put the icon there; a change of the icon then goes through
+    // and says so, where a second add would be refused for ever.
+    inTray_ = Notify(NIM_ADD) || Notify(NIM_MODIFY);
+    // A refused add is tried again while the icon is wanted: otherwise a
+    // hidden main window would stay without an icon to bring it back.
+    addRetry_.SetEnabled(!inTray_);
 }
 
 bool TrayIcon::Notify(DWORD action)
 {
     NOTIFYICONDATAW data{};
     data.cbSize = sizeof data;
-    data.hWnd = Handle();
+    data.hWnd = CreateWindowOnce();
     data.uID = 1;
     data.uFlags = NIF_MESSAGE | NIF_TIP | (icon_ ? NIF_ICON : 0);
     data.uCallbackMessage = CallbackMessage;
@@ -136,6 +157,32 @@ bool TrayIcon::Notify(DWORD action)
     // The tip holds at most 127 characters and its terminating NUL.
     hint_.copy(data.szTip, std::size(data.szTip) - 1);
     return ShellNotify(action, &data) != FALSE;
+}
+
+bool TrayIcon::IsTrayWindow(HWND window)
+{
+    if (!window)
+        return false;
+    // Known by the class, not by the caption, a text for the user, nor by
+    // the program: the one behind the tray (Explorer) also shows the desktop
+    // and the user's folder windows, which are other programs' windows to
+    // the user.
+    static const wchar_t* const trayClasses[] = {L"Shell_TrayWnd", L"Shell_SecondaryTrayWnd",
+                                                 L"NotifyIconOverflowWindow",
+                                                 L"TopLevelWindowForOverflowXamlIsland"};
+    wchar_t name[64];
+    int length = GetClassNameW(window, name, static_cast<int>(std::size(name)));
+    for (const wchar_t* trayClass : trayClasses) {
+        // Class names are compared without regard to case, as the system does.
+        if (length > 0 && CompareStringOrdinal(name, length, trayClass, -1, TRUE) == CSTR_EQUAL)
+            return true;
+    }
+    // Any other window of the taskbar's own thread belongs to the tray too:
+    // that thread shows the notification area's windows, whatever classes a
+    // version gives them (Wine's "Wine System Tray" window has one of its
+    // own, beside a hidden taskbar window).
+    HWND taskbar = FindWindowW(L"Shell_TrayWnd", nullptr);
+    return taskbar && GetWindowThreadProcessId(taskbar, nullptr) == GetWindowThreadProcessId(window, nullptr);
 }
 
 void TrayIcon::ShowMainForm()
@@ -174,8 +221,13 @@ void TrayIcon::HandleMessage(UINT msg, LPARAM lParam)
 {
     if (msg == CallbackMessage)
         HandleCallback(lParam);
-    else if (msg == taskbarCreated_ && inTray_)
-        inTray_ = Notify(NIM_ADD);   // the new tray knows nothing of the icon
+    else if (msg == taskbarCreated_) {
+        // The new tray knows nothing of the icon, whether or not the old one
+        // took it.
+        inTray_ = false;
+        if (Wanted())
+            Add();
+    }
 }
 
 void TrayIcon::MainWindowMessage(UINT msg, WPARAM wParam)

@@ -5,6 +5,8 @@
 // component is enabled; it is removed when the component is destroyed.
 #pragma once
 
+#include "classlib/Timer.h"
+
 #include <windows.h>
 #include <shellapi.h>
 
@@ -50,6 +52,20 @@ public:
     // Whether the icon is really in the tray now (the last add/delete worked).
     bool InTray() const { return inTray_; }
 
+    // A tray that refuses the icon (at logon the taskbar may not be there
+    // yet) is asked again at this interval, in milliseconds, for as long as
+    // the icon is wanted; the taskbar's "TaskbarCreated" asks at once. Read
+    // when the component is made; a test may shorten it.
+    static inline UINT AddRetryInterval = 2000;
+
+    // Whether a top-level window is the tray's own, which a click on an icon
+    // can leave in front: a taskbar ("Shell_TrayWnd", "Shell_SecondaryTrayWnd"
+    // on another monitor), the window of the icons that overflow the taskbar
+    // ("NotifyIconOverflowWindow"; Windows 11's
+    // "TopLevelWindowForOverflowXamlIsland"), or any other window of the
+    // taskbar's thread (Wine's "Wine System Tray" window).
+    static bool IsTrayWindow(HWND window);
+
     // Shows the main window again, restored and in front.
     void ShowMainForm();
     // Hides the main window into the tray (shows the icon).
@@ -61,8 +77,8 @@ public:
     // can post a click as the shell would.
     static constexpr UINT CallbackMessage = WM_APP + 0x4B1;
     // The component's hidden top-level window (it hears the shell's
-    // broadcasts, which a message-only window never gets). It is made at the
-    // first call: until the icon first goes to the tray there is nothing to
+    // broadcasts, which a message-only window never gets), or nullptr until
+    // the icon is first handed to the tray: until then there is nothing to
     // hear, and every top-level window slows the program's start.
     HWND Handle() const;
 
@@ -78,11 +94,15 @@ private:
     // A message the main window has handled.
     void MainWindowMessage(UINT msg, WPARAM wParam);
     void HandleCallback(LPARAM lParam);
+    bool Wanted() const { return iconVisible_ && enabled_; }
     void UpdateTray();
+    void Add();
     bool Notify(DWORD action);
+    // Makes the component's window at the first need; its handle.
+    HWND CreateWindowOnce();
     void Unhook();
 
-    mutable std::unique_ptr<Window> window_;
+    std::unique_ptr<Window> window_;
     Control* main_ = nullptr;
     // Held by the watch on the main window; the watch passes messages straight
     // on once this is let go (another main window, or this object gone).
@@ -94,6 +114,7 @@ private:
     bool iconVisible_ = false;
     bool inTray_ = false;
     UINT taskbarCreated_ = 0;
+    Timer addRetry_{AddRetryInterval};
 };
 
 } // namespace classlib

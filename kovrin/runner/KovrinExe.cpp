@@ -345,13 +345,13 @@ void TKovrinExeForm::TrayIconMouseDown(TrayMouseButton button, int, int)
     TrayIcon.ShowMainForm();
     TrayIcon.SetIconVisible(false);
     Quenby::ForceForegroundWindow(Handle());
-    // The tray goes on handling its click after this: its own window takes
-    // the activation, and with its last icon gone it hides, leaving the
-    // keyboard with the desktop. The system still counts the runner as the
-    // focused window, so nothing gives the keyboard back, and the keys the
-    // user types next reach no window. So the runner takes the keyboard again
-    // while the tray finishes the click: three times in the next 300 ms, as
-    // a busy machine lets the tray take longer.
+    // The tray may go on handling its click after this (Wine's does): its
+    // own window takes the activation, and with its last icon gone it
+    // hides, leaving the keyboard with the desktop. The system still counts
+    // the runner as the focused window, so nothing gives the keyboard back,
+    // and the keys the user types next reach no window. So the runner takes
+    // the keyboard again while the tray finishes the click: three times in
+    // the next 300 ms, as a busy machine lets the tray take longer.
     keyboardTakesLeft_ = 3;
     keyboardBack_.SetEnabled(true);
 }
@@ -361,6 +361,14 @@ void TKovrinExeForm::TakeKeyboardBack()
     // Gone again meanwhile (closing, or back into the tray), or a box of
     // the runner is up and holds the keyboard: nothing to take.
     if (closing_ || !Visible() || IsIconic(Handle()) || !IsWindowEnabled(Handle()))
+        return;
+    // Taken only from no window, from the runner's own or from the tray's.
+    // Any other window in front came there after the click: a program the
+    // run has just started, or one the user has switched to; it keeps the
+    // keyboard.
+    HWND front = GetForegroundWindow();
+    if (front && GetWindowThreadProcessId(front, nullptr) != GetCurrentThreadId() &&
+        !classlib::TrayIcon::IsTrayWindow(front))
         return;
     if (!Quenby::ForceForegroundWindow(Handle()))
         return;

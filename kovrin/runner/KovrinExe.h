@@ -87,6 +87,9 @@ public:
     int CurrentEntry() const { return MExeCnt; }
     int CountdownLeft() const { return MStartWaitCnt; }
     COLORREF StateColor() const;
+    // Whether the runner is still taking the keyboard back after a click on
+    // its tray icon.
+    bool TakingKeyboardBack() const { return keyboardBack_.Enabled(); }
 
 private:
     void ExecEntry(int pos);

@@ -1,5 +1,6 @@
 // The runner's keys typed on the keyboard right after the runner got the
-// keyboard back: from the tray, from an error box, from its start question.
+// keyboard back: from the tray, from an error box, from its start question;
+// and the keyboard it leaves to another program after a tray restore.
 // The runner is the program's main form with its own task-bar button, as in
 // kovrin.exe; every key goes through the display to whatever has the focus.
 #include "RunnerFiles.h"
@@ -37,6 +38,32 @@ std::string KeyboardState(const TKovrinExeForm& form)
         << classlib::App().Handle();
     return out.str();
 }
+
+// Waits until `window` holds the foreground, handling meanwhile only the
+// messages that other threads send to this one: no timer of the runner
+// ticks before the window is in front.
+bool WaitForForegroundBeforeAnyTimer(HWND window, DWORD timeoutMs)
+{
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    while (GetForegroundWindow() != window) {
+        if (GetTickCount64() >= deadline)
+            return false;
+        MSG msg;
+        PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_SENDMESSAGE);
+    }
+    return true;
+}
+
+// Closes a window of another program (which then ends) when the test ends.
+struct ClosesAtEnd {
+    HWND window;
+    ~ClosesAtEnd()
+    {
+        if (window)
+            PostMessageW(window, WM_CLOSE, 0, 0);
+    }
+};
 
 class RunnerKeys : public testing::Test {
 protected:
@@ -97,6 +124,27 @@ protected:
             << "the tray icon's click did not bring the runner back";
         ASSERT_TRUE(test::PumpPending());
     }
+    // The runner's own taking back of the keyboard after a click on its
+    // tray icon has ended.
+    void WaitUntilTheKeyboardIsNoLongerTakenBack()
+    {
+        ASSERT_TRUE(test::PumpUntil([&] { return !form->TakingKeyboardBack(); }, 10000))
+            << "the runner went on taking the keyboard back";
+        ASSERT_TRUE(test::PumpPending());
+    }
+    // Once the runner has stopped taking the keyboard back, `front` holds the
+    // foreground, and its thread's active and focused window is `front`.
+    void ExpectKeepsTheKeyboard(HWND front, const char* what)
+    {
+        WaitUntilTheKeyboardIsNoLongerTakenBack();
+        EXPECT_EQ(GetForegroundWindow(), front)
+            << what << " lost the foreground; " << KeyboardState(*form);
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        ASSERT_TRUE(GetGUIThreadInfo(GetWindowThreadProcessId(front, nullptr), &info));
+        EXPECT_EQ(info.hwndActive, front) << what << " is not its thread's active window";
+        EXPECT_EQ(info.hwndFocus, front) << what << " lost the keyboard focus";
+    }
     void Step()
     {
         ASSERT_NE(form->Timer1.Id(), 0u) << "the step timer is not running";
@@ -118,38 +166,107 @@ protected:
 
 TEST_F(RunnerKeys, PPausesAfterTheTrayIconBroughtTheRunnerBack)
 {
-    // The tray handles its click further after the runner's restore: its
-    // window takes the activation (and, emptied, hides). Here another
-    // program's window plays the tray and takes the foreground right after
-    // the runner's handler has run.
-    struct Case { const char* what; bool trayTakesTheForeground; } cases[] = {
-        {"the click alone", false},
-        {"the tray takes the foreground after the restore", true},
+    // The tray may handle its click further after the runner's restore: its
+    // own window takes the activation and, emptied, hides (Wine's tray
+    // does). Wine's tray window shows the icon on the display, and the user
+    // clicks it there; in the other cases the shell's report of a click is
+    // posted, and a window of the tray takes the foreground right after the
+    // runner's handler has run: Wine's own, or, in a program of its own, a
+    // window of the class of Windows' overflow window.
+    enum class Tray { None, Wines, Overflow, OverflowHiding, RealClick };
+    struct Case { const char* what; Tray tray; } cases[] = {
+        {"the click alone", Tray::None},
+        {"Wine's tray window keeps the foreground after the restore", Tray::Wines},
+        {"the overflow window keeps the foreground after the restore", Tray::Overflow},
+        {"the overflow window takes the foreground and hides", Tray::OverflowHiding},
+        {"the user clicks the icon in Wine's tray window", Tray::RealClick},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::unique_ptr<test::ProgramInFront> tray;
-        if (c.trayTakesTheForeground)
-            tray = std::make_unique<test::ProgramInFront>();
         Open({{L"Tray", L"1"}, {L"Speed", L"60000"}}, {ProbeEntry(report, L"a"), ProbeEntry(report, L"b")});
         ClickOnRunner();
         MinimiseIntoTray();
-        if (tray) {
+        // Not a second window of the taskbar's class: that one would take
+        // the icon calls of this test's own runner.
+        std::unique_ptr<test::ProgramInFront> overflow;
+        if (c.tray == Tray::Overflow || c.tray == Tray::OverflowHiding)
+            overflow = std::make_unique<test::ProgramInFront>(L"NotifyIconOverflowWindow");
+        HWND winesTray = test::WaitForWindow(L"", L"Wine System Tray", 0, 10000);
+        ASSERT_NE(winesTray, nullptr) << "Wine's tray window does not show the icon";
+        HWND trayInFront = c.tray == Tray::Wines ? winesTray : overflow ? overflow->Window() : nullptr;
+        if (trayInFront) {
             auto restore = form->TrayIcon.OnMouseDown;
             form->TrayIcon.OnMouseDown = [&, restore](classlib::TrayMouseButton button, int x, int y) {
                 restore(button, x, y);
-                SetForegroundWindow(tray->Window());
+                SetForegroundWindow(trayInFront);
+                EXPECT_TRUE(WaitForForegroundBeforeAnyTimer(trayInFront, 5000))
+                    << "the tray's window did not take the foreground";
+                if (c.tray == Tray::OverflowHiding)
+                    ShowWindow(trayInFront, SW_HIDE);
             };
         }
-        ClickTrayIcon();
-        if (tray) {
-            ASSERT_TRUE(test::PumpUntil([&] { return GetForegroundWindow() == form->Handle(); }, 5000))
-                << "the runner did not take the keyboard back from the tray; " << KeyboardState(*form);
+        if (c.tray == Tray::RealClick) {
+            // The icon is the first of the row, a square as high as the
+            // window's client area; it has a window of its own.
+            RECT client{};
+            GetClientRect(winesTray, &client);
+            POINT first{client.bottom / 2, client.bottom / 2};
+            ClientToScreen(winesTray, &first);
+            HWND icon = WindowFromPoint(first);
+            ASSERT_TRUE(icon == winesTray || IsChild(winesTray, icon)) << "no icon in Wine's tray window";
+            test::ClickAt(icon);
+            ASSERT_TRUE(test::PumpUntil([&] { return form->Visible() && !IsIconic(form->Handle()); }, 5000))
+                << "the click on the icon did not bring the runner back";
+        } else {
+            ClickTrayIcon();
         }
-        ASSERT_EQ(GetForegroundWindow(), form->Handle()) << "the runner is not in front";
+        WaitUntilTheKeyboardIsNoLongerTakenBack();
+        ASSERT_EQ(GetForegroundWindow(), form->Handle())
+            << "the runner did not take the keyboard back from the tray; " << KeyboardState(*form);
         ExpectPReachesTheRunner("after the return from the tray");
         form.reset();
     }
+}
+
+// The runner takes the keyboard back from the tray only: a window of
+// another program that comes to the front right after the restore keeps the
+// foreground and the keyboard. First a program that the run starts at once:
+// the run goes on at Speed 50, and its first step is held back by a pause
+// that the click ends, so the start falls right after the restore.
+TEST_F(RunnerKeys, AProgramStartedRightAfterTheTrayRestoreKeepsTheKeyboard)
+{
+    Open({{L"Tray", L"1"}, {L"Speed", L"50"}, {L"Pause", L"1"}},
+         {ProbeEntry(report, L"started", {}, L"/window /stay:60000"), ProbeEntry(report, L"b"),
+          ProbeEntry(report, L"c")});
+    ClickOnRunner();
+    MinimiseIntoTray();
+    form->BtnPlay.SetDown(true);
+    ClickTrayIcon();
+    ASSERT_TRUE(test::WaitProbeRuns(report, 1, 20000)) << "the first entry did not start after the restore";
+    // The run is held after that start, so the runner stays open to be looked at.
+    form->BtnPause.SetDown(true);
+    HWND started = reinterpret_cast<HWND>(static_cast<INT_PTR>(test::ReadProbeReport(report)[0].Int("window", 0)));
+    ClosesAtEnd close{started};
+    ASSERT_TRUE(IsWindow(started)) << "the started program shows no window";
+    ExpectKeepsTheKeyboard(started, "the started program");
+}
+
+// Then a window the user switches to right after the restore.
+TEST_F(RunnerKeys, AWindowActivatedRightAfterTheTrayRestoreKeepsTheKeyboard)
+{
+    test::ProgramInFront other;
+    Open({{L"Tray", L"1"}, {L"Speed", L"60000"}}, {ProbeEntry(report, L"a"), ProbeEntry(report, L"b")});
+    ClickOnRunner();
+    MinimiseIntoTray();
+    auto restore = form->TrayIcon.OnMouseDown;
+    form->TrayIcon.OnMouseDown = [&, restore](classlib::TrayMouseButton button, int x, int y) {
+        restore(button, x, y);
+        SetForegroundWindow(other.Window());
+        EXPECT_TRUE(WaitForForegroundBeforeAnyTimer(other.Window(), 5000))
+            << "the other program's window did not come to the front";
+    };
+    ClickTrayIcon();
+    ExpectKeepsTheKeyboard(other.Window(), "the other program");
 }
 
 TEST_F(RunnerKeys, PPausesAfterAQuestionBroughtTheRunnerBackFromTheTray)

@@ -539,11 +539,12 @@ void ClickAt(HWND window, const RECT& area)
     SendMouse(at, MOUSEEVENTF_LEFTUP);
 }
 
-ProgramInFront::ProgramInFront()
+ProgramInFront::ProgramInFront(const std::wstring& windowClass)
 {
     const std::wstring caption = L"front-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
                                  std::to_wstring(GetTickCount64());
     child_ = Child::Start(Quote(BinPath(L"probe.exe")) + L" /window /caption:" + caption +
+                          (windowClass.empty() ? L"" : L" /class:" + Quote(windowClass)) +
                           L" /stay:120000 /report:" + Quote(temp_ / L"front.txt"));
     window_ = WaitForWindow(L"", caption, child_.Pid(), 10000);
     EXPECT_NE(window_, nullptr) << "the other program's window did not appear within 10 s";

@@ -155,10 +155,11 @@ void ClickAt(HWND window, const RECT& area);
 
 // Another program's window in front of ours (the probe with a window), for
 // boxes and questions that come while the user works elsewhere. Its window
-// closes, and the program ends, with this object.
+// closes, and the program ends, with this object. A window class may be
+// given, for a window that plays a part of the system known by its class.
 class ProgramInFront {
 public:
-    ProgramInFront();
+    explicit ProgramInFront(const std::wstring& windowClass = L"");
     ~ProgramInFront();
     ProgramInFront(const ProgramInFront&) = delete;
     ProgramInFront& operator=(const ProgramInFront&) = delete;
