@@ -2,7 +2,7 @@
 
 namespace KovrinAddWiz {
 
-std::wstring LongTextEdit::Text() const { return held_ ? whole_ : classlib::Edit::Text(); }
+std::wstring LongTextEdit::Text() const { return held_ ? whole_ : WindowText(); }
 
 std::wstring LongTextEdit::HeldView(const std::wstring& text)
 {
@@ -24,7 +24,7 @@ void LongTextEdit::SetText(const std::wstring& text)
     const std::wstring shown = hold ? HeldView(text) : text;
     // The value has changed even where the field would show the same:
     // its change event is raised either way.
-    if (classlib::Edit::Text() == shown) {
+    if (WindowText() == shown) {
         if (OnChange)
             OnChange();
     } else {

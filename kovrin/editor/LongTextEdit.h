@@ -1,8 +1,9 @@
 // An edit field for a program path, an option text or a folder, which a
 // batch file may store at any length. Up to the longest text that a program
 // start can use it is a plain edit field. A longer text is kept whole and
-// unchanged (Text gives it back, so nothing is lost on OK), while the field
-// shows its length and its beginning, read-only; a later SetText (a browse
+// unchanged (Text gives it back, however the field is reached, so nothing is
+// lost on OK), while the field shows its length and its beginning,
+// read-only; a later SetText (a browse
 // button, a dropped file, a tool) replaces it and makes the field editable
 // again.
 //
@@ -26,8 +27,8 @@ public:
     // How much of a longer text the field shows.
     static constexpr std::size_t ShownWhenHeld = 200;
 
-    // Hides the control's text: the whole kept text while one is held.
-    std::wstring Text() const;
+    // The field's value: the whole kept text while one is held.
+    std::wstring Text() const override;
     void SetText(const std::wstring& text) override;
     // Whether the field keeps a text longer than it shows.
     bool Held() const { return held_; }
