@@ -93,6 +93,10 @@ TKovrinAddWizForm::TKovrinAddWizForm()
                                .text = L"起動時にオプションを入力する(&J)"});
     TXTWork.Create(GroupBox1, {.left = 10, .top = 148, .width = 475, .height = 20});
     BtnRefW.Create(GroupBox1, {.left = 495, .top = 146, .width = 90, .height = 25, .text = L"参照(&L)"});
+    // Said outright: a field left at the system's own limit takes 32,767
+    // characters on Windows but 30,000 under Wine, and cuts a longer paste.
+    for (LongTextEdit* field : {&TXTExe, &TXTOpt, &TXTWork})
+        field->SetMaxLength(static_cast<int>(LongTextEdit::LongestEditable));
     BtnReadme.Create(GroupBox1, {.left = 600, .top = 34, .width = 100, .height = 30, .text = L"README(&E)",
                                  .enabled = false});
     BtnHelp.Create(GroupBox1, {.left = 600, .top = 72, .width = 100, .height = 30, .text = L"HELP(&F)",

@@ -1,5 +1,8 @@
 #include "kovrin/editor/LongTextEdit.h"
 
+#include "classlib/ClipboardText.h"
+#include "classlib/Dialogs.h"
+
 namespace KovrinAddWiz {
 
 std::wstring LongTextEdit::Text() const { return held_ ? whole_ : WindowText(); }
@@ -30,6 +33,43 @@ void LongTextEdit::SetText(const std::wstring& text)
     } else {
         classlib::Edit::SetText(shown);
     }
+}
+
+LRESULT LongTextEdit::WndProc(classlib::Message& m)
+{
+    if (m.msg == WM_PASTE && !ReadOnly() && RefusedPaste())
+        return 0;
+    return classlib::Edit::WndProc(m);
+}
+
+void LongTextEdit::KeyDown(WORD& key, classlib::ShiftState shift)
+{
+    // Shift+Insert pastes through WM_PASTE, where the length is checked, as
+    // Ctrl+V and the field's menu do: nothing says the system's field sends
+    // itself WM_PASTE for that key, and Wine's does not.
+    if (key == VK_INSERT && shift == classlib::ssShift) {
+        SendMessageW(Handle(), WM_PASTE, 0, 0);
+        key = 0;
+    }
+}
+
+bool LongTextEdit::RefusedPaste()
+{
+    const std::optional<std::wstring> pasted = classlib::GetClipboardText(Handle());
+    if (!pasted)
+        return false;
+    DWORD selStart = 0, selEnd = 0;
+    SendMessageW(Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&selStart), reinterpret_cast<LPARAM>(&selEnd));
+    // The whole clipboard text counts, line breaks and all: a field that
+    // takes only its first line is never refused too little.
+    const std::size_t length =
+        static_cast<std::size_t>(GetWindowTextLengthW(Handle())) - (selEnd - selStart) + pasted->size();
+    if (length <= LongestEditable)
+        return false;
+    classlib::MessageDlg(L"貼り付けると" + std::to_wstring(length) + L"文字になるため、貼り付けませんでした。\r\n" +
+                             L"プログラムの起動に使える長さは" + std::to_wstring(LongestEditable) + L"文字までです。",
+                         classlib::MsgDlgType::Error, classlib::mbOK);
+    return true;
 }
 
 } // namespace KovrinAddWiz
