@@ -5,6 +5,13 @@
 
 namespace KovrinAddWiz {
 
+namespace {
+
+// The character Ctrl+V types.
+constexpr wchar_t CtrlV = 0x16;
+
+} // namespace
+
 std::wstring LongTextEdit::Text() const { return held_ ? whole_ : WindowText(); }
 
 std::wstring LongTextEdit::HeldView(const std::wstring& text)
@@ -42,12 +49,20 @@ LRESULT LongTextEdit::WndProc(classlib::Message& m)
     return classlib::Edit::WndProc(m);
 }
 
+// The paste keys paste through WM_PASTE, where the length is checked, as
+// the field's menu does: nothing says that the system's field sends itself
+// WM_PASTE for them (Wine's does for Ctrl+V, not for Shift+Insert).
 void LongTextEdit::KeyDown(WORD& key, classlib::ShiftState shift)
 {
-    // Shift+Insert pastes through WM_PASTE, where the length is checked, as
-    // Ctrl+V and the field's menu do: nothing says the system's field sends
-    // itself WM_PASTE for that key, and Wine's does not.
     if (key == VK_INSERT && shift == classlib::ssShift) {
+        SendMessageW(Handle(), WM_PASTE, 0, 0);
+        key = 0;
+    }
+}
+
+void LongTextEdit::KeyPress(wchar_t& key)
+{
+    if (key == CtrlV) {
         SendMessageW(Handle(), WM_PASTE, 0, 0);
         key = 0;
     }

@@ -42,6 +42,7 @@ public:
 protected:
     LRESULT WndProc(classlib::Message& m) override;
     void KeyDown(WORD& key, classlib::ShiftState shift) override;
+    void KeyPress(wchar_t& key) override;
 
 private:
     // Whether a paste of the clipboard's text would go beyond the longest
