@@ -101,7 +101,11 @@ public:
     // Lays out the aligned children again (done by the layer on every size change).
     void Realign();
 
-    std::wstring Text() const;
+    // The control's value as text. For most controls it is what the window
+    // holds; a control that shows something else than its value (a field
+    // keeping a text too long to show) gives its value here, whether it is
+    // reached as itself or as a Control.
+    virtual std::wstring Text() const;
     virtual void SetText(const std::wstring& text);
 
     bool Visible() const;
@@ -170,6 +174,9 @@ public:
 
 protected:
     Control();
+
+    // The text the window itself holds: what the system shows.
+    std::wstring WindowText() const;
 
     struct CreateParams {
         const wchar_t* className = nullptr;   // nullptr: the layer's own class

@@ -7,7 +7,9 @@
 
 namespace classlib {
 
-std::wstring Control::Text() const
+std::wstring Control::Text() const { return WindowText(); }
+
+std::wstring Control::WindowText() const
 {
     if (!handle_)
         return {};
@@ -20,7 +22,7 @@ std::wstring Control::Text() const
 
 void Control::SetText(const std::wstring& text)
 {
-    if (handle_ && Text() != text)
+    if (handle_ && WindowText() != text)
         SetWindowTextW(handle_, text.c_str());
 }
 

@@ -12,7 +12,7 @@ void Edit::Create(Control& parent, const ControlSpec& init)
 
 void Edit::SetText(const std::wstring& text)
 {
-    if (!Handle() || Text() == text)
+    if (!Handle() || WindowText() == text)
         return;
     // The system may or may not report a change made by WM_SETTEXT; the
     // event is raised here, once, either way.

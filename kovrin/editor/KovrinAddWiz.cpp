@@ -20,6 +20,10 @@ namespace {
 
 constexpr int TitleMaxLength = 20;
 constexpr int StyleSpecified = 3;
+// The start/end option blocks: right below the group's caption, and down to
+// two pixels above the group's frame.
+constexpr int OptionBlockTop = 14;
+constexpr int OptionBlockBottomGap = 4;
 constexpr Color clMenu = SystemColor(COLOR_MENU);
 
 std::wstring RectangleText(const EntryFields& e)
@@ -93,6 +97,10 @@ TKovrinAddWizForm::TKovrinAddWizForm()
                                .text = L"起動時にオプションを入力する(&J)"});
     TXTWork.Create(GroupBox1, {.left = 10, .top = 148, .width = 475, .height = 20});
     BtnRefW.Create(GroupBox1, {.left = 495, .top = 146, .width = 90, .height = 25, .text = L"参照(&L)"});
+    // Said outright: a field left at the system's own limit takes 32,767
+    // characters on Windows but 30,000 under Wine, and cuts a longer paste.
+    for (LongTextEdit* field : {&TXTExe, &TXTOpt, &TXTWork})
+        field->SetMaxLength(static_cast<int>(LongTextEdit::LongestEditable));
     BtnReadme.Create(GroupBox1, {.left = 600, .top = 34, .width = 100, .height = 30, .text = L"README(&E)",
                                  .enabled = false});
     BtnHelp.Create(GroupBox1, {.left = 600, .top = 72, .width = 100, .height = 30, .text = L"HELP(&F)",
@@ -127,14 +135,15 @@ TKovrinAddWizForm::TKovrinAddWizForm()
     EditPosSize.SetTabStop(false);
 
     GroupBox2.Create(*this, {.align = Align::Client, .text = L"[起動／終了オプション]"});
-    GroupBox8.Create(GroupBox2, {.left = 8, .top = 16, .width = 170, .height = 98});
+    // The blocks' height comes from the group's (FitOptionBlocks, below).
+    GroupBox8.Create(GroupBox2, {.left = 8, .top = OptionBlockTop, .width = 170});
     CHKWExec.Create(GroupBox8, {.left = 10, .top = 14, .width = 150, .height = 19, .text = L"二重起動禁止(&M)"});
     CHKWExec.SetChecked(true);
     CHKWindow.Create(GroupBox8, {.left = 10, .top = 34, .width = 150, .height = 19, .text = L"表示待ち(&N)"});
     CHKStartWait.Create(GroupBox8, {.left = 10, .top = 54, .width = 150, .height = 19, .text = L"起動確認(&O)"});
     CHKEndWait.Create(GroupBox8, {.left = 10, .top = 74, .width = 150, .height = 19, .text = L"終了待ち(&P)"});
 
-    GroupBox4.Create(GroupBox2, {.left = 186, .top = 16, .width = 250, .height = 98});
+    GroupBox4.Create(GroupBox2, {.left = 186, .top = OptionBlockTop, .width = 250});
     CHKStartWaitSW.Create(GroupBox4, {.left = 10, .top = 14, .width = 230, .height = 19,
                                       .text = L"起動確認タイムアウト(&Q)", .enabled = false});
     TXTStartTime.Create(GroupBox4, {.left = 10, .top = 40, .width = 30, .height = 21});
@@ -156,10 +165,19 @@ TKovrinAddWizForm::TKovrinAddWizForm()
                                     .enabled = false});
     RBStartTime1.SetChecked(true);
 
-    RGPriority.Create(GroupBox2, {.left = 444, .top = 16, .width = 280, .height = 98, .text = L"[優先度(&X)]"});
+    RGPriority.Create(GroupBox2, {.left = 444, .top = OptionBlockTop, .width = 280, .text = L"[優先度(&X)]"});
     RGPriority.SetColumns(2);
     RGPriority.SetItems({L"通常", L"低", L"高", L"通常以下", L"通常以上"});
     RGPriority.SetItemIndex(0);
+    // The group takes what the rows above and below leave it, and the tool
+    // bar's rows differ in height from system to system: the blocks follow
+    // the group's height, so that no frame loses its bottom edge.
+    GroupBox2.OnMessage = [this](Message& m) {
+        if (m.msg == WM_SIZE)
+            FitOptionBlocks();
+        return false;
+    };
+    FitOptionBlocks();
 
     // The bottom rows were made first, since edges fill from the outside in;
     // Tab follows the screen instead: the start/end options below the command
@@ -344,6 +362,13 @@ void TKovrinAddWizForm::FormCreate()
     DropFile.SetAcceptDrop(!importing);
 
     CHKAutoClip.SetChecked(ME::AutoInput);
+}
+
+void TKovrinAddWizForm::FitOptionBlocks()
+{
+    const int height = GroupBox2.ClientHeight() - OptionBlockTop - OptionBlockBottomGap;
+    for (GroupBox* block : {&GroupBox8, &GroupBox4, static_cast<GroupBox*>(&RGPriority)})
+        block->SetHeight(height);
 }
 
 void TKovrinAddWizForm::ShowPosSize() { EditPosSize.SetText(RectangleText(EntryBuffer)); }

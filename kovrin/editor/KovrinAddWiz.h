@@ -261,6 +261,7 @@ private:
     void ApplyWindowRule();
     void UpdateExecuteButtons();
     void ShowPosSize();
+    void FitOptionBlocks();
 
     bool FOk = false;
     int MModalResult = 0;

@@ -174,3 +174,60 @@ TEST_F(AddWizLongFieldsTest, AHugeProgramIsNamedByItsShownFormOnOk)
     EXPECT_LT(answeredMs, 5000) << "from the click on OK until the error was answered";
     EXPECT_EQ(EntryBuffer.Command, entry.Command);
 }
+
+// A held text is the field's value however the field is read: as itself, as
+// an edit field or as any control of the layer. Each way the dialog closes
+// stores every held field whole, never what the field shows of it.
+TEST_F(AddWizLongFieldsTest, AHeldTextIsTheFieldsValueHoweverTheFieldIsRead)
+{
+    using KovrinAddWiz::LongTextEdit;
+    const std::wstring tooLong = Digits(LongTextEdit::LongestEditable + 1);
+    struct Field {
+        const char* name;
+        LongTextEdit TKovrinAddWizForm::*edit;
+        std::wstring EntryFields::*stored;
+    };
+    const Field fields[] = {
+        {"program", &TKovrinAddWizForm::TXTExe, &EntryFields::Command},
+        {"option", &TKovrinAddWizForm::TXTOpt, &EntryFields::Option},
+        {"working folder", &TKovrinAddWizForm::TXTWork, &EntryFields::Work},
+    };
+    // OK takes a held option only: a held program names no file, and a held
+    // working folder no folder (OK puts the program's folder in its place).
+    struct Close {
+        const char* how;
+        classlib::Button TKovrinAddWizForm::*button;
+        int result;
+        std::vector<const Field*> held;
+    };
+    const Close closes[] = {
+        {"Cancel", &TKovrinAddWizForm::BTCancel, mrCancel, {&fields[0], &fields[1], &fields[2]}},
+        {"Abort", &TKovrinAddWizForm::BTAbort, mrAbort, {&fields[0], &fields[1], &fields[2]}},
+        {"OK", &TKovrinAddWizForm::BTOk, mrOk, {&fields[1]}},
+    };
+    for (const Close& close : closes) {
+        SCOPED_TRACE(close.how);
+        EntryFields entry = ValidEntry();
+        for (const Field* field : close.held)
+            entry.*field->stored = tooLong + test::Utf8ToWide(field->name);
+        Store(entry);
+        TKovrinAddWizForm f;
+        f.BTAbort.SetVisible(true);
+        for (const Field* field : close.held) {
+            SCOPED_TRACE(field->name);
+            LongTextEdit& edit = f.*field->edit;
+            const std::wstring value = entry.*field->stored;
+            ASSERT_TRUE(edit.Held());
+            EXPECT_TRUE(edit.Text() == value);
+            EXPECT_TRUE(static_cast<classlib::Edit&>(edit).Text() == value) << "read as an edit field";
+            EXPECT_TRUE(static_cast<classlib::Control&>(edit).Text() == value) << "read as a control";
+            EXPECT_TRUE(test::WindowText(edit.Handle()) == LongTextEdit::HeldView(value)) << "what it shows";
+        }
+        EXPECT_EQ(ShowDialog(f, {{{}, [&] { Click(f.*close.button); }}}), close.result);
+        for (const Field* field : close.held) {
+            SCOPED_TRACE(field->name);
+            EXPECT_EQ((EntryBuffer.*field->stored).size(), (entry.*field->stored).size());
+            EXPECT_TRUE(EntryBuffer.*field->stored == entry.*field->stored);
+        }
+    }
+}
