@@ -3,6 +3,7 @@
 #include "classlib/Application.h"
 #include "classlib/Exception.h"
 #include "common/QuenbyWindows.h"
+#include "common/Wow64.h"
 
 #include <exception>
 
@@ -172,9 +173,13 @@ void FixUpShowAndPlacement(int showCmd, int placeMode, int x, int y, int width, 
 // thread sleeps in the system until the process ends or a message arrives,
 // instead of polling: a runner waiting for a long program costs no processor
 // time. Ends when the process has ended, when the wait on its handle fails,
-// or once a handler has set ExecAbort.
+// or once a handler has set ExecAbort. The caller's redirection bracket (the
+// runner's around the start) is suspended meanwhile: the handlers load
+// libraries, start programs through the shell and test files in brackets of
+// their own.
 void WaitForEnd(HANDLE process)
 {
+    Wow64::RedirectionSuspended suspended;
     while (!ExecAbort) {
         // MWMO_INPUTAVAILABLE: also wake for messages that were already in the
         // queue but left there by a handler's own look at it.

@@ -88,18 +88,50 @@ void InitWow64Redirection()
     Wow64RevertFunc = As<RevertRedirectionFunc>(LookUpProc(kernel.Module(), "Wow64RevertWow64FsRedirection"));
 }
 
+namespace {
+
+void SwitchOff()
+{
+    if (IsWow64 && Wow64DisableFunc)
+        Wow64DisableFunc(&Wow64OldValue);
+}
+
+void SwitchBack()
+{
+    if (IsWow64 && Wow64RevertFunc)
+        Wow64RevertFunc(Wow64OldValue);
+}
+
+} // namespace
+
 void DisableWow64Redirection()
 {
-    if (RedirectionDepth++ == 0 && IsWow64 && Wow64DisableFunc)
-        Wow64DisableFunc(&Wow64OldValue);
+    if (RedirectionDepth++ == 0)
+        SwitchOff();
 }
 
 void RevertWow64Redirection()
 {
     if (RedirectionDepth == 0)
         return;
-    if (--RedirectionDepth == 0 && IsWow64 && Wow64RevertFunc)
-        Wow64RevertFunc(Wow64OldValue);
+    if (--RedirectionDepth == 0)
+        SwitchBack();
+}
+
+RedirectionSuspended::RedirectionSuspended() : depth_(RedirectionDepth)
+{
+    RedirectionDepth = 0;
+    if (depth_ > 0)
+        SwitchBack();
+}
+
+RedirectionSuspended::~RedirectionSuspended()
+{
+    // The disable stores a new saved state: the one the brackets' own disable
+    // stored was handed back by the suspension.
+    if (depth_ > 0)
+        SwitchOff();
+    RedirectionDepth = depth_;
 }
 
 // The same test as Quenby's: one place decides what a ready drive is.

@@ -18,10 +18,10 @@ extern bool IsWow64;
 // bracket.
 extern PVOID Wow64OldValue;
 // How many switch-off brackets are open. A bracket can open inside another
-// one (the runner's start spans the end wait, whose message processing tests
-// the next entry's file with a bracket of its own); only the outermost disable
-// and revert reach the system, so the inner one can neither overwrite the
-// saved state nor switch redirection back on under the outer one.
+// one (a caller's bracket around several file calls that each bracket
+// themselves); only the outermost disable and revert reach the system, so the
+// inner one can neither overwrite the saved state nor switch redirection back
+// on under the outer one.
 extern int RedirectionDepth;
 
 // The system's entry points. They are looked up at run time, so a system
@@ -64,6 +64,27 @@ public:
     RedirectionOff(const RedirectionOff&) = delete;
     RedirectionOff& operator=(const RedirectionOff&) = delete;
 };
+
+// Redirection as it was before the open brackets, from construction to
+// destruction; then the brackets' state again. For work that runs inside a
+// bracket but is no file call: a message loop there runs every handler, and
+// with redirection off the system loads no library for them (and a failed
+// load stays failed). Brackets opened inside count afresh.
+class RedirectionSuspended {
+public:
+    RedirectionSuspended();
+    ~RedirectionSuspended();
+    RedirectionSuspended(const RedirectionSuspended&) = delete;
+    RedirectionSuspended& operator=(const RedirectionSuspended&) = delete;
+
+private:
+    int depth_;
+};
+
+// This unit's own drive-ready tests: the same answers as Quenby's IsDriveReady
+// and IsPathDriveReady, never a system box for an empty drive.
+bool Wow64IsDriveReady(wchar_t C);
+bool Wow64IsPathDriveReady(const std::wstring& Path);
 
 // This unit's own drive-ready tests: the same answers as Quenby's IsDriveReady
 // and IsPathDriveReady, never a system box for an empty drive.

@@ -229,26 +229,60 @@ TEST_F(Wow64Switch, ABracketThatRaisesStillRestores)
     EXPECT_EQ(Wow64::RedirectionDepth, 0);
 }
 
-// The runner's case: its bracket spans a program's end wait, and a handler
-// that runs inside the wait tests the next entry's file in a bracket of its own.
+TEST_F(Wow64Switch, ASuspensionRestoresTheStateBeforeTheBracketsAndTheirStateAfterIt)
+{
+    Wow64::InitWow64Redirection();
+    {
+        Wow64::RedirectionSuspended none;   // no bracket open: nothing to suspend
+        EXPECT_FALSE(fake_.OffHere());
+    }
+    EXPECT_TRUE(fake_.calls.empty());
+    {
+        Wow64::RedirectionOff outer;
+        Wow64::RedirectionOff inner;
+        {
+            Wow64::RedirectionSuspended suspended;
+            EXPECT_FALSE(fake_.OffHere()) << "redirection stayed off during the suspension";
+            {
+                Wow64::RedirectionOff own;   // a file test of a handler
+                EXPECT_TRUE(fake_.OffHere());
+            }
+            EXPECT_FALSE(fake_.OffHere()) << "the handler's bracket left redirection off";
+        }
+        EXPECT_TRUE(fake_.OffHere()) << "the suspension did not give the brackets their state back";
+        EXPECT_EQ(Wow64::RedirectionDepth, 2);
+    }
+    EXPECT_FALSE(fake_.OffHere());
+    EXPECT_EQ(Wow64::RedirectionDepth, 0);
+    EXPECT_EQ(fake_.calls,
+              (std::vector<std::string>{"disable", "revert", "disable", "revert", "disable", "revert"}));
+    // Each revert hands back what the disable before it stored.
+    ASSERT_EQ(fake_.revertedValues.size(), 3u);
+    for (PVOID value : fake_.revertedValues)
+        EXPECT_TRUE(fake_.savedState.count(value));
+}
+
+// The runner's case: its bracket spans a program's start and end wait, and a
+// handler that runs inside the wait starts the next entry, loads libraries
+// and tests the next entry's file in a bracket of its own.
 int g_ticks = 0;
-bool g_offDuringInnerTest = false;
-bool g_offAfterInnerTest = false;
+bool g_offInHandler = true;
+bool g_offAfterInnerTest = true;
 void CALLBACK TestFileDuringTheWait(HWND, UINT, UINT_PTR, DWORD)
 {
     if (++g_ticks != 2)
         return;
-    g_offDuringInnerTest = g_fake->OffHere();
+    g_offInHandler = g_fake->OffHere();
     Wow64::Wow64FileExists(test::BinPath(L"probe.exe"));
     g_offAfterInnerTest = g_fake->OffHere();
 }
 
-TEST_F(Wow64Switch, AFileTestInsideTheEndWaitLeavesTheOuterBracketIntact)
+TEST_F(Wow64Switch, TheEndWaitRunsItsHandlersWithRedirectionAsBeforeTheBracket)
 {
     Wow64::InitWow64Redirection();
     test::TempDir dir;
     g_ticks = 0;
-    g_offDuringInnerTest = g_offAfterInnerTest = false;
+    g_offInHandler = g_offAfterInnerTest = true;
     UINT_PTR timer = SetTimer(nullptr, 0, 30, TestFileDuringTheWait);
     ASSERT_NE(timer, 0u);
     {
@@ -257,12 +291,14 @@ TEST_F(Wow64Switch, AFileTestInsideTheEndWaitLeavesTheOuterBracketIntact)
                                    SW_SHOWDEFAULT, NORMAL_PRIORITY_CLASS, 0, 0, 0, 0, 0, true);
         KillTimer(nullptr, timer);
         ASSERT_GE(g_ticks, 2) << "no timer tick arrived during the end wait";
-        EXPECT_TRUE(g_offDuringInnerTest);
-        EXPECT_TRUE(g_offAfterInnerTest) << "the handler's bracket switched redirection back on";
-        EXPECT_TRUE(fake_.OffHere());
+        EXPECT_FALSE(g_offInHandler) << "a handler of the end wait ran with redirection off";
+        EXPECT_FALSE(g_offAfterInnerTest) << "the handler's file test left redirection off";
+        EXPECT_TRUE(fake_.OffHere()) << "the runner's bracket was not off again after the wait";
     }
     EXPECT_FALSE(fake_.OffHere()) << "redirection stayed off after the runner's bracket";
-    EXPECT_EQ(fake_.calls, (std::vector<std::string>{"disable", "revert"}));
+    // The start under the bracket, the wait suspended, the handler's own
+    // bracket, the bracket back for the rest, its end.
+    EXPECT_EQ(fake_.calls, (std::vector<std::string>{"disable", "revert", "disable", "revert", "disable", "revert"}));
 }
 
 TEST_F(Wow64Switch, WithoutWow64NothingIsLookedUpAndTheSwitchStaysInactive)
