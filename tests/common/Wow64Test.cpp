@@ -12,6 +12,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -34,6 +35,7 @@ struct FakeKernel {
     // behind the token it is given.
     std::map<DWORD, bool> redirectionOff;    // by thread id; absent = on
     std::map<PVOID, bool> savedState;        // token -> "was off"
+    std::vector<std::wstring> shellFolders;  // the folder of each shell start
     bool OffHere() const
     {
         auto it = redirectionOff.find(GetCurrentThreadId());
@@ -102,14 +104,45 @@ bool FakeVersion(DWORD& major, DWORD& minor)
     return g_fake->versionKnown;
 }
 
+// The shell's calls, recorded with the state of redirection they met and the
+// path they were given ("<call> on|off <path>"); none of them reaches the
+// system, so a path into the system folder starts nothing.
+void RecordShellCall(const char* call, const wchar_t* path)
+{
+    g_fake->calls.push_back(std::string(call) + (g_fake->OffHere() ? " off " : " on ") + test::WideToUtf8(path));
+}
+HINSTANCE WINAPI FakeShellExecute(HWND, LPCWSTR, LPCWSTR file, LPCWSTR, LPCWSTR dir, INT)
+{
+    RecordShellCall("execute", file);
+    g_fake->shellFolders.push_back(dir ? dir : L"");
+    return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(42));
+}
+DWORD_PTR WINAPI FakeFileInfo(LPCWSTR path, DWORD, SHFILEINFOW* info, UINT, UINT)
+{
+    RecordShellCall("file-info", path);
+    info->hIcon = nullptr;
+    return 0;
+}
+HICON WINAPI FakeAssociatedIcon(HINSTANCE, LPWSTR path, LPWORD)
+{
+    RecordShellCall("associated-icon", path);
+    return nullptr;
+}
+HICON WINAPI FakeIcon(HINSTANCE, LPCWSTR path, UINT)
+{
+    RecordShellCall("icon", path);
+    return nullptr;
+}
+
 // Each test starts from the state at program start, with the fakes in place,
 // and leaves the unit as it found it.
 class Wow64Switch : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saved_ = {Wow64::IsWow64,         Wow64::Wow64OldValue, Wow64::RedirectionDepth,   Wow64::Wow64DisableFunc,
-                  Wow64::Wow64EnableFunc, Wow64::Wow64RevertFunc, Wow64::LookUpProc, Wow64::QueryWindowsVersion};
+        saved_ = {Wow64::IsWow64,         Wow64::Wow64OldValue,   Wow64::RedirectionDepth,
+                  Wow64::Wow64DisableFunc, Wow64::Wow64EnableFunc, Wow64::Wow64RevertFunc,
+                  Wow64::LookUpProc,       Wow64::QueryWindowsVersion, Wow64::Shell};
         Wow64::IsWow64 = false;
         Wow64::Wow64OldValue = nullptr;
         Wow64::RedirectionDepth = 0;
@@ -118,6 +151,7 @@ protected:
         Wow64::Wow64RevertFunc = nullptr;
         Wow64::LookUpProc = FakeLookUp;
         Wow64::QueryWindowsVersion = FakeVersion;
+        Wow64::Shell = {FakeShellExecute, FakeFileInfo, FakeAssociatedIcon, FakeIcon};
         g_fake = &fake_;
     }
     void TearDown() override
@@ -130,6 +164,7 @@ protected:
         Wow64::Wow64RevertFunc = saved_.revert;
         Wow64::LookUpProc = saved_.lookUp;
         Wow64::QueryWindowsVersion = saved_.version;
+        Wow64::Shell = saved_.shell;
         g_fake = nullptr;
     }
 
@@ -145,6 +180,7 @@ private:
         Wow64::RevertRedirectionFunc revert;
         Wow64::ProcLookup lookUp;
         Wow64::VersionQuery version;
+        Wow64::ShellCalls shell;
     } saved_;
 };
 
@@ -350,27 +386,103 @@ TEST_F(Wow64Switch, MissingRedirectionFunctionsLeaveTheSwitchHarmless)
     EXPECT_TRUE(fake_.calls.empty());
 }
 
-TEST_F(Wow64Switch, EveryOperationRunsInsideExactlyOneBracket)
+TEST_F(Wow64Switch, OnlyTheFileTestsRunWithRedirectionOffAndTheShellCallsRunWithItInForce)
 {
     Wow64::InitWow64Redirection();
     test::TempDir temp;
-    const std::wstring probe = test::BinPath(L"probe.exe");
-    const std::vector<std::pair<const char*, std::function<void()>>> operations = {
-        {"ExtractIcon", [&] { DestroyIcon(Wow64::Wow64ExtractIcon(probe, 0)); }},
-        {"ExtractAssociatedIcon", [&] { DestroyIcon(Wow64::Wow64ExtractAssociatedIcon(probe, 0)); }},
-        {"GetFileIcon", [&] { DestroyIcon(Wow64::Wow64GetFileIcon(probe)); }},
-        {"DirectoryExists", [&] { Wow64::Wow64DirectoryExists(temp.Path()); }},
-        {"FileExists", [&] { Wow64::Wow64FileExists(probe); }},
-        {"ExecuteFile", [&] { Wow64::Wow64ExecuteFile(nullptr, temp / L"missing.exe", L"", L"", SW_SHOWNORMAL); }},
-        {"ExecuteFileMain", [&] { Wow64::Wow64ExecuteFileMain(temp / L"missing.exe", L"", L"", SW_SHOWNORMAL); }},
+    const std::string probe = test::WideToUtf8(test::BinPath(L"probe.exe"));
+    const std::string missing = test::WideToUtf8(temp / L"missing.exe");
+    const std::string shell32 = test::WideToUtf8(Quenby::GetSystemDir() + L"Shell32.dll");
+    using Calls = std::vector<std::string>;
+    const Calls fileTest = {"disable", "revert"};
+    const std::vector<std::tuple<const char*, std::function<void()>, Calls>> operations = {
+        {"ExtractIcon", [&] { Wow64::Wow64ExtractIcon(test::BinPath(L"probe.exe"), 0); },
+         {"disable", "revert", "icon on " + probe}},
+        {"ExtractAssociatedIcon", [&] { Wow64::Wow64ExtractAssociatedIcon(test::BinPath(L"probe.exe"), 0); },
+         {"disable", "revert", "associated-icon on " + probe}},
+        {"GetFileIcon", [&] { Wow64::Wow64GetFileIcon(test::BinPath(L"probe.exe")); },
+         {"disable", "revert", "file-info on " + probe, "icon on " + shell32}},
+        {"DirectoryExists", [&] { Wow64::Wow64DirectoryExists(temp.Path()); }, fileTest},
+        {"FileExists", [&] { Wow64::Wow64FileExists(test::BinPath(L"probe.exe")); }, fileTest},
+        {"ExecuteFile", [&] { Wow64::Wow64ExecuteFile(nullptr, temp / L"missing.exe", L"", L"", SW_SHOWNORMAL); },
+         {"execute on " + missing}},
+        {"ExecuteFileMain", [&] { Wow64::Wow64ExecuteFileMain(temp / L"missing.exe", L"", L"", SW_SHOWNORMAL); },
+         {"execute on " + missing}},
     };
-    for (const auto& [name, run] : operations) {
+    for (const auto& [name, run, expected] : operations) {
         fake_.calls.clear();
         run();
-        EXPECT_EQ(fake_.calls, (std::vector<std::string>{"disable", "revert"})) << name;
+        EXPECT_EQ(fake_.calls, expected) << name;
         EXPECT_FALSE(fake_.OffHere()) << name;
     }
-    EXPECT_EQ(std::count(fake_.calls.begin(), fake_.calls.end(), "enable"), 0);
+}
+
+// Under WOW64 the shell, with redirection in force, reaches a file of the
+// system folder through its alias; the folder a program starts in stays as
+// given, and nothing else changes.
+TEST_F(Wow64Switch, AProgramOfTheSystemFolderReachesTheShellThroughItsAlias)
+{
+    std::wstring system = Quenby::GetSystemDir();
+    system.pop_back();
+    const std::wstring windows = system.substr(0, system.rfind(L'\\'));
+    const std::wstring alias = windows + L"\\Sysnative";
+    std::wstring upper = system;
+    CharUpperW(upper.data());
+    struct Case {
+        const char* what;
+        bool wow64;
+        DWORD major;
+        std::wstring path, expected;
+    };
+    const Case cases[] = {
+        {"a program of the system folder", true, 6, system + L"\\cmd.exe", alias + L"\\cmd.exe"},
+        {"in other letter case", true, 10, upper + L"\\CMD.EXE", alias + L"\\CMD.EXE"},
+        {"below a folder of it", true, 6, system + L"\\drivers\\etc\\hosts", alias + L"\\drivers\\etc\\hosts"},
+        {"the system folder itself", true, 6, system, alias},
+        {"a sibling whose name begins alike", true, 6, system + L"x\\tool.exe", system + L"x\\tool.exe"},
+        {"the Windows folder", true, 6, windows + L"\\notepad.exe", windows + L"\\notepad.exe"},
+        {"a file name alone", true, 6, L"cmd.exe", L"cmd.exe"},
+        {"not WOW64", false, 6, system + L"\\cmd.exe", system + L"\\cmd.exe"},
+        {"WOW64 before Vista, without the alias", true, 5, system + L"\\cmd.exe", system + L"\\cmd.exe"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fake_.isWow64Answer = c.wow64;
+        fake_.major = c.major;
+        Wow64::InitWow64Redirection();
+        fake_.calls.clear();
+        fake_.shellFolders.clear();
+        EXPECT_EQ(Wow64::Wow64ExecuteFile(nullptr, c.path, L"/a", system, SW_SHOWNORMAL), 42);
+        EXPECT_EQ(fake_.calls, std::vector<std::string>{"execute on " + test::WideToUtf8(c.expected)});
+        EXPECT_EQ(fake_.shellFolders, std::vector<std::wstring>{system});
+    }
+}
+
+TEST_F(Wow64Switch, TheIconCallsReadAProgramOfTheSystemFolderThroughItsAlias)
+{
+    // A program that lies in the system folder of every system.
+    const std::wstring program = Quenby::GetSystemDir() + L"notepad.exe";
+    ASSERT_TRUE(Wow64::Wow64FileExists(program));
+    Wow64::InitWow64Redirection();
+    ASSERT_TRUE(Wow64::IsWow64);
+    const std::string aliased = test::WideToUtf8(Wow64::ShellPath(program));
+    ASSERT_NE(aliased.find("\\Sysnative\\notepad.exe"), std::string::npos) << aliased;
+
+    fake_.calls.clear();
+    const Wow64::IconCallTarget target = Wow64::ExamineIconCallTarget(program);
+    EXPECT_EQ(target.Source, Quenby::IconSource::Usable);
+    EXPECT_EQ(test::WideToUtf8(target.Path), aliased);
+    EXPECT_EQ(fake_.calls, (std::vector<std::string>{"disable", "revert"}));
+
+    fake_.calls.clear();
+    Wow64::Wow64ExtractIcon(program, 0);
+    Wow64::Wow64ExtractAssociatedIcon(program, 0);
+    Wow64::Wow64GetFileIcon(program);
+    const std::string shell32 = test::WideToUtf8(Quenby::GetSystemDir() + L"Shell32.dll");
+    EXPECT_EQ(fake_.calls, (std::vector<std::string>{"disable", "revert", "icon on " + aliased,
+                                                     "disable", "revert", "associated-icon on " + aliased,
+                                                     "disable", "revert", "file-info on " + aliased,
+                                                     "icon on " + shell32}));
 }
 
 // ---- The real system -------------------------------------------------------
