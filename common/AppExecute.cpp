@@ -26,6 +26,13 @@ constexpr DWORD InputIdleTimeoutMs = 60000;
 constexpr DWORD PriorityClassFlags = IDLE_PRIORITY_CLASS | BELOW_NORMAL_PRIORITY_CLASS | NORMAL_PRIORITY_CLASS |
                                      ABOVE_NORMAL_PRIORITY_CLASS | HIGH_PRIORITY_CLASS | REALTIME_PRIORITY_CLASS;
 
+// Start-up flags that describe how the caller itself was started, from a
+// shortcut: its hot key (in hStdInput), its title as the shortcut's name or as
+// an application id (the title is not handed on), and no pinning of that
+// shortcut. A program the caller starts would take them as its own.
+constexpr DWORD OwnStartOnlyFlags =
+    STARTF_USEHOTKEY | STARTF_TITLEISLINKNAME | STARTF_TITLEISAPPID | STARTF_PREVENTPINNING;
+
 // A window search handed to the enumeration callbacks.
 struct WindowSearch {
     DWORD ProcessId = 0;
@@ -208,6 +215,8 @@ STARTUPINFOW StartupFor(int showCmd, int placeMode, int x, int y, int width, int
     }
     if (position || size)
         si.dwFlags = STARTF_USESHOWWINDOW | (position ? STARTF_USEPOSITION : 0) | (size ? STARTF_USESIZE : 0);
+    else
+        si.dwFlags &= ~OwnStartOnlyFlags;
     si.wShowWindow = static_cast<WORD>(showCmd);
     si.lpReserved = nullptr;
     si.lpDesktop = nullptr;
