@@ -188,7 +188,7 @@ HICON Wow64ExtractAssociatedIcon(const std::wstring& FileName, WORD Index)
     // Nothing there to misread for a missing file; a text longer than a path
     // is no file name.
     if (target.Source == Quenby::IconSource::Unusable ||
-        (target.Source == Quenby::IconSource::Missing && !Quenby::FitsShellPath(FileName)))
+        (target.Source == Quenby::IconSource::Missing && !Quenby::FitsShellPath(target.Path)))
         return nullptr;
     std::vector<wchar_t> path = PathBuffer(target.Path);
     WORD index = Index;
@@ -201,7 +201,7 @@ HICON Wow64GetFileIcon(const std::wstring& FileName)
     SHFILEINFOW info{};
     if (target.Source == Quenby::IconSource::Usable) {
         Shell.FileInfo(target.Path.c_str(), 0, &info, sizeof info, SHGFI_ICON | SHGFI_SHELLICONSIZE);
-    } else if (Quenby::FitsShellPath(FileName)) {
+    } else if (Quenby::FitsShellPath(target.Path)) {
         // An unusable file gets the standard icon of its type, unread.
         const bool unread = target.Source == Quenby::IconSource::Unusable;
         Shell.FileInfo(target.Path.c_str(), unread ? FILE_ATTRIBUTE_NORMAL : 0, &info, sizeof info,

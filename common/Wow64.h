@@ -69,10 +69,12 @@ public:
 };
 
 // Redirection as it was before the open brackets, from construction to
-// destruction; then the brackets' state again. For work that runs inside a
-// bracket but is no file call: a message loop there runs every handler, and
-// with redirection off the system loads no library for them (and a failed
-// load stays failed). Brackets opened inside count afresh.
+// destruction; then the brackets' state again. For work inside a bracket that
+// is no file call: a message loop there runs every handler, and with
+// redirection off the libraries they load (the shell's handlers, COM servers,
+// delay-loaded functions) would be looked for among the 64-bit system files,
+// a failure that lasts after redirection is back. Brackets opened inside count
+// afresh.
 class RedirectionSuspended {
 public:
     RedirectionSuspended();

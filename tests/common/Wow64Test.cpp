@@ -485,6 +485,31 @@ TEST_F(Wow64Switch, TheIconCallsReadAProgramOfTheSystemFolderThroughItsAlias)
                                                      "icon on " + shell32}));
 }
 
+// A missing file of the system folder whose name just fits a path grows by
+// one character through the alias: what the shell would be given no longer
+// fits, so it is not given anything, while a name one shorter still goes.
+TEST_F(Wow64Switch, AMissingFileIsGivenToTheShellOnlyWhenItsAliasedPathFits)
+{
+    Wow64::InitWow64Redirection();
+    const std::wstring folder = Quenby::GetSystemDir();
+    for (size_t length : {size_t{MAX_PATH - 1}, size_t{MAX_PATH - 2}}) {
+        const std::wstring missing = folder + std::wstring(length - folder.size() - 4, L'm') + L".exe";
+        ASSERT_EQ(missing.size(), length);
+        const std::string aliased = test::WideToUtf8(Wow64::ShellPath(missing));
+        const bool fits = length + 1 < MAX_PATH;
+        SCOPED_TRACE(length);
+        fake_.calls.clear();
+        Wow64::Wow64ExtractAssociatedIcon(missing, 0);
+        Wow64::Wow64GetFileIcon(missing);
+        const std::string shell32 = test::WideToUtf8(folder + L"Shell32.dll");
+        const std::vector<std::string> expected =
+            fits ? std::vector<std::string>{"disable", "revert", "associated-icon on " + aliased,
+                                            "disable", "revert", "file-info on " + aliased, "icon on " + shell32}
+                 : std::vector<std::string>{"disable", "revert", "disable", "revert", "icon on " + shell32};
+        EXPECT_EQ(fake_.calls, expected);
+    }
+}
+
 // ---- The real system -------------------------------------------------------
 
 TEST(Wow64System, ThisBuildIsNotAWow64ProcessAndFindsNoSwitch)
