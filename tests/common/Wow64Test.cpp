@@ -2,6 +2,7 @@
 
 #include "common/AppExecute.h"
 #include "common/QuenbyFolders.h"
+#include "support/FakeWow64.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -19,169 +20,15 @@ namespace {
 
 // ---- The switch, with the system's entry points replaced by fakes ----------
 
-struct FakeKernel {
-    bool hasIsWow64Process = true;
-    BOOL isWow64Answer = TRUE;
-    bool hasRedirection = true;
-    bool versionKnown = true;
-    DWORD major = 6, minor = 1;
-    std::vector<std::string> lookedUp;
-    std::vector<std::string> calls;          // "disable", "revert" in call order
-    std::vector<PVOID*> disableTargets;      // where each disable stored its value
-    std::vector<PVOID> revertedValues;       // what each revert was given
-    UINT_PTR nextToken = 0x1000;
-    // The system's real state: redirection is on or off per thread, disable
-    // hands out a token for the state it found, revert goes back to the state
-    // behind the token it is given.
-    std::map<DWORD, bool> redirectionOff;    // by thread id; absent = on
-    std::map<PVOID, bool> savedState;        // token -> "was off"
-    std::vector<std::wstring> shellFolders;  // the folder of each shell start
-    bool OffHere() const
-    {
-        auto it = redirectionOff.find(GetCurrentThreadId());
-        return it != redirectionOff.end() && it->second;
-    }
-};
-FakeKernel* g_fake = nullptr;
-
-BOOL WINAPI FakeIsWow64Process(HANDLE, PBOOL wow64)
-{
-    *wow64 = g_fake->isWow64Answer;
-    return TRUE;
-}
-BOOL WINAPI FakeDisable(PVOID* oldValue)
-{
-    g_fake->calls.push_back("disable");
-    g_fake->disableTargets.push_back(oldValue);
-    *oldValue = reinterpret_cast<PVOID>(g_fake->nextToken += 0x10);
-    g_fake->savedState[*oldValue] = g_fake->OffHere();
-    g_fake->redirectionOff[GetCurrentThreadId()] = true;
-    return TRUE;
-}
-BOOLEAN WINAPI FakeEnable(BOOLEAN)
-{
-    g_fake->calls.push_back("enable");
-    return TRUE;
-}
-BOOL WINAPI FakeRevert(PVOID oldValue)
-{
-    g_fake->calls.push_back("revert");
-    g_fake->revertedValues.push_back(oldValue);
-    auto saved = g_fake->savedState.find(oldValue);
-    if (saved == g_fake->savedState.end())
-        return FALSE;   // a value no disable handed out
-    g_fake->redirectionOff[GetCurrentThreadId()] = saved->second;
-    return TRUE;
-}
-
-template <typename F>
-FARPROC Proc(F f)
-{
-    return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(f));
-}
-
-FARPROC FakeLookUp(HMODULE, const char* name)
-{
-    const std::string n = name;
-    g_fake->lookedUp.push_back(n);
-    if (n == "IsWow64Process")
-        return g_fake->hasIsWow64Process ? Proc(FakeIsWow64Process) : nullptr;
-    if (!g_fake->hasRedirection)
-        return nullptr;
-    if (n == "Wow64DisableWow64FsRedirection")
-        return Proc(FakeDisable);
-    if (n == "Wow64EnableWow64FsRedirection")
-        return Proc(FakeEnable);
-    if (n == "Wow64RevertWow64FsRedirection")
-        return Proc(FakeRevert);
-    return nullptr;
-}
-
-bool FakeVersion(DWORD& major, DWORD& minor)
-{
-    major = g_fake->major;
-    minor = g_fake->minor;
-    return g_fake->versionKnown;
-}
-
-// The shell's calls, recorded with the state of redirection they met and the
-// path they were given ("<call> on|off <path>"); none of them reaches the
-// system, so a path into the system folder starts nothing.
-void RecordShellCall(const char* call, const wchar_t* path)
-{
-    g_fake->calls.push_back(std::string(call) + (g_fake->OffHere() ? " off " : " on ") + test::WideToUtf8(path));
-}
-HINSTANCE WINAPI FakeShellExecute(HWND, LPCWSTR, LPCWSTR file, LPCWSTR, LPCWSTR dir, INT)
-{
-    RecordShellCall("execute", file);
-    g_fake->shellFolders.push_back(dir ? dir : L"");
-    return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(42));
-}
-DWORD_PTR WINAPI FakeFileInfo(LPCWSTR path, DWORD, SHFILEINFOW* info, UINT, UINT)
-{
-    RecordShellCall("file-info", path);
-    info->hIcon = nullptr;
-    return 0;
-}
-HICON WINAPI FakeAssociatedIcon(HINSTANCE, LPWSTR path, LPWORD)
-{
-    RecordShellCall("associated-icon", path);
-    return nullptr;
-}
-HICON WINAPI FakeIcon(HINSTANCE, LPCWSTR path, UINT)
-{
-    RecordShellCall("icon", path);
-    return nullptr;
-}
+using test::FakeDisable;
+using test::FakeEnable;
+using test::FakeRevert;
 
 // Each test starts from the state at program start, with the fakes in place,
 // and leaves the unit as it found it.
 class Wow64Switch : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        saved_ = {Wow64::IsWow64,         Wow64::Wow64OldValue,   Wow64::RedirectionDepth,
-                  Wow64::Wow64DisableFunc, Wow64::Wow64EnableFunc, Wow64::Wow64RevertFunc,
-                  Wow64::LookUpProc,       Wow64::QueryWindowsVersion, Wow64::Shell};
-        Wow64::IsWow64 = false;
-        Wow64::Wow64OldValue = nullptr;
-        Wow64::RedirectionDepth = 0;
-        Wow64::Wow64DisableFunc = nullptr;
-        Wow64::Wow64EnableFunc = nullptr;
-        Wow64::Wow64RevertFunc = nullptr;
-        Wow64::LookUpProc = FakeLookUp;
-        Wow64::QueryWindowsVersion = FakeVersion;
-        Wow64::Shell = {FakeShellExecute, FakeFileInfo, FakeAssociatedIcon, FakeIcon};
-        g_fake = &fake_;
-    }
-    void TearDown() override
-    {
-        Wow64::IsWow64 = saved_.isWow64;
-        Wow64::Wow64OldValue = saved_.oldValue;
-        Wow64::RedirectionDepth = saved_.depth;
-        Wow64::Wow64DisableFunc = saved_.disable;
-        Wow64::Wow64EnableFunc = saved_.enable;
-        Wow64::Wow64RevertFunc = saved_.revert;
-        Wow64::LookUpProc = saved_.lookUp;
-        Wow64::QueryWindowsVersion = saved_.version;
-        Wow64::Shell = saved_.shell;
-        g_fake = nullptr;
-    }
-
-    FakeKernel fake_;
-
-private:
-    struct {
-        bool isWow64;
-        PVOID oldValue;
-        int depth;
-        Wow64::DisableRedirectionFunc disable;
-        Wow64::EnableRedirectionFunc enable;
-        Wow64::RevertRedirectionFunc revert;
-        Wow64::ProcLookup lookUp;
-        Wow64::VersionQuery version;
-        Wow64::ShellCalls shell;
-    } saved_;
+    test::FakeWow64 fake_;
 };
 
 TEST_F(Wow64Switch, DoesNothingBeforeInit)
@@ -308,9 +155,9 @@ void CALLBACK TestFileDuringTheWait(HWND, UINT, UINT_PTR, DWORD)
 {
     if (++g_ticks != 2)
         return;
-    g_offInHandler = g_fake->OffHere();
+    g_offInHandler = test::FakeWow64::Active().OffHere();
     Wow64::Wow64FileExists(test::BinPath(L"probe.exe"));
-    g_offAfterInnerTest = g_fake->OffHere();
+    g_offAfterInnerTest = test::FakeWow64::Active().OffHere();
 }
 
 TEST_F(Wow64Switch, TheEndWaitRunsItsHandlersWithRedirectionAsBeforeTheBracket)
