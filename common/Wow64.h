@@ -1,6 +1,7 @@
-// Unit Wow64: switches 64-bit file-system redirection off around single
-// operations of a 32-bit process on 64-bit Windows, and offers the icon,
-// existence and shell-start operations that need it in that form. On 32-bit
+// Unit Wow64: switches 64-bit file-system redirection off around single file
+// calls of a 32-bit process on 64-bit Windows, and offers the existence tests
+// made so, and the icon and shell-start operations that test their file so
+// and hand the shell a name it reaches with redirection in force. On 32-bit
 // Windows, in a 64-bit process and before InitWow64Redirection every switch
 // does nothing and the operations behave as their plain counterparts.
 #pragma once
