@@ -3,6 +3,7 @@
 #include "classlib/Application.h"
 #include "classlib/Exception.h"
 #include "common/QuenbyWindows.h"
+#include "common/Wow64.h"
 
 #include <exception>
 
@@ -24,6 +25,13 @@ constexpr DWORD InputIdleTimeoutMs = 60000;
 
 constexpr DWORD PriorityClassFlags = IDLE_PRIORITY_CLASS | BELOW_NORMAL_PRIORITY_CLASS | NORMAL_PRIORITY_CLASS |
                                      ABOVE_NORMAL_PRIORITY_CLASS | HIGH_PRIORITY_CLASS | REALTIME_PRIORITY_CLASS;
+
+// Start-up flags that describe how the caller itself was started, from a
+// shortcut: its hot key (in hStdInput), its title as the shortcut's name or as
+// an application id (the title is not handed on), and no pinning of that
+// shortcut. A program the caller starts would take them as its own.
+constexpr DWORD OwnStartOnlyFlags =
+    STARTF_USEHOTKEY | STARTF_TITLEISLINKNAME | STARTF_TITLEISAPPID | STARTF_PREVENTPINNING;
 
 // A window search handed to the enumeration callbacks.
 struct WindowSearch {
@@ -172,9 +180,13 @@ void FixUpShowAndPlacement(int showCmd, int placeMode, int x, int y, int width, 
 // thread sleeps in the system until the process ends or a message arrives,
 // instead of polling: a runner waiting for a long program costs no processor
 // time. Ends when the process has ended, when the wait on its handle fails,
-// or once a handler has set ExecAbort.
+// or once a handler has set ExecAbort. The caller's redirection bracket (the
+// runner's around the start) is suspended meanwhile: the handlers load
+// libraries, start programs through the shell and test files in brackets of
+// their own.
 void WaitForEnd(HANDLE process)
 {
+    Wow64::RedirectionSuspended suspended;
     while (!ExecAbort) {
         // MWMO_INPUTAVAILABLE: also wake for messages that were already in the
         // queue but left there by a handler's own look at it.
@@ -203,6 +215,8 @@ STARTUPINFOW StartupFor(int showCmd, int placeMode, int x, int y, int width, int
     }
     if (position || size)
         si.dwFlags = STARTF_USESHOWWINDOW | (position ? STARTF_USEPOSITION : 0) | (size ? STARTF_USESIZE : 0);
+    else
+        si.dwFlags &= ~OwnStartOnlyFlags;
     si.wShowWindow = static_cast<WORD>(showCmd);
     si.lpReserved = nullptr;
     si.lpDesktop = nullptr;

@@ -1,7 +1,6 @@
 #include "common/QuenbyExeName.h"
 
 #include "classlib/Handles.h"
-#include "common/QuenbyFolders.h"
 
 #include <psapi.h>
 
@@ -9,16 +8,19 @@
 
 namespace Quenby {
 
+ProcessQueries Processes = {OpenProcess, GetModuleFileNameExW, QueryFullProcessImageNameW};
+
 namespace {
 
 constexpr DWORD NameCapacity = MAX_PATH; // characters, without the NUL
 
-using GetProcessImageFileNameFunc = DWORD(WINAPI*)(HANDLE process, LPWSTR name, DWORD size);
-
-std::wstring MainModuleFileName(HANDLE process)
+std::wstring MainModuleFileName(DWORD processId)
 {
+    classlib::KernelHandle process(Processes.Open(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processId));
+    if (!process.Valid())
+        return {};
     std::vector<wchar_t> buffer(NameCapacity + 1, L'\0');
-    if (GetModuleFileNameExW(process, nullptr, buffer.data(), NameCapacity) == 0)
+    if (Processes.ModuleFileName(process.Get(), nullptr, buffer.data(), NameCapacity) == 0)
         return {};
     return buffer.data();
 }
@@ -53,15 +55,9 @@ std::wstring DevicePathToDrivePath(const std::wstring& DevicePath, DWORD Drives,
 
 std::wstring ProcessImageFileName(HANDLE Process)
 {
-    classlib::LoadedModule psapi(GetSystemDir() + L"Psapi.dll");
-    if (!psapi.Module())
-        return {};
-    auto getImageName = reinterpret_cast<GetProcessImageFileNameFunc>(
-        reinterpret_cast<void*>(GetProcAddress(psapi.Module(), "GetProcessImageFileNameW")));
-    if (!getImageName)
-        return {};
     std::vector<wchar_t> buffer(NameCapacity + 1, L'\0');
-    if (getImageName(Process, buffer.data(), NameCapacity) == 0)
+    DWORD size = NameCapacity + 1;   // with the NUL
+    if (!Processes.ImageName(Process, PROCESS_NAME_NATIVE, buffer.data(), &size) || size == 0)
         return {};
     return DevicePathToDrivePath(buffer.data(), GetLogicalDrives());
 }
@@ -71,12 +67,15 @@ std::wstring GetWindowExeName(HWND Wnd)
     DWORD processId = 0;
     if (!GetWindowThreadProcessId(Wnd, &processId))
         return {};
-    classlib::KernelHandle process(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processId));
-    if (!process.Valid())
-        return {};
-    std::wstring name = MainModuleFileName(process.Get());
+    std::wstring name = MainModuleFileName(processId);
     if (!name.empty())
         return name;
+    // A caller that is not elevated is refused an elevated process's modules,
+    // and a 32-bit caller may be refused a 64-bit process's; the image name
+    // needs only the limited right, and the system gives it across both.
+    classlib::KernelHandle process(Processes.Open(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
+    if (!process.Valid())
+        return {};
     return ProcessImageFileName(process.Get());
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <windows.h>
+#include <psapi.h>
 
 #include <string>
 
@@ -9,16 +10,26 @@ namespace Quenby {
 
 // The full path of the program file of the process that owns Wnd, with a
 // drive letter where one can be found; empty when it cannot be read. Asks the
-// process-status function for the main module first; where that gives nothing
-// (a 32-bit caller asking about a 64-bit process) it takes the kernel's image
-// name and maps its device onto a drive letter.
+// process-status function for the main module first; where the process cannot
+// be opened for that (an elevated process, for a caller that is not) or gives
+// nothing (a 32-bit caller asking about a 64-bit process), it opens the
+// process with the limited query right and takes the kernel's image name,
+// mapping its device onto a drive letter.
 std::wstring GetWindowExeName(HWND Wnd);
 
-// The second road alone: "GetProcessImageFileNameW" of the system folder's
-// Psapi.dll for an open process, mapped onto a drive letter; the device path
-// when it lies on no lettered drive; empty when the library, the function or
-// the name is not to be had.
+// The second road alone: the kernel's image name of an open process (which
+// needs only PROCESS_QUERY_LIMITED_INFORMATION) as a device path, mapped onto
+// a drive letter; the device path when it lies on no lettered drive; empty
+// when the name is not to be had.
 std::wstring ProcessImageFileName(HANDLE Process);
+
+// The system's process queries, replaceable by tests.
+struct ProcessQueries {
+    decltype(&OpenProcess) Open;
+    decltype(&GetModuleFileNameExW) ModuleFileName;
+    decltype(&QueryFullProcessImageNameW) ImageName;
+};
+extern ProcessQueries Processes;
 
 // The device name of a drive letter ("\Device\HarddiskVolume1" for "C");
 // empty when the system cannot tell.

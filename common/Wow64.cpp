@@ -58,6 +58,7 @@ HWND MainFormWindow()
 } // namespace
 
 ProcLookup LookUpProc = SystemProcLookup;
+ShellCalls Shell = {ShellExecuteW, SHGetFileInfoW, ExtractAssociatedIconW, ExtractIconW};
 VersionQuery QueryWindowsVersion = Quenby::ReadWindowsVersion;
 
 bool CheckWow64Process()
@@ -88,18 +89,84 @@ void InitWow64Redirection()
     Wow64RevertFunc = As<RevertRedirectionFunc>(LookUpProc(kernel.Module(), "Wow64RevertWow64FsRedirection"));
 }
 
+namespace {
+
+void SwitchOff()
+{
+    if (IsWow64 && Wow64DisableFunc)
+        Wow64DisableFunc(&Wow64OldValue);
+}
+
+void SwitchBack()
+{
+    if (IsWow64 && Wow64RevertFunc)
+        Wow64RevertFunc(Wow64OldValue);
+}
+
+} // namespace
+
 void DisableWow64Redirection()
 {
-    if (RedirectionDepth++ == 0 && IsWow64 && Wow64DisableFunc)
-        Wow64DisableFunc(&Wow64OldValue);
+    if (RedirectionDepth++ == 0)
+        SwitchOff();
 }
 
 void RevertWow64Redirection()
 {
     if (RedirectionDepth == 0)
         return;
-    if (--RedirectionDepth == 0 && IsWow64 && Wow64RevertFunc)
-        Wow64RevertFunc(Wow64OldValue);
+    if (--RedirectionDepth == 0)
+        SwitchBack();
+}
+
+RedirectionSuspended::RedirectionSuspended() : depth_(RedirectionDepth)
+{
+    RedirectionDepth = 0;
+    if (depth_ > 0)
+        SwitchBack();
+}
+
+RedirectionSuspended::~RedirectionSuspended()
+{
+    // The disable stores a new saved state: the one the brackets' own disable
+    // stored was handed back by the suspension.
+    if (depth_ > 0)
+        SwitchOff();
+    RedirectionDepth = depth_;
+}
+
+std::wstring ShellPath(const std::wstring& Path)
+{
+    DWORD major = 0, minor = 0;
+    // The alias came with Windows Vista.
+    if (!IsWow64 || !QueryWindowsVersion(major, minor) || major < 6)
+        return Path;
+    std::wstring system = Quenby::GetSystemDir();
+    if (system.size() < 2)
+        return Path;
+    system.pop_back();   // the trailing backslash
+    const size_t n = system.size();
+    if (Path.size() < n || (Path.size() > n && Path[n] != L'\\') ||
+        CompareStringOrdinal(Path.c_str(), static_cast<int>(n), system.c_str(), static_cast<int>(n), TRUE) !=
+            CSTR_EQUAL)
+        return Path;
+    const size_t parentEnd = system.rfind(L'\\');
+    if (parentEnd == std::wstring::npos)
+        return Path;
+    return system.substr(0, parentEnd) + L"\\Sysnative" + Path.substr(n);
+}
+
+IconCallTarget ExamineIconCallTarget(const std::wstring& FileName)
+{
+    IconCallTarget target{Quenby::IconSource::Missing, FileName};
+    {
+        RedirectionOff off;
+        target.Source = Quenby::ExamineIconSource(FileName);
+        if (target.Source == Quenby::IconSource::Usable)
+            target.Path = Quenby::IconCallPath(FileName);
+    }
+    target.Path = ShellPath(target.Path);
+    return target;
 }
 
 // The same test as Quenby's: one place decides what a ready drive is.
@@ -109,52 +176,40 @@ bool Wow64IsPathDriveReady(const std::wstring& Path) { return !Path.empty() && W
 
 HICON Wow64ExtractIcon(const std::wstring& FileName, int Index)
 {
-    RedirectionOff off;
-    if (Quenby::ExamineIconSource(FileName) != Quenby::IconSource::Usable)
+    const IconCallTarget target = ExamineIconCallTarget(FileName);
+    if (target.Source != Quenby::IconSource::Usable)
         return nullptr;
-    return ExtractIconW(OwnInstance(), Quenby::IconCallPath(FileName).c_str(), static_cast<UINT>(Index));
+    return Shell.Icon(OwnInstance(), target.Path.c_str(), static_cast<UINT>(Index));
 }
 
 HICON Wow64ExtractAssociatedIcon(const std::wstring& FileName, WORD Index)
 {
-    RedirectionOff off;
-    std::wstring callPath = FileName;
-    switch (Quenby::ExamineIconSource(FileName)) {
-    case Quenby::IconSource::Unusable: return nullptr;
-    case Quenby::IconSource::Usable: callPath = Quenby::IconCallPath(FileName); break;
-    case Quenby::IconSource::Missing:
-        // Nothing there to misread; a text longer than a path is no file name.
-        if (!Quenby::FitsShellPath(FileName))
-            return nullptr;
-        break;
-    }
-    std::vector<wchar_t> path = PathBuffer(callPath);
+    const IconCallTarget target = ExamineIconCallTarget(FileName);
+    // Nothing there to misread for a missing file; a text longer than a path
+    // is no file name.
+    if (target.Source == Quenby::IconSource::Unusable ||
+        (target.Source == Quenby::IconSource::Missing && !Quenby::FitsShellPath(target.Path)))
+        return nullptr;
+    std::vector<wchar_t> path = PathBuffer(target.Path);
     WORD index = Index;
-    return ExtractAssociatedIconW(OwnInstance(), path.data(), &index);
+    return Shell.AssociatedIcon(OwnInstance(), path.data(), &index);
 }
 
 HICON Wow64GetFileIcon(const std::wstring& FileName)
 {
-    RedirectionOff off;
+    const IconCallTarget target = ExamineIconCallTarget(FileName);
     SHFILEINFOW info{};
-    switch (Quenby::ExamineIconSource(FileName)) {
-    case Quenby::IconSource::Usable:
-        SHGetFileInfoW(Quenby::IconCallPath(FileName).c_str(), 0, &info, sizeof info, SHGFI_ICON | SHGFI_SHELLICONSIZE);
-        break;
-    case Quenby::IconSource::Unusable:
-        // The standard icon of the file's type, without reading the file.
-        if (Quenby::FitsShellPath(FileName))
-            SHGetFileInfoW(FileName.c_str(), FILE_ATTRIBUTE_NORMAL, &info, sizeof info,
-                           SHGFI_ICON | SHGFI_SHELLICONSIZE | SHGFI_USEFILEATTRIBUTES);
-        break;
-    case Quenby::IconSource::Missing:
-        if (Quenby::FitsShellPath(FileName))
-            SHGetFileInfoW(FileName.c_str(), 0, &info, sizeof info, SHGFI_ICON | SHGFI_SHELLICONSIZE);
-        break;
+    if (target.Source == Quenby::IconSource::Usable) {
+        Shell.FileInfo(target.Path.c_str(), 0, &info, sizeof info, SHGFI_ICON | SHGFI_SHELLICONSIZE);
+    } else if (Quenby::FitsShellPath(target.Path)) {
+        // An unusable file gets the standard icon of its type, unread.
+        const bool unread = target.Source == Quenby::IconSource::Unusable;
+        Shell.FileInfo(target.Path.c_str(), unread ? FILE_ATTRIBUTE_NORMAL : 0, &info, sizeof info,
+                       SHGFI_ICON | SHGFI_SHELLICONSIZE | (unread ? SHGFI_USEFILEATTRIBUTES : 0));
     }
     if (info.hIcon)
         return info.hIcon;
-    return ExtractIconW(OwnInstance(), (Quenby::GetSystemDir() + L"Shell32.dll").c_str(), 30);
+    return Shell.Icon(OwnInstance(), (Quenby::GetSystemDir() + L"Shell32.dll").c_str(), 30);
 }
 
 // Quenby's tests, with the redirection off: the same drive check and the
@@ -174,8 +229,7 @@ bool Wow64FileExists(const std::wstring& Path)
 int Wow64ExecuteFile(HWND Wnd, const std::wstring& FileName, const std::wstring& Params, const std::wstring& Dir,
                      int ShowCmd)
 {
-    RedirectionOff off;
-    HINSTANCE result = ShellExecuteW(Wnd, nullptr, FileName.c_str(), Params.c_str(), Dir.c_str(), ShowCmd);
+    HINSTANCE result = Shell.Execute(Wnd, nullptr, ShellPath(FileName).c_str(), Params.c_str(), Dir.c_str(), ShowCmd);
     return static_cast<int>(reinterpret_cast<INT_PTR>(result));
 }
 

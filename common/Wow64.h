@@ -1,11 +1,15 @@
-// Unit Wow64: switches 64-bit file-system redirection off around single
-// operations of a 32-bit process on 64-bit Windows, and offers the icon,
-// existence and shell-start operations that need it in that form. On 32-bit
+// Unit Wow64: switches 64-bit file-system redirection off around single file
+// calls of a 32-bit process on 64-bit Windows, and offers the existence tests
+// made so, and the icon and shell-start operations that test their file so
+// and hand the shell a name it reaches with redirection in force. On 32-bit
 // Windows, in a 64-bit process and before InitWow64Redirection every switch
 // does nothing and the operations behave as their plain counterparts.
 #pragma once
 
+#include "common/QuenbyIcons.h"
+
 #include <windows.h>
+#include <shellapi.h>
 
 #include <string>
 
@@ -18,10 +22,10 @@ extern bool IsWow64;
 // bracket.
 extern PVOID Wow64OldValue;
 // How many switch-off brackets are open. A bracket can open inside another
-// one (the runner's start spans the end wait, whose message processing tests
-// the next entry's file with a bracket of its own); only the outermost disable
-// and revert reach the system, so the inner one can neither overwrite the
-// saved state nor switch redirection back on under the outer one.
+// one (a caller's bracket around several file calls that each bracket
+// themselves); only the outermost disable and revert reach the system, so the
+// inner one can neither overwrite the saved state nor switch redirection back
+// on under the outer one.
 extern int RedirectionDepth;
 
 // The system's entry points. They are looked up at run time, so a system
@@ -65,18 +69,64 @@ public:
     RedirectionOff& operator=(const RedirectionOff&) = delete;
 };
 
+// Redirection as it was before the open brackets, from construction to
+// destruction; then the brackets' state again. For work inside a bracket that
+// is no file call: a message loop there runs every handler, and with
+// redirection off the libraries they load (the shell's handlers, COM servers,
+// delay-loaded functions) would be looked for among the 64-bit system files,
+// a failure that lasts after redirection is back. Brackets opened inside count
+// afresh.
+class RedirectionSuspended {
+public:
+    RedirectionSuspended();
+    ~RedirectionSuspended();
+    RedirectionSuspended(const RedirectionSuspended&) = delete;
+    RedirectionSuspended& operator=(const RedirectionSuspended&) = delete;
+
+private:
+    int depth_;
+};
+
 // This unit's own drive-ready tests: the same answers as Quenby's IsDriveReady
 // and IsPathDriveReady, never a system box for an empty drive.
 bool Wow64IsDriveReady(wchar_t C);
 bool Wow64IsPathDriveReady(const std::wstring& Path);
 
-// Each of the following runs in a bracket of its own: redirection off, and
-// back to what it was afterwards (still off inside a caller's bracket).
-// Icon handles returned belong to the caller. The icon calls are given a file
-// only after Quenby::ExamineIconSource found it usable (a damaged icon file
-// can crash them), and a path too long for them as its short form; a text
-// longer than a path (Quenby::FitsShellPath) that names no file never
-// reaches the shell.
+// The shell's calls, replaceable by tests. They load handlers and libraries
+// of their own, so they run with redirection in force and are given a file of
+// the system folder by ShellPath.
+struct ShellCalls {
+    decltype(&ShellExecuteW) Execute;
+    decltype(&SHGetFileInfoW) FileInfo;
+    decltype(&ExtractAssociatedIconW) AssociatedIcon;
+    decltype(&ExtractIconW) Icon;
+};
+extern ShellCalls Shell;
+
+// The name under which a call with redirection in force reaches the file that
+// Path names with redirection off: under WOW64 (Windows Vista or later) a path
+// in the system folder goes through its alias "Sysnative" beside it; every
+// other path comes back as it is.
+std::wstring ShellPath(const std::wstring& Path);
+
+// What the icon calls may be given for a file, found out with redirection
+// off: the state of the file as an icon source and the path to hand them (the
+// short form of a usable file whose path is too long for them, else the name
+// as given), already passed through ShellPath.
+struct IconCallTarget {
+    Quenby::IconSource Source;
+    std::wstring Path;
+};
+IconCallTarget ExamineIconCallTarget(const std::wstring& FileName);
+
+// The file tests below run in a bracket of their own: redirection off, and
+// back to what it was afterwards (still off inside a caller's bracket). The
+// icon and shell operations switch it off only for their file tests. Icon
+// handles returned belong to the caller. The icon calls are given a file only
+// after Quenby::ExamineIconSource found it usable (a damaged icon file can
+// crash them), and a path too long for them as its short form; a text longer
+// than a path (Quenby::FitsShellPath) that names no file never reaches the
+// shell.
 
 // The icon of that index of an executable, library or icon file; Index -1
 // gives the number of icons in the file instead (as the handle's value).
@@ -95,7 +145,9 @@ HICON Wow64GetFileIcon(const std::wstring& FileName);
 bool Wow64DirectoryExists(const std::wstring& Path);
 bool Wow64FileExists(const std::wstring& Path);
 // Opens FileName through the shell with its default verb; the shell's result,
-// above 32 on success. Texts of any length are passed whole.
+// above 32 on success. Texts of any length are passed whole. Only the file
+// goes through ShellPath: the folder is the started program's current folder,
+// and "Sysnative" names nothing for a 64-bit program.
 int Wow64ExecuteFile(HWND Wnd, const std::wstring& FileName, const std::wstring& Params, const std::wstring& Dir,
                      int ShowCmd);
 // The same with the application's main form as owner window.

@@ -43,10 +43,10 @@ int IconCount(const std::wstring& fileName)
 // ExtractIcon itself uses, asked for the same size, gives the same icons.
 std::vector<IconHandle> ReadAllIcons(const std::wstring& fileName)
 {
-    Wow64::RedirectionOff off;
-    if (Quenby::ExamineIconSource(fileName) != Quenby::IconSource::Usable)
+    const Wow64::IconCallTarget target = Wow64::ExamineIconCallTarget(fileName);
+    if (target.Source != Quenby::IconSource::Usable)
         return {};
-    const std::wstring path = Quenby::IconCallPath(fileName);
+    const std::wstring& path = target.Path;
     const auto count = reinterpret_cast<intptr_t>(ExtractIconW(Module(), path.c_str(), UINT_MAX));
     if (count <= 0 || count > INT32_MAX)
         return {};

@@ -53,13 +53,9 @@ void TKovrinAddWizForm::BtnExecuteClick()
 {
     const std::wstring program = TXTExe.Text();
     if (CHKWExec.Checked()) {
-        bool running = false;
-        {
-            Wow64::RedirectionOff off;
-            FindExe::FindExeFullPath = true;
-            running = FindExe::IsExeRunning(program);
-        }
-        if (running)
+        // Asks the processes, not the file system: with redirection in force.
+        FindExe::FindExeFullPath = true;
+        if (FindExe::IsExeRunning(program))
             MessageDlg(Quenby::DoubleAmpersands(FileNamePart(program)) + L"は実行中です。", MsgDlgType::Custom, mbOK);
     }
 

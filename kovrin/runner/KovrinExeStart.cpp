@@ -59,7 +59,8 @@ void TKovrinExeForm::ExecEntry(int pos)
     if (plan.Startable) {
         try {
             if (entry.Window) {
-                // Back on also when the start raises.
+                // For the program file of the start; back on also when the start
+                // raises. The end wait gives its handlers redirection as it was.
                 Wow64::RedirectionOff redirectionOff;
                 AppExecute::ExecuteProgram(plan.CmdLine, plan.Dir, plan.ShowCmd, plan.CreationFlags,
                                            plan.PlaceMode, plan.X, plan.Y, plan.W, plan.H, entry.EndWait);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -233,6 +234,100 @@ TEST(WindowExeName, DeviceMappingSkipsUnreadableDrivesAndMatchesWholeDeviceNames
     for (const auto& c : cases)
         EXPECT_EQ(Quenby::DevicePathToDrivePath(c.path, c.drives, FakeDevice), c.expected)
             << test::WideToUtf8(c.path) << " drives " << c.drives;
+}
+
+// The system's process queries as an elevated process meets a caller that is
+// not (the open for module reading is refused) or a 64-bit process meets a
+// 32-bit caller (the open works, the module name does not come).
+struct QueryRefusal {
+    bool refuseModuleOpen = false;
+    bool failModuleName = false;
+    bool refuseLimitedOpen = false;
+    std::vector<DWORD> accessAsked;
+};
+QueryRefusal* g_refusal = nullptr;
+
+HANDLE WINAPI RefusingOpen(DWORD access, BOOL inherit, DWORD processId)
+{
+    g_refusal->accessAsked.push_back(access);
+    const bool refused = access == PROCESS_QUERY_LIMITED_INFORMATION ? g_refusal->refuseLimitedOpen
+                                                                     : g_refusal->refuseModuleOpen;
+    if (refused) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return nullptr;
+    }
+    return OpenProcess(access, inherit, processId);
+}
+
+DWORD WINAPI FailingModuleName(HANDLE process, HMODULE module, LPWSTR name, DWORD size)
+{
+    if (g_refusal->failModuleName) {
+        SetLastError(ERROR_PARTIAL_COPY);
+        return 0;
+    }
+    return GetModuleFileNameExW(process, module, name, size);
+}
+
+class RefusedQueries : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved_ = Quenby::Processes;
+        Quenby::Processes.Open = RefusingOpen;
+        Quenby::Processes.ModuleFileName = FailingModuleName;
+        g_refusal = &refusal_;
+    }
+    void TearDown() override
+    {
+        Quenby::Processes = saved_;
+        g_refusal = nullptr;
+    }
+    QueryRefusal refusal_;
+
+private:
+    Quenby::ProcessQueries saved_{};
+};
+
+TEST_F(RefusedQueries, ARunningProgramIsFoundWhenOnlyTheLimitedQueryIsAllowed)
+{
+    RunningProbe probe(L"probe.exe", L"/window");
+    ASSERT_TRUE(probe.Up()) << "the probe never showed its window";
+    HWND window = reinterpret_cast<HWND>(static_cast<INT_PTR>(probe.Run().Int("window", 0)));
+    ASSERT_TRUE(IsWindow(window));
+    const std::wstring path = test::BinPath(L"probe.exe");
+
+    constexpr DWORD ModuleRead = PROCESS_QUERY_INFORMATION | PROCESS_VM_READ;
+    constexpr DWORD Limited = PROCESS_QUERY_LIMITED_INFORMATION;
+    struct Case {
+        const char* what;
+        bool refuseModuleOpen, failModuleName, refuseLimitedOpen;
+        std::vector<DWORD> accessAsked;
+        bool found;
+    };
+    const Case cases[] = {
+        {"everything allowed", false, false, false, {ModuleRead}, true},
+        {"an elevated process: the module read refused", true, false, false, {ModuleRead, Limited}, true},
+        {"a 64-bit process: no module name", false, true, false, {ModuleRead, Limited}, true},
+        {"nothing allowed", true, false, true, {ModuleRead, Limited}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        refusal_ = {c.refuseModuleOpen, c.failModuleName, c.refuseLimitedOpen, {}};
+        const std::wstring name = Quenby::GetWindowExeName(window);
+        EXPECT_EQ(refusal_.accessAsked, c.accessAsked);
+        if (c.found) {
+            // The same form as the module name: the drive-letter path.
+            EXPECT_TRUE(SamePath(name, path)) << test::WideToUtf8(name);
+            ASSERT_GE(name.size(), 3u);
+            EXPECT_TRUE(iswalpha(name[0]) && name.substr(1, 2) == L":\\") << test::WideToUtf8(name);
+        } else {
+            EXPECT_EQ(name, L"");
+        }
+        FullPathMode fullPaths(true);
+        EXPECT_EQ(FindExe::IsExeRunning(path), c.found) << "二重起動禁止 by full path";
+        FullPathMode fileNames(false);
+        EXPECT_EQ(FindExe::IsExeRunning(L"PROBE.EXE"), c.found) << "by file name";
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "common/AppExecute.h"
 #include "common/QuenbyFolders.h"
+#include "support/FakeWow64.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -12,140 +13,22 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
 
 // ---- The switch, with the system's entry points replaced by fakes ----------
 
-struct FakeKernel {
-    bool hasIsWow64Process = true;
-    BOOL isWow64Answer = TRUE;
-    bool hasRedirection = true;
-    bool versionKnown = true;
-    DWORD major = 6, minor = 1;
-    std::vector<std::string> lookedUp;
-    std::vector<std::string> calls;          // "disable", "revert" in call order
-    std::vector<PVOID*> disableTargets;      // where each disable stored its value
-    std::vector<PVOID> revertedValues;       // what each revert was given
-    UINT_PTR nextToken = 0x1000;
-    // The system's real state: redirection is on or off per thread, disable
-    // hands out a token for the state it found, revert goes back to the state
-    // behind the token it is given.
-    std::map<DWORD, bool> redirectionOff;    // by thread id; absent = on
-    std::map<PVOID, bool> savedState;        // token -> "was off"
-    bool OffHere() const
-    {
-        auto it = redirectionOff.find(GetCurrentThreadId());
-        return it != redirectionOff.end() && it->second;
-    }
-};
-FakeKernel* g_fake = nullptr;
-
-BOOL WINAPI FakeIsWow64Process(HANDLE, PBOOL wow64)
-{
-    *wow64 = g_fake->isWow64Answer;
-    return TRUE;
-}
-BOOL WINAPI FakeDisable(PVOID* oldValue)
-{
-    g_fake->calls.push_back("disable");
-    g_fake->disableTargets.push_back(oldValue);
-    *oldValue = reinterpret_cast<PVOID>(g_fake->nextToken += 0x10);
-    g_fake->savedState[*oldValue] = g_fake->OffHere();
-    g_fake->redirectionOff[GetCurrentThreadId()] = true;
-    return TRUE;
-}
-BOOLEAN WINAPI FakeEnable(BOOLEAN)
-{
-    g_fake->calls.push_back("enable");
-    return TRUE;
-}
-BOOL WINAPI FakeRevert(PVOID oldValue)
-{
-    g_fake->calls.push_back("revert");
-    g_fake->revertedValues.push_back(oldValue);
-    auto saved = g_fake->savedState.find(oldValue);
-    if (saved == g_fake->savedState.end())
-        return FALSE;   // a value no disable handed out
-    g_fake->redirectionOff[GetCurrentThreadId()] = saved->second;
-    return TRUE;
-}
-
-template <typename F>
-FARPROC Proc(F f)
-{
-    return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(f));
-}
-
-FARPROC FakeLookUp(HMODULE, const char* name)
-{
-    const std::string n = name;
-    g_fake->lookedUp.push_back(n);
-    if (n == "IsWow64Process")
-        return g_fake->hasIsWow64Process ? Proc(FakeIsWow64Process) : nullptr;
-    if (!g_fake->hasRedirection)
-        return nullptr;
-    if (n == "Wow64DisableWow64FsRedirection")
-        return Proc(FakeDisable);
-    if (n == "Wow64EnableWow64FsRedirection")
-        return Proc(FakeEnable);
-    if (n == "Wow64RevertWow64FsRedirection")
-        return Proc(FakeRevert);
-    return nullptr;
-}
-
-bool FakeVersion(DWORD& major, DWORD& minor)
-{
-    major = g_fake->major;
-    minor = g_fake->minor;
-    return g_fake->versionKnown;
-}
+using test::FakeDisable;
+using test::FakeEnable;
+using test::FakeRevert;
 
 // Each test starts from the state at program start, with the fakes in place,
 // and leaves the unit as it found it.
 class Wow64Switch : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        saved_ = {Wow64::IsWow64,         Wow64::Wow64OldValue, Wow64::RedirectionDepth,   Wow64::Wow64DisableFunc,
-                  Wow64::Wow64EnableFunc, Wow64::Wow64RevertFunc, Wow64::LookUpProc, Wow64::QueryWindowsVersion};
-        Wow64::IsWow64 = false;
-        Wow64::Wow64OldValue = nullptr;
-        Wow64::RedirectionDepth = 0;
-        Wow64::Wow64DisableFunc = nullptr;
-        Wow64::Wow64EnableFunc = nullptr;
-        Wow64::Wow64RevertFunc = nullptr;
-        Wow64::LookUpProc = FakeLookUp;
-        Wow64::QueryWindowsVersion = FakeVersion;
-        g_fake = &fake_;
-    }
-    void TearDown() override
-    {
-        Wow64::IsWow64 = saved_.isWow64;
-        Wow64::Wow64OldValue = saved_.oldValue;
-        Wow64::RedirectionDepth = saved_.depth;
-        Wow64::Wow64DisableFunc = saved_.disable;
-        Wow64::Wow64EnableFunc = saved_.enable;
-        Wow64::Wow64RevertFunc = saved_.revert;
-        Wow64::LookUpProc = saved_.lookUp;
-        Wow64::QueryWindowsVersion = saved_.version;
-        g_fake = nullptr;
-    }
-
-    FakeKernel fake_;
-
-private:
-    struct {
-        bool isWow64;
-        PVOID oldValue;
-        int depth;
-        Wow64::DisableRedirectionFunc disable;
-        Wow64::EnableRedirectionFunc enable;
-        Wow64::RevertRedirectionFunc revert;
-        Wow64::ProcLookup lookUp;
-        Wow64::VersionQuery version;
-    } saved_;
+    test::FakeWow64 fake_;
 };
 
 TEST_F(Wow64Switch, DoesNothingBeforeInit)
@@ -229,26 +112,60 @@ TEST_F(Wow64Switch, ABracketThatRaisesStillRestores)
     EXPECT_EQ(Wow64::RedirectionDepth, 0);
 }
 
-// The runner's case: its bracket spans a program's end wait, and a handler
-// that runs inside the wait tests the next entry's file in a bracket of its own.
+TEST_F(Wow64Switch, ASuspensionRestoresTheStateBeforeTheBracketsAndTheirStateAfterIt)
+{
+    Wow64::InitWow64Redirection();
+    {
+        Wow64::RedirectionSuspended none;   // no bracket open: nothing to suspend
+        EXPECT_FALSE(fake_.OffHere());
+    }
+    EXPECT_TRUE(fake_.calls.empty());
+    {
+        Wow64::RedirectionOff outer;
+        Wow64::RedirectionOff inner;
+        {
+            Wow64::RedirectionSuspended suspended;
+            EXPECT_FALSE(fake_.OffHere()) << "redirection stayed off during the suspension";
+            {
+                Wow64::RedirectionOff own;   // a file test of a handler
+                EXPECT_TRUE(fake_.OffHere());
+            }
+            EXPECT_FALSE(fake_.OffHere()) << "the handler's bracket left redirection off";
+        }
+        EXPECT_TRUE(fake_.OffHere()) << "the suspension did not give the brackets their state back";
+        EXPECT_EQ(Wow64::RedirectionDepth, 2);
+    }
+    EXPECT_FALSE(fake_.OffHere());
+    EXPECT_EQ(Wow64::RedirectionDepth, 0);
+    EXPECT_EQ(fake_.calls,
+              (std::vector<std::string>{"disable", "revert", "disable", "revert", "disable", "revert"}));
+    // Each revert hands back what the disable before it stored.
+    ASSERT_EQ(fake_.revertedValues.size(), 3u);
+    for (PVOID value : fake_.revertedValues)
+        EXPECT_TRUE(fake_.savedState.count(value));
+}
+
+// The runner's case: its bracket spans a program's start and end wait, and a
+// handler that runs inside the wait starts the next entry, loads libraries
+// and tests the next entry's file in a bracket of its own.
 int g_ticks = 0;
-bool g_offDuringInnerTest = false;
-bool g_offAfterInnerTest = false;
+bool g_offInHandler = true;
+bool g_offAfterInnerTest = true;
 void CALLBACK TestFileDuringTheWait(HWND, UINT, UINT_PTR, DWORD)
 {
     if (++g_ticks != 2)
         return;
-    g_offDuringInnerTest = g_fake->OffHere();
+    g_offInHandler = test::FakeWow64::Active().OffHere();
     Wow64::Wow64FileExists(test::BinPath(L"probe.exe"));
-    g_offAfterInnerTest = g_fake->OffHere();
+    g_offAfterInnerTest = test::FakeWow64::Active().OffHere();
 }
 
-TEST_F(Wow64Switch, AFileTestInsideTheEndWaitLeavesTheOuterBracketIntact)
+TEST_F(Wow64Switch, TheEndWaitRunsItsHandlersWithRedirectionAsBeforeTheBracket)
 {
     Wow64::InitWow64Redirection();
     test::TempDir dir;
     g_ticks = 0;
-    g_offDuringInnerTest = g_offAfterInnerTest = false;
+    g_offInHandler = g_offAfterInnerTest = true;
     UINT_PTR timer = SetTimer(nullptr, 0, 30, TestFileDuringTheWait);
     ASSERT_NE(timer, 0u);
     {
@@ -257,12 +174,14 @@ TEST_F(Wow64Switch, AFileTestInsideTheEndWaitLeavesTheOuterBracketIntact)
                                    SW_SHOWDEFAULT, NORMAL_PRIORITY_CLASS, 0, 0, 0, 0, 0, true);
         KillTimer(nullptr, timer);
         ASSERT_GE(g_ticks, 2) << "no timer tick arrived during the end wait";
-        EXPECT_TRUE(g_offDuringInnerTest);
-        EXPECT_TRUE(g_offAfterInnerTest) << "the handler's bracket switched redirection back on";
-        EXPECT_TRUE(fake_.OffHere());
+        EXPECT_FALSE(g_offInHandler) << "a handler of the end wait ran with redirection off";
+        EXPECT_FALSE(g_offAfterInnerTest) << "the handler's file test left redirection off";
+        EXPECT_TRUE(fake_.OffHere()) << "the runner's bracket was not off again after the wait";
     }
     EXPECT_FALSE(fake_.OffHere()) << "redirection stayed off after the runner's bracket";
-    EXPECT_EQ(fake_.calls, (std::vector<std::string>{"disable", "revert"}));
+    // The start under the bracket, the wait suspended, the handler's own
+    // bracket, the bracket back for the rest, its end.
+    EXPECT_EQ(fake_.calls, (std::vector<std::string>{"disable", "revert", "disable", "revert", "disable", "revert"}));
 }
 
 TEST_F(Wow64Switch, WithoutWow64NothingIsLookedUpAndTheSwitchStaysInactive)
@@ -314,27 +233,128 @@ TEST_F(Wow64Switch, MissingRedirectionFunctionsLeaveTheSwitchHarmless)
     EXPECT_TRUE(fake_.calls.empty());
 }
 
-TEST_F(Wow64Switch, EveryOperationRunsInsideExactlyOneBracket)
+TEST_F(Wow64Switch, OnlyTheFileTestsRunWithRedirectionOffAndTheShellCallsRunWithItInForce)
 {
     Wow64::InitWow64Redirection();
     test::TempDir temp;
-    const std::wstring probe = test::BinPath(L"probe.exe");
-    const std::vector<std::pair<const char*, std::function<void()>>> operations = {
-        {"ExtractIcon", [&] { DestroyIcon(Wow64::Wow64ExtractIcon(probe, 0)); }},
-        {"ExtractAssociatedIcon", [&] { DestroyIcon(Wow64::Wow64ExtractAssociatedIcon(probe, 0)); }},
-        {"GetFileIcon", [&] { DestroyIcon(Wow64::Wow64GetFileIcon(probe)); }},
-        {"DirectoryExists", [&] { Wow64::Wow64DirectoryExists(temp.Path()); }},
-        {"FileExists", [&] { Wow64::Wow64FileExists(probe); }},
-        {"ExecuteFile", [&] { Wow64::Wow64ExecuteFile(nullptr, temp / L"missing.exe", L"", L"", SW_SHOWNORMAL); }},
-        {"ExecuteFileMain", [&] { Wow64::Wow64ExecuteFileMain(temp / L"missing.exe", L"", L"", SW_SHOWNORMAL); }},
+    const std::string probe = test::WideToUtf8(test::BinPath(L"probe.exe"));
+    const std::string missing = test::WideToUtf8(temp / L"missing.exe");
+    const std::string shell32 = test::WideToUtf8(Quenby::GetSystemDir() + L"Shell32.dll");
+    using Calls = std::vector<std::string>;
+    const Calls fileTest = {"disable", "revert"};
+    const std::vector<std::tuple<const char*, std::function<void()>, Calls>> operations = {
+        {"ExtractIcon", [&] { Wow64::Wow64ExtractIcon(test::BinPath(L"probe.exe"), 0); },
+         {"disable", "revert", "icon on " + probe}},
+        {"ExtractAssociatedIcon", [&] { Wow64::Wow64ExtractAssociatedIcon(test::BinPath(L"probe.exe"), 0); },
+         {"disable", "revert", "associated-icon on " + probe}},
+        {"GetFileIcon", [&] { Wow64::Wow64GetFileIcon(test::BinPath(L"probe.exe")); },
+         {"disable", "revert", "file-info on " + probe, "icon on " + shell32}},
+        {"DirectoryExists", [&] { Wow64::Wow64DirectoryExists(temp.Path()); }, fileTest},
+        {"FileExists", [&] { Wow64::Wow64FileExists(test::BinPath(L"probe.exe")); }, fileTest},
+        {"ExecuteFile", [&] { Wow64::Wow64ExecuteFile(nullptr, temp / L"missing.exe", L"", L"", SW_SHOWNORMAL); },
+         {"execute on " + missing}},
+        {"ExecuteFileMain", [&] { Wow64::Wow64ExecuteFileMain(temp / L"missing.exe", L"", L"", SW_SHOWNORMAL); },
+         {"execute on " + missing}},
     };
-    for (const auto& [name, run] : operations) {
+    for (const auto& [name, run, expected] : operations) {
         fake_.calls.clear();
         run();
-        EXPECT_EQ(fake_.calls, (std::vector<std::string>{"disable", "revert"})) << name;
+        EXPECT_EQ(fake_.calls, expected) << name;
         EXPECT_FALSE(fake_.OffHere()) << name;
     }
-    EXPECT_EQ(std::count(fake_.calls.begin(), fake_.calls.end(), "enable"), 0);
+}
+
+// Under WOW64 the shell, with redirection in force, reaches a file of the
+// system folder through its alias; the folder a program starts in stays as
+// given, and nothing else changes.
+TEST_F(Wow64Switch, AProgramOfTheSystemFolderReachesTheShellThroughItsAlias)
+{
+    std::wstring system = Quenby::GetSystemDir();
+    system.pop_back();
+    const std::wstring windows = system.substr(0, system.rfind(L'\\'));
+    const std::wstring alias = windows + L"\\Sysnative";
+    std::wstring upper = system;
+    CharUpperW(upper.data());
+    struct Case {
+        const char* what;
+        bool wow64;
+        DWORD major;
+        std::wstring path, expected;
+    };
+    const Case cases[] = {
+        {"a program of the system folder", true, 6, system + L"\\cmd.exe", alias + L"\\cmd.exe"},
+        {"in other letter case", true, 10, upper + L"\\CMD.EXE", alias + L"\\CMD.EXE"},
+        {"below a folder of it", true, 6, system + L"\\drivers\\etc\\hosts", alias + L"\\drivers\\etc\\hosts"},
+        {"the system folder itself", true, 6, system, alias},
+        {"a sibling whose name begins alike", true, 6, system + L"x\\tool.exe", system + L"x\\tool.exe"},
+        {"the Windows folder", true, 6, windows + L"\\notepad.exe", windows + L"\\notepad.exe"},
+        {"a file name alone", true, 6, L"cmd.exe", L"cmd.exe"},
+        {"not WOW64", false, 6, system + L"\\cmd.exe", system + L"\\cmd.exe"},
+        {"WOW64 before Vista, without the alias", true, 5, system + L"\\cmd.exe", system + L"\\cmd.exe"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fake_.isWow64Answer = c.wow64;
+        fake_.major = c.major;
+        Wow64::InitWow64Redirection();
+        fake_.calls.clear();
+        fake_.shellFolders.clear();
+        EXPECT_EQ(Wow64::Wow64ExecuteFile(nullptr, c.path, L"/a", system, SW_SHOWNORMAL), 42);
+        EXPECT_EQ(fake_.calls, std::vector<std::string>{"execute on " + test::WideToUtf8(c.expected)});
+        EXPECT_EQ(fake_.shellFolders, std::vector<std::wstring>{system});
+    }
+}
+
+TEST_F(Wow64Switch, TheIconCallsReadAProgramOfTheSystemFolderThroughItsAlias)
+{
+    // A program that lies in the system folder of every system.
+    const std::wstring program = Quenby::GetSystemDir() + L"notepad.exe";
+    ASSERT_TRUE(Wow64::Wow64FileExists(program));
+    Wow64::InitWow64Redirection();
+    ASSERT_TRUE(Wow64::IsWow64);
+    const std::string aliased = test::WideToUtf8(Wow64::ShellPath(program));
+    ASSERT_NE(aliased.find("\\Sysnative\\notepad.exe"), std::string::npos) << aliased;
+
+    fake_.calls.clear();
+    const Wow64::IconCallTarget target = Wow64::ExamineIconCallTarget(program);
+    EXPECT_EQ(target.Source, Quenby::IconSource::Usable);
+    EXPECT_EQ(test::WideToUtf8(target.Path), aliased);
+    EXPECT_EQ(fake_.calls, (std::vector<std::string>{"disable", "revert"}));
+
+    fake_.calls.clear();
+    Wow64::Wow64ExtractIcon(program, 0);
+    Wow64::Wow64ExtractAssociatedIcon(program, 0);
+    Wow64::Wow64GetFileIcon(program);
+    const std::string shell32 = test::WideToUtf8(Quenby::GetSystemDir() + L"Shell32.dll");
+    EXPECT_EQ(fake_.calls, (std::vector<std::string>{"disable", "revert", "icon on " + aliased,
+                                                     "disable", "revert", "associated-icon on " + aliased,
+                                                     "disable", "revert", "file-info on " + aliased,
+                                                     "icon on " + shell32}));
+}
+
+// A missing file of the system folder whose name just fits a path grows by
+// one character through the alias: what the shell would be given no longer
+// fits, so it is not given anything, while a name one shorter still goes.
+TEST_F(Wow64Switch, AMissingFileIsGivenToTheShellOnlyWhenItsAliasedPathFits)
+{
+    Wow64::InitWow64Redirection();
+    const std::wstring folder = Quenby::GetSystemDir();
+    for (size_t length : {size_t{MAX_PATH - 1}, size_t{MAX_PATH - 2}}) {
+        const std::wstring missing = folder + std::wstring(length - folder.size() - 4, L'm') + L".exe";
+        ASSERT_EQ(missing.size(), length);
+        const std::string aliased = test::WideToUtf8(Wow64::ShellPath(missing));
+        const bool fits = length + 1 < MAX_PATH;
+        SCOPED_TRACE(length);
+        fake_.calls.clear();
+        Wow64::Wow64ExtractAssociatedIcon(missing, 0);
+        Wow64::Wow64GetFileIcon(missing);
+        const std::string shell32 = test::WideToUtf8(folder + L"Shell32.dll");
+        const std::vector<std::string> expected =
+            fits ? std::vector<std::string>{"disable", "revert", "associated-icon on " + aliased,
+                                            "disable", "revert", "file-info on " + aliased, "icon on " + shell32}
+                 : std::vector<std::string>{"disable", "revert", "disable", "revert", "icon on " + shell32};
+        EXPECT_EQ(fake_.calls, expected);
+    }
 }
 
 // ---- The real system -------------------------------------------------------

@@ -8,8 +8,10 @@
 #include "classlib/Exception.h"
 #include "common/AppExecute.h"
 #include "common/FindExe.h"
+#include "common/QuenbyExeName.h"
 #include "common/Wow64.h"
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -271,8 +273,20 @@ TEST_F(TrialTest, CancelOrTheTimeOutEndTheCaptureWithOneFailureBoxAndTheStyleNor
     }
 }
 
+// The brackets open at each process query of the running-program test: the
+// test asks the processes, no file, and needs no redirection switched off.
+std::vector<int> g_depthAtQuery;
+HANDLE WINAPI OpenRecordingTheBrackets(DWORD access, BOOL inherit, DWORD processId)
+{
+    g_depthAtQuery.push_back(Wow64::RedirectionDepth);
+    return OpenProcess(access, inherit, processId);
+}
+
 TEST_F(TrialTest, ARunningCopyOfTheSameProgramIsToldAndTheStartGoesOn)
 {
+    const Quenby::ProcessQueries savedQueries = Quenby::Processes;
+    Quenby::Processes.Open = OpenRecordingTheBrackets;
+    g_depthAtQuery.clear();
     test::Child running = test::Child::Start(test::Quote(ProbePath()) + L" /window /caption:AlreadyRunning /stay:60000");
     ASSERT_TRUE(test::WaitForWindow(L"", L"AlreadyRunning", running.Pid(), 10000)) << "the first copy's window";
     EntryFields e = Placed(ProbePath(), L"/report:" + report_);
@@ -284,9 +298,13 @@ TEST_F(TrialTest, ARunningCopyOfTheSameProgramIsToldAndTheStartGoesOn)
                         Click(f.BtnExecute);
                         Click(f.BTCancel);
                     }}});
+    Quenby::Processes = savedQueries;
     running.Kill();
     ASSERT_EQ(notice.Count(), 1u);
     EXPECT_EQ(notice.Texts()[0], L"probe.exeは実行中です。");
+    ASSERT_FALSE(g_depthAtQuery.empty()) << "no process was asked";
+    EXPECT_EQ(std::count(g_depthAtQuery.begin(), g_depthAtQuery.end(), 0), std::ssize(g_depthAtQuery))
+        << "processes were asked with redirection off";
     EXPECT_TRUE(test::WaitProbeRuns(report_, 1, 10000)) << "the second copy started anyway";
     EXPECT_TRUE(FindExe::FindExeFullPath) << "programs are compared by full path, as the runner does";
 }
