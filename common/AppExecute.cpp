@@ -9,6 +9,8 @@
 
 namespace AppExecute {
 
+decltype(&GetStartupInfoW) ReadOwnStartupInfo = GetStartupInfoW;
+
 HWND ExecMainWindow = nullptr;
 HWND ExecTopWindow = nullptr;
 bool ExecAbort = false;
@@ -197,12 +199,27 @@ void WaitForEnd(HANDLE process)
     }
 }
 
-STARTUPINFOW StartupFor(int showCmd, int placeMode, int x, int y, int width, int height)
+// The caller's own start-up information as far as a program it starts may
+// take it over: without what describes the caller's own start from a
+// shortcut, and without its title and the fields only the system fills.
+STARTUPINFOW OwnStartupToHandOn()
 {
     STARTUPINFOW si{};
     si.cb = sizeof si;
-    GetStartupInfoW(&si);
+    ReadOwnStartupInfo(&si);
     si.cb = sizeof si;
+    si.dwFlags &= ~OwnStartOnlyFlags;
+    si.lpReserved = nullptr;
+    si.lpDesktop = nullptr;
+    si.lpTitle = nullptr;
+    si.cbReserved2 = 0;
+    si.lpReserved2 = nullptr;
+    return si;
+}
+
+STARTUPINFOW StartupFor(int showCmd, int placeMode, int x, int y, int width, int height)
+{
+    STARTUPINFOW si = OwnStartupToHandOn();
     const bool position = placeMode == 1 || placeMode == 3;
     const bool size = placeMode == 2 || placeMode == 3;
     if (position) {
@@ -215,14 +232,7 @@ STARTUPINFOW StartupFor(int showCmd, int placeMode, int x, int y, int width, int
     }
     if (position || size)
         si.dwFlags = STARTF_USESHOWWINDOW | (position ? STARTF_USEPOSITION : 0) | (size ? STARTF_USESIZE : 0);
-    else
-        si.dwFlags &= ~OwnStartOnlyFlags;
     si.wShowWindow = static_cast<WORD>(showCmd);
-    si.lpReserved = nullptr;
-    si.lpDesktop = nullptr;
-    si.lpTitle = nullptr;
-    si.cbReserved2 = 0;
-    si.lpReserved2 = nullptr;
     return si;
 }
 
@@ -284,9 +294,7 @@ void ExecuteAndFindWindow(const std::wstring& CmdLine, const std::wstring& Dir)
 {
     ExecMainWindow = nullptr;
     ExecTopWindow = nullptr;
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    GetStartupInfoW(&startup);
+    STARTUPINFOW startup = OwnStartupToHandOn();
     StartedProcess started(StartProcess(CmdLine, Dir, 0, startup));
     RecordWindows(started.Process(), started.ProcessId(), true);
 }

@@ -28,6 +28,11 @@ extern bool ExecAbort;
 void ExecuteProgram(const std::wstring& CmdLine, const std::wstring& Dir, int ShowCmd, DWORD CreationFlags,
                     int PlaceMode, int X, int Y, int Width, int Height, bool Wait);
 
+// Reads the calling process's own start-up information, from which both
+// starts take what they hand on (GetStartupInfoW; a test may put another
+// reader in its place).
+extern decltype(&GetStartupInfoW) ReadOwnStartupInfo;
+
 // Starts CmdLine with the caller's own start-up information and only records
 // its windows in ExecMainWindow and ExecTopWindow. Raises as ExecuteProgram.
 void ExecuteAndFindWindow(const std::wstring& CmdLine, const std::wstring& Dir);

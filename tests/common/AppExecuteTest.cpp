@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
+
 #include <atomic>
 #include <string>
 #include <thread>
@@ -210,6 +212,56 @@ TEST_F(AppExecuteTest, MainAndTopWindowOfTheStartedProgram)
         EXPECT_EQ(ExecTopWindow, c.topKey ? AsWindow(run.Int(c.topKey)) : nullptr) << c.what;
         stay.Set();
         EndedRun(runReport);
+    }
+}
+
+// The caller as the shell starts it from a shortcut with a hot key: the hot
+// key in hStdInput, the shortcut as its title, and the flags that say so.
+// Set for one test; the system's reader is back afterwards.
+class StartedFromShortcut {
+public:
+    static constexpr DWORD ShortcutOnlyFlags =
+        STARTF_USEHOTKEY | STARTF_TITLEISLINKNAME | STARTF_TITLEISAPPID | STARTF_PREVENTPINNING;
+    static constexpr DWORD PlainFlags = STARTF_USESHOWWINDOW | STARTF_FORCEOFFFEEDBACK;
+    StartedFromShortcut() { AppExecute::ReadOwnStartupInfo = Read; }
+    ~StartedFromShortcut() { AppExecute::ReadOwnStartupInfo = GetStartupInfoW; }
+    StartedFromShortcut(const StartedFromShortcut&) = delete;
+    StartedFromShortcut& operator=(const StartedFromShortcut&) = delete;
+
+private:
+    static void WINAPI Read(STARTUPINFOW* si)
+    {
+        static wchar_t title[] = L"C:\\Users\\Public\\Startup\\Kovrin.lnk";
+        *si = STARTUPINFOW{};
+        si->cb = sizeof *si;
+        si->dwFlags = PlainFlags | ShortcutOnlyFlags;
+        si->wShowWindow = SW_SHOWNORMAL;
+        si->lpTitle = title;
+        si->hStdInput = reinterpret_cast<HANDLE>(static_cast<INT_PTR>(MAKEWORD('K', HOTKEYF_CONTROL | HOTKEYF_ALT)));
+    }
+};
+
+TEST_F(AppExecuteTest, TheCallersOwnShortcutStartStaysWithTheCaller)
+{
+    StartedFromShortcut shortcut;
+    const struct {
+        const char* what;
+        void (*start)(const std::wstring& cmd, const std::wstring& dir);
+    } starts[] = {
+        {"a start without placement",
+         [](const std::wstring& cmd, const std::wstring& dir) {
+             AppExecute::ExecuteProgram(cmd, dir, SW_SHOWNORMAL, NORMAL_PRIORITY_CLASS, 0, 0, 0, 0, 0, false);
+         }},
+        {"a start that finds the windows",
+         [](const std::wstring& cmd, const std::wstring& dir) { AppExecute::ExecuteAndFindWindow(cmd, dir); }},
+    };
+    for (const auto& s : starts) {
+        SCOPED_TRACE(s.what);
+        test::TempDir runDir;
+        const std::wstring runReport = runDir / L"report.txt";
+        s.start(ProbeCommand(runReport, L""), runDir.Path());
+        auto run = EndedRun(runReport);
+        EXPECT_EQ(static_cast<unsigned>(run.Int("si_flags")), StartedFromShortcut::PlainFlags) << run.Get("si_flags");
     }
 }
 
