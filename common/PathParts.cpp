@@ -33,4 +33,20 @@ std::wstring FolderWithoutBackslash(const std::wstring& path)
     return WithoutTrailingBackslash(FolderPart(path));
 }
 
+bool HasProgramExtension(const std::wstring& path)
+{
+    const std::wstring name = FileNamePart(path);
+    const std::size_t dot = name.rfind(L'.');
+    if (dot == std::wstring::npos)
+        return false;
+    std::wstring ext = name.substr(dot);
+    for (wchar_t& c : ext)
+        if (c >= L'a' && c <= L'z')
+            c = static_cast<wchar_t>(c - L'a' + L'A');
+    for (const wchar_t* known : {L".EXE", L".LNK", L".COM", L".BAT", L".PIF", L".CMD"})
+        if (ext == known)
+            return true;
+    return false;
+}
+
 } // namespace Quenby

@@ -21,4 +21,8 @@ std::wstring WithoutTrailingBackslash(std::wstring folder);
 // but for a drive's root.
 std::wstring FolderWithoutBackslash(const std::wstring& path);
 
+// Whether the file name's extension is one of a program that the suite
+// starts: .EXE, .LNK, .COM, .BAT, .PIF or .CMD in any letter case.
+bool HasProgramExtension(const std::wstring& path);
+
 } // namespace Quenby

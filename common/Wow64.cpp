@@ -3,6 +3,7 @@
 #include "classlib/Application.h"
 #include "classlib/Form.h"
 #include "classlib/Handles.h"
+#include "common/PathParts.h"
 #include "common/QuenbyFiles.h"
 #include "common/QuenbyFolders.h"
 #include "common/QuenbyIcons.h"
@@ -146,7 +147,7 @@ std::wstring ShellPath(const std::wstring& Path)
         return Path;
     system.pop_back();   // the trailing backslash
     const size_t n = system.size();
-    if (Path.size() < n || (Path.size() > n && Path[n] != L'\\') ||
+    if (Path.size() < n || (Path.size() > n && Path[n] != L'\\' && Path[n] != L'/') ||
         CompareStringOrdinal(Path.c_str(), static_cast<int>(n), system.c_str(), static_cast<int>(n), TRUE) !=
             CSTR_EQUAL)
         return Path;
@@ -229,7 +230,12 @@ bool Wow64FileExists(const std::wstring& Path)
 int Wow64ExecuteFile(HWND Wnd, const std::wstring& FileName, const std::wstring& Params, const std::wstring& Dir,
                      int ShowCmd)
 {
-    HINSTANCE result = Shell.Execute(Wnd, nullptr, ShellPath(FileName).c_str(), Params.c_str(), Dir.c_str(), ShowCmd);
+    // A program file is started (or, a shortcut, read) by the shell in this
+    // process, where redirection would send it to the 32-bit system folder.
+    // A document or a folder is handed by name to the program that opens it,
+    // a 64-bit one as often as not, for which the alias names nothing.
+    const std::wstring file = Quenby::HasProgramExtension(FileName) ? ShellPath(FileName) : FileName;
+    HINSTANCE result = Shell.Execute(Wnd, nullptr, file.c_str(), Params.c_str(), Dir.c_str(), ShowCmd);
     return static_cast<int>(reinterpret_cast<INT_PTR>(result));
 }
 

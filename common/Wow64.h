@@ -94,7 +94,7 @@ bool Wow64IsPathDriveReady(const std::wstring& Path);
 
 // The shell's calls, replaceable by tests. They load handlers and libraries
 // of their own, so they run with redirection in force and are given a file of
-// the system folder by ShellPath.
+// the system folder by ShellPath where this process reads or starts it.
 struct ShellCalls {
     decltype(&ShellExecuteW) Execute;
     decltype(&SHGetFileInfoW) FileInfo;
@@ -145,9 +145,10 @@ HICON Wow64GetFileIcon(const std::wstring& FileName);
 bool Wow64DirectoryExists(const std::wstring& Path);
 bool Wow64FileExists(const std::wstring& Path);
 // Opens FileName through the shell with its default verb; the shell's result,
-// above 32 on success. Texts of any length are passed whole. Only the file
-// goes through ShellPath: the folder is the started program's current folder,
-// and "Sysnative" names nothing for a 64-bit program.
+// above 32 on success. Texts of any length are passed whole. Only a program
+// file goes through ShellPath: a document, a folder and the working folder
+// reach the program that opens them by name, and "Sysnative" names nothing
+// for a 64-bit program.
 int Wow64ExecuteFile(HWND Wnd, const std::wstring& FileName, const std::wstring& Params, const std::wstring& Dir,
                      int ShowCmd);
 // The same with the application's main form as owner window.

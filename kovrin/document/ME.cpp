@@ -30,20 +30,6 @@ void LoadBatchFile(const EditorGeometry& current) { LoadBatchFile(Document, curr
 void AppendBatchFile(const std::wstring& path) { AppendBatchFile(Document, path); }
 void ReadRunnerPosition() { ReadRunnerPosition(Document); }
 
-bool IsExecutableFile(const std::wstring& path)
-{
-    const std::wstring name = Quenby::FileNamePart(path);
-    const std::size_t dot = name.rfind(L'.');
-    if (dot == std::wstring::npos)
-        return false;
-    std::wstring ext = name.substr(dot);
-    for (wchar_t& c : ext)
-        if (c >= L'a' && c <= L'z')
-            c = static_cast<wchar_t>(c - L'a' + L'A');
-    for (const wchar_t* known : {L".EXE", L".LNK", L".COM", L".BAT", L".PIF", L".CMD"})
-        if (ext == known)
-            return true;
-    return false;
-}
+bool IsExecutableFile(const std::wstring& path) { return Quenby::HasProgramExtension(path); }
 
 } // namespace ME

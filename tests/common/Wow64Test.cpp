@@ -264,9 +264,10 @@ TEST_F(Wow64Switch, OnlyTheFileTestsRunWithRedirectionOffAndTheShellCallsRunWith
     }
 }
 
-// Under WOW64 the shell, with redirection in force, reaches a file of the
-// system folder through its alias; the folder a program starts in stays as
-// given, and nothing else changes.
+// Under WOW64 the shell, with redirection in force, reaches a program of the
+// system folder through its alias; a document or a folder goes to the
+// program that opens it by its own name, the folder a program starts in
+// stays as given, and nothing else changes.
 TEST_F(Wow64Switch, AProgramOfTheSystemFolderReachesTheShellThroughItsAlias)
 {
     std::wstring system = Quenby::GetSystemDir();
@@ -284,8 +285,12 @@ TEST_F(Wow64Switch, AProgramOfTheSystemFolderReachesTheShellThroughItsAlias)
     const Case cases[] = {
         {"a program of the system folder", true, 6, system + L"\\cmd.exe", alias + L"\\cmd.exe"},
         {"in other letter case", true, 10, upper + L"\\CMD.EXE", alias + L"\\CMD.EXE"},
-        {"below a folder of it", true, 6, system + L"\\drivers\\etc\\hosts", alias + L"\\drivers\\etc\\hosts"},
-        {"the system folder itself", true, 6, system, alias},
+        {"below a folder of it", true, 6, system + L"\\wbem\\wmic.exe", alias + L"\\wbem\\wmic.exe"},
+        {"after a forward slash", true, 6, system + L"/cmd.exe", alias + L"/cmd.exe"},
+        {"a command script", true, 6, system + L"\\tool.cmd", alias + L"\\tool.cmd"},
+        {"a document of it", true, 6, system + L"\\drivers\\etc\\hosts", system + L"\\drivers\\etc\\hosts"},
+        {"a text file of it", true, 6, system + L"\\notes.txt", system + L"\\notes.txt"},
+        {"the system folder itself", true, 6, system, system},
         {"a sibling whose name begins alike", true, 6, system + L"x\\tool.exe", system + L"x\\tool.exe"},
         {"the Windows folder", true, 6, windows + L"\\notepad.exe", windows + L"\\notepad.exe"},
         {"a file name alone", true, 6, L"cmd.exe", L"cmd.exe"},
