@@ -164,25 +164,24 @@ bool TrayIcon::IsTrayWindow(HWND window)
     if (!window)
         return false;
     // Known by the class, not by the caption, a text for the user, nor by
-    // the program: the one behind the tray (Explorer) also shows the desktop
-    // and the user's folder windows, which are other programs' windows to
-    // the user.
+    // the program or its threads: the one behind the tray (Explorer) also
+    // shows the desktop, jump lists and the user's folder windows, which are
+    // other programs' windows to the user. Wine's tray, which stands alone
+    // where there is no taskbar, shows its icons in a window of its own.
     static const wchar_t* const trayClasses[] = {L"Shell_TrayWnd", L"Shell_SecondaryTrayWnd",
                                                  L"NotifyIconOverflowWindow",
-                                                 L"TopLevelWindowForOverflowXamlIsland"};
+                                                 L"TopLevelWindowForOverflowXamlIsland",
+                                                 L"__winex11_standalone_tray"};
     wchar_t name[64];
     int length = GetClassNameW(window, name, static_cast<int>(std::size(name)));
+    if (length <= 0)
+        return false;
     for (const wchar_t* trayClass : trayClasses) {
         // Class names are compared without regard to case, as the system does.
-        if (length > 0 && CompareStringOrdinal(name, length, trayClass, -1, TRUE) == CSTR_EQUAL)
+        if (CompareStringOrdinal(name, length, trayClass, -1, TRUE) == CSTR_EQUAL)
             return true;
     }
-    // Any other window of the taskbar's own thread belongs to the tray too:
-    // that thread shows the notification area's windows, whatever classes a
-    // version gives them (Wine's "Wine System Tray" window has one of its
-    // own, beside a hidden taskbar window).
-    HWND taskbar = FindWindowW(L"Shell_TrayWnd", nullptr);
-    return taskbar && GetWindowThreadProcessId(taskbar, nullptr) == GetWindowThreadProcessId(window, nullptr);
+    return false;
 }
 
 void TrayIcon::ShowMainForm()

@@ -62,8 +62,8 @@ public:
     // can leave in front: a taskbar ("Shell_TrayWnd", "Shell_SecondaryTrayWnd"
     // on another monitor), the window of the icons that overflow the taskbar
     // ("NotifyIconOverflowWindow"; Windows 11's
-    // "TopLevelWindowForOverflowXamlIsland"), or any other window of the
-    // taskbar's thread (Wine's "Wine System Tray" window).
+    // "TopLevelWindowForOverflowXamlIsland"), or Wine's stand-alone tray
+    // ("Wine System Tray").
     static bool IsTrayWindow(HWND window);
 
     // Shows the main window again, restored and in front.

@@ -313,6 +313,7 @@ TEST(TrayIcon, TheTraysOwnWindowsAreKnownByTheirClass)
         {L"Shell_SecondaryTrayWnd", true},
         {L"NotifyIconOverflowWindow", true},
         {L"TopLevelWindowForOverflowXamlIsland", true},
+        {L"__winex11_standalone_tray", true},
         {L"Shell_TrayWndX", false},
         {L"Progman", false},
         {L"CabinetWClass", false},
@@ -327,8 +328,8 @@ TEST(TrayIcon, TheTraysOwnWindowsAreKnownByTheirClass)
     EXPECT_FALSE(TrayIcon::IsTrayWindow(nullptr));
 }
 
-// Wine's tray shows its icons in a window of a class of its own, made by
-// the thread of its hidden taskbar window: it is the tray's all the same.
+// Wine's tray shows its icons in a window of a class of its own: it is the
+// tray's all the same.
 TEST(TrayIcon, WinesTrayWindowThatShowsTheIconIsTheTrays)
 {
     PlainForm form;
