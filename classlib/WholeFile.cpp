@@ -327,7 +327,9 @@ void ReplaceWholeFile(const std::wstring& fileName, const std::string& bytes, Ex
         attributes = GetFileAttributesW(path.c_str());
         if (attributes == INVALID_FILE_ATTRIBUTES)
             attributes = FILE_ATTRIBUTE_NORMAL;
-        checked = false;
+        // Checked as a file found at the start is: one that cannot be
+        // replaced (read-only, say) is refused at once, not waited for.
+        checked = CheckReplaceable(fileName, path, wait);
     }
     ReplaceRetrying(fileName, path, temp, attributes, checked, wait);
 }
