@@ -8,6 +8,7 @@
 #include "kovrin/document/ME.h"
 #include "kovrin/editor/EntryPaths.h"
 
+#include <algorithm>
 #include <cwchar>
 
 namespace KovrinAddWiz {
@@ -366,7 +367,8 @@ void TKovrinAddWizForm::FormCreate()
 
 void TKovrinAddWizForm::FitOptionBlocks()
 {
-    const int height = GroupBox2.ClientHeight() - OptionBlockTop - OptionBlockBottomGap;
+    // Nothing left for them in a group squeezed to less than its frame.
+    const int height = std::max(0, GroupBox2.ClientHeight() - OptionBlockTop - OptionBlockBottomGap);
     for (GroupBox* block : {&GroupBox8, &GroupBox4, static_cast<GroupBox*>(&RGPriority)})
         block->SetHeight(height);
 }

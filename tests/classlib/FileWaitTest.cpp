@@ -96,11 +96,22 @@ TEST(FileWait, AFileHeldForASecondIsStillWritten)
 }
 
 // The replace keeps meeting another program's hold; nothing else is wrong.
-bool HeldReplaceStep(const std::wstring&, const std::wstring&, const std::wstring&)
-{
-    SetLastError(ERROR_SHARING_VIOLATION);
-    return false;
-}
+// In place for one test, whichever way it ends.
+class ReplaceHeldForGood {
+public:
+    ReplaceHeldForGood() { classlib::ReplaceFileStep = Held; }
+    ~ReplaceHeldForGood() { classlib::ReplaceFileStep = saved_; }
+    ReplaceHeldForGood(const ReplaceHeldForGood&) = delete;
+    ReplaceHeldForGood& operator=(const ReplaceHeldForGood&) = delete;
+
+private:
+    static bool Held(const std::wstring&, const std::wstring&, const std::wstring&)
+    {
+        SetLastError(ERROR_SHARING_VIOLATION);
+        return false;
+    }
+    decltype(classlib::ReplaceFileStep) saved_ = classlib::ReplaceFileStep;
+};
 
 // The read waits 1.2 s for another program's hold, and then the replace
 // meets a hold that never ends: the save gives up when the wait that the
@@ -112,10 +123,9 @@ TEST(FileWait, TheReadAndTheReplaceShareOneDeadline)
     const std::wstring path = dir / L"a.kovrin";
     const std::string oldBytes = test::Utf16LeBom(L"[RUN]\r\nSpeed=300\r\n");
     ASSERT_TRUE(test::WriteBytes(path, oldBytes));
-    auto* const saved = classlib::ReplaceFileStep;
-    classlib::ReplaceFileStep = HeldReplaceStep;
     Save save;
     {
+        ReplaceHeldForGood replaceHeld;
         test::HeldFile holder(path);
         ASSERT_TRUE(holder.Held()) << "the other program holds the file";
         std::thread other([&holder] {
@@ -125,7 +135,6 @@ TEST(FileWait, TheReadAndTheReplaceShareOneDeadline)
         save = SaveSpeed(path);
         other.join();
     }
-    classlib::ReplaceFileStep = saved;
     EXPECT_FALSE(save.written);
     EXPECT_GE(save.ms, classlib::FileWaitMs - 100) << "the save waited for the other program";
     // Two waits one after the other would take 1.2 s + 1.5 s at least.

@@ -93,7 +93,8 @@ TEST_F(AddWizLayoutTest, EveryControlLiesInsideItsParentAndInsideTheFrameOfItsGr
     for (const std::string& fault : faults)
         ADD_FAILURE() << fault;
 
-    // The start/end options named once more, as the review found them.
+    // The start/end options group and its three blocks by name: each lies whole
+    // inside its parent.
     EXPECT_TRUE(Within(options, formClient)) << "the group at " << Describe(options);
     for (const RECT& block : blocks) {
         EXPECT_TRUE(Within(block, optionsClient)) << "a block at " << Describe(block) << " in the group's client area "
