@@ -86,6 +86,9 @@ endfunction()
 #   TYPED_TEST(S, C)    S/<type>.C
 #   TYPED_TEST_P(S, C)  <instance>/S/<type>.C
 function(suite_test_cases_of src out)
+  # The filter is read from the file's text: a case added to a file must
+  # configure the entries again, or it would run only in "<folder>.others".
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${src})
   set(kinds "TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P")
   file(STRINGS ${src} lines REGEX "^[ \t]*(${kinds})\\([ \t]*[A-Za-z0-9_]+[ \t]*,[ \t]*[A-Za-z0-9_]+[ \t]*\\)")
   set(filter "")
