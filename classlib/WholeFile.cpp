@@ -72,6 +72,18 @@ bool CanBeReplaced(const std::wstring& path)
     return file.Valid();
 }
 
+// A name that holds a folder, or a file whose attributes say it is
+// read-only, is refused before anything is written. The attribute is asked
+// itself: a process with the right to write every file (an administrator's,
+// on some file systems) may still be granted the write and delete access that
+// CanBeReplaced asks for, while the replace is then denied, which would
+// look like another program's replace in progress and be waited for.
+void RefuseUnwritable(const std::wstring& fileName, DWORD attributes)
+{
+    if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))
+        RaiseCreateError(fileName, ERROR_ACCESS_DENIED);
+}
+
 // Where the old file is after a failed replace.
 enum class OldFile {
     OnItsName,    // it never left
@@ -311,8 +323,7 @@ void ReplaceWholeFile(const std::wstring& fileName, const std::string& bytes, Ex
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
     bool checked = existing == ExistingFile::Checked;
     if (exists) {
-        if (attributes & FILE_ATTRIBUTE_DIRECTORY)
-            RaiseCreateError(fileName, ERROR_ACCESS_DENIED);
+        RefuseUnwritable(fileName, attributes);
         if (!checked)
             checked = CheckReplaceable(fileName, path, wait);
     }
@@ -329,6 +340,7 @@ void ReplaceWholeFile(const std::wstring& fileName, const std::string& bytes, Ex
             attributes = FILE_ATTRIBUTE_NORMAL;
         // Checked as a file found at the start is: one that cannot be
         // replaced (read-only, say) is refused at once, not waited for.
+        RefuseUnwritable(fileName, attributes);
         checked = CheckReplaceable(fileName, path, wait);
     }
     ReplaceRetrying(fileName, path, temp, attributes, checked, wait);

@@ -13,6 +13,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,12 +32,14 @@ struct Save {
     std::wstring error;
 };
 
-Save SaveSpeed(const std::wstring& path)
+Save SaveSpeed(const std::wstring& path, const std::function<void()>& afterTheRead = {})
 {
     Save save;
     const ULONGLONG start = GetTickCount64();
     try {
         MemIniFile ini(path, MemIniFile::ForUpdate{});
+        if (afterTheRead)
+            afterTheRead();
         ini.WriteInteger(L"RUN", L"Speed", 50);
         ini.SetEncoding(classlib::IniEncoding::Utf16LE);
         ini.UpdateFile();
@@ -70,6 +73,56 @@ TEST(FileWait, ANewFileWhereNoneCanBeMadeIsRefusedAtOnce)
         EXPECT_FALSE(save.written);
         EXPECT_LT(save.ms, 500u) << "refused after " << save.ms << " ms: " << test::WideToUtf8(save.error);
         EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::wstring>{L"plain.txt"});
+    }
+}
+
+// A system whose replace is denied for a file whose attributes say it is
+// read-only, as Wine's is, even to a process that was granted write and
+// delete access to it (an administrator's, on some file systems). In place
+// for one test, whichever way it ends.
+class ReplaceDeniedForReadOnly {
+public:
+    ReplaceDeniedForReadOnly() { classlib::ReplaceFileStep = Replace; }
+    ~ReplaceDeniedForReadOnly() { classlib::ReplaceFileStep = system_; }
+    ReplaceDeniedForReadOnly(const ReplaceDeniedForReadOnly&) = delete;
+    ReplaceDeniedForReadOnly& operator=(const ReplaceDeniedForReadOnly&) = delete;
+
+private:
+    static bool Replace(const std::wstring& path, const std::wstring& replacement, const std::wstring& backup)
+    {
+        const DWORD attributes = GetFileAttributesW(path.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+            SetLastError(ERROR_ACCESS_DENIED);
+            return false;
+        }
+        return system_(path, replacement, backup);
+    }
+    static inline decltype(classlib::ReplaceFileStep) system_ = classlib::ReplaceFileStep;
+};
+
+// A file made read-only, before the save's read or between its read and its
+// write (the read then had the rights a replace needs): no waiting can change
+// that, so the save is refused at once, the file keeps its bytes and nothing
+// is left beside it.
+TEST(FileWait, AReadOnlyFileIsRefusedAtOnce)
+{
+    ReplaceDeniedForReadOnly system;
+    for (const bool afterTheRead : {false, true}) {
+        SCOPED_TRACE(afterTheRead ? "made read-only after the read" : "read-only before the read");
+        test::TempDir dir;
+        const std::wstring path = dir / L"a.kovrin";
+        const std::string oldBytes = test::Utf16LeBom(L"[RUN]\r\nSpeed=300\r\n");
+        ASSERT_TRUE(test::WriteBytes(path, oldBytes));
+        auto makeReadOnly = [&path] { SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY); };
+        if (!afterTheRead)
+            makeReadOnly();
+        const Save save = SaveSpeed(path, afterTheRead ? std::function<void()>(makeReadOnly) : nullptr);
+        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        EXPECT_FALSE(save.written);
+        EXPECT_LT(save.ms, 500u) << "refused after " << save.ms << " ms: " << test::WideToUtf8(save.error);
+        EXPECT_NE(save.error.find(path), std::wstring::npos) << test::WideToUtf8(save.error);
+        EXPECT_EQ(test::ReadBytes(path), oldBytes);
+        EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::wstring>{L"a.kovrin"});
     }
 }
 
