@@ -76,29 +76,32 @@ TEST(FileWait, ANewFileWhereNoneCanBeMadeIsRefusedAtOnce)
     }
 }
 
+// The system's replace (ReplaceFileW), which the stand-ins below call or
+// replace.
+const auto SystemReplace = classlib::ReplaceFileStep;
+
+// A stand-in for the system's replace, in place for one test, whichever way
+// it ends.
+class ReplaceStepInPlace {
+public:
+    explicit ReplaceStepInPlace(decltype(classlib::ReplaceFileStep) step) { classlib::ReplaceFileStep = step; }
+    ~ReplaceStepInPlace() { classlib::ReplaceFileStep = SystemReplace; }
+    ReplaceStepInPlace(const ReplaceStepInPlace&) = delete;
+    ReplaceStepInPlace& operator=(const ReplaceStepInPlace&) = delete;
+};
+
 // A system whose replace is denied for a file whose attributes say it is
 // read-only, as Wine's is, even to a process that was granted write and
-// delete access to it (an administrator's, on some file systems). In place
-// for one test, whichever way it ends.
-class ReplaceDeniedForReadOnly {
-public:
-    ReplaceDeniedForReadOnly() { classlib::ReplaceFileStep = Replace; }
-    ~ReplaceDeniedForReadOnly() { classlib::ReplaceFileStep = system_; }
-    ReplaceDeniedForReadOnly(const ReplaceDeniedForReadOnly&) = delete;
-    ReplaceDeniedForReadOnly& operator=(const ReplaceDeniedForReadOnly&) = delete;
-
-private:
-    static bool Replace(const std::wstring& path, const std::wstring& replacement, const std::wstring& backup)
-    {
-        const DWORD attributes = GetFileAttributesW(path.c_str());
-        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
-            SetLastError(ERROR_ACCESS_DENIED);
-            return false;
-        }
-        return system_(path, replacement, backup);
+// delete access to it (an administrator's, on some file systems).
+bool ReplaceDeniedForReadOnly(const std::wstring& path, const std::wstring& replacement, const std::wstring& backup)
+{
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return false;
     }
-    static inline decltype(classlib::ReplaceFileStep) system_ = classlib::ReplaceFileStep;
-};
+    return SystemReplace(path, replacement, backup);
+}
 
 // A file made read-only, before the save's read or between its read and its
 // write (the read then had the rights a replace needs): no waiting can change
@@ -106,7 +109,7 @@ private:
 // is left beside it.
 TEST(FileWait, AReadOnlyFileIsRefusedAtOnce)
 {
-    ReplaceDeniedForReadOnly system;
+    ReplaceStepInPlace system(ReplaceDeniedForReadOnly);
     for (const bool afterTheRead : {false, true}) {
         SCOPED_TRACE(afterTheRead ? "made read-only after the read" : "read-only before the read");
         test::TempDir dir;
@@ -149,22 +152,11 @@ TEST(FileWait, AFileHeldForASecondIsStillWritten)
 }
 
 // The replace keeps meeting another program's hold; nothing else is wrong.
-// In place for one test, whichever way it ends.
-class ReplaceHeldForGood {
-public:
-    ReplaceHeldForGood() { classlib::ReplaceFileStep = Held; }
-    ~ReplaceHeldForGood() { classlib::ReplaceFileStep = saved_; }
-    ReplaceHeldForGood(const ReplaceHeldForGood&) = delete;
-    ReplaceHeldForGood& operator=(const ReplaceHeldForGood&) = delete;
-
-private:
-    static bool Held(const std::wstring&, const std::wstring&, const std::wstring&)
-    {
-        SetLastError(ERROR_SHARING_VIOLATION);
-        return false;
-    }
-    decltype(classlib::ReplaceFileStep) saved_ = classlib::ReplaceFileStep;
-};
+bool ReplaceHeldForGood(const std::wstring&, const std::wstring&, const std::wstring&)
+{
+    SetLastError(ERROR_SHARING_VIOLATION);
+    return false;
+}
 
 // The read waits 1.2 s for another program's hold, and then the replace
 // meets a hold that never ends: the save gives up when the wait that the
@@ -178,7 +170,7 @@ TEST(FileWait, TheReadAndTheReplaceShareOneDeadline)
     ASSERT_TRUE(test::WriteBytes(path, oldBytes));
     Save save;
     {
-        ReplaceHeldForGood replaceHeld;
+        ReplaceStepInPlace replaceHeld(ReplaceHeldForGood);
         test::HeldFile holder(path);
         ASSERT_TRUE(holder.Held()) << "the other program holds the file";
         std::thread other([&holder] {
