@@ -19,12 +19,22 @@ extern bool FindExeFullPath;
 // one call. An entry is empty when some window's program file could not be read.
 using ExeNameList = std::vector<std::wstring>;
 
+// What one IsExeRunning call compares with: the list above and, when full
+// paths are compared, the kernel's names (in Quenby::CanonicalNativePath's
+// form) of the programs whose processes told no more than that name.
+struct RunningExes {
+    ExeNameList Names;
+    ExeNameList NativeNames;
+};
+
 // Whether Name, in any letter case, is among the running programs. Name must
 // be a full path when FindExeFullPath is on, a bare file name when it is off.
+// With full paths, a program known only by the kernel's name is compared in
+// that form: Name's file is opened once and named by the kernel too.
 bool IsExeRunning(const std::wstring& Name);
 
 // The window-enumeration callback: adds the program of Wnd's process to the
-// ExeNameList that Param points to, and always goes on.
+// RunningExes that Param points to, and always goes on.
 BOOL CALLBACK EnumExeWindowsProc(HWND Wnd, LPARAM Param);
 
 } // namespace FindExe

@@ -53,30 +53,41 @@ std::wstring DevicePathToDrivePath(const std::wstring& DevicePath, DWORD Drives,
     return DevicePath;
 }
 
-std::wstring ProcessImageFileName(HANDLE Process)
+std::wstring ProcessNativeImageName(HANDLE Process)
 {
     std::vector<wchar_t> buffer(NameCapacity + 1, L'\0');
     DWORD size = NameCapacity + 1;   // with the NUL
     if (!Processes.ImageName(Process, PROCESS_NAME_NATIVE, buffer.data(), &size) || size == 0)
         return {};
-    return DevicePathToDrivePath(buffer.data(), GetLogicalDrives());
+    return buffer.data();
 }
 
-std::wstring GetWindowExeName(HWND Wnd)
+std::wstring ProcessImageFileName(HANDLE Process)
+{
+    return DevicePathToDrivePath(ProcessNativeImageName(Process), GetLogicalDrives());
+}
+
+WindowExe GetWindowExe(HWND Wnd)
 {
     DWORD processId = 0;
     if (!GetWindowThreadProcessId(Wnd, &processId))
         return {};
     std::wstring name = MainModuleFileName(processId);
     if (!name.empty())
-        return name;
+        return {name, {}};
     // A caller that is not elevated is refused an elevated process's modules,
     // and a 32-bit caller may be refused a 64-bit process's; the image name
     // needs only the limited right, and the system gives it across both.
     classlib::KernelHandle process(Processes.Open(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
     if (!process.Valid())
         return {};
-    return ProcessImageFileName(process.Get());
+    std::wstring native = ProcessNativeImageName(process.Get());
+    return {DevicePathToDrivePath(native, GetLogicalDrives()), native};
+}
+
+std::wstring GetWindowExeName(HWND Wnd)
+{
+    return GetWindowExe(Wnd).Path;
 }
 
 } // namespace Quenby

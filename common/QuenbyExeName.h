@@ -17,11 +17,26 @@ namespace Quenby {
 // mapping its device onto a drive letter.
 std::wstring GetWindowExeName(HWND Wnd);
 
+// The program file of the process that owns a window: Path as
+// GetWindowExeName gives it, and where it came from the kernel's image name,
+// that name as the kernel gave it (a device path, in which a program started
+// from a SUBST drive, a mapped network drive or a folder mount point has no
+// drive-letter path of its own); NativePath is empty where the main module
+// told the path.
+struct WindowExe {
+    std::wstring Path;
+    std::wstring NativePath;
+};
+WindowExe GetWindowExe(HWND Wnd);
+
 // The second road alone: the kernel's image name of an open process (which
 // needs only PROCESS_QUERY_LIMITED_INFORMATION) as a device path, mapped onto
 // a drive letter; the device path when it lies on no lettered drive; empty
 // when the name is not to be had.
 std::wstring ProcessImageFileName(HANDLE Process);
+// The kernel's image name of an open process as it gives it, a device path;
+// empty when the name is not to be had.
+std::wstring ProcessNativeImageName(HANDLE Process);
 
 // The system's process queries, replaceable by tests.
 struct ProcessQueries {

@@ -1,6 +1,9 @@
 #include "common/FindExe.h"
 
 #include "common/QuenbyExeName.h"
+#include "common/QuenbyNativePath.h"
+#include "common/Wow64.h"
+#include "support/FakeWow64.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -328,6 +331,211 @@ TEST_F(RefusedQueries, ARunningProgramIsFoundWhenOnlyTheLimitedQueryIsAllowed)
         FullPathMode fileNames(false);
         EXPECT_EQ(FindExe::IsExeRunning(L"PROBE.EXE"), c.found) << "by file name";
     }
+}
+
+
+// A 64-bit program seen from the 32-bit runner: the main module's name is
+// refused and only the kernel's image name comes, in the form the kernel
+// gives it. The probe's process plays that program; every other process
+// answers as the system does.
+struct NativeImage {
+    DWORD processId = 0;
+    std::wstring image;                  // the probe's kernel image name
+    std::wstring entry;                  // the program path asked for
+    std::wstring entryNative;            // the kernel's name of that path
+    std::vector<std::wstring> converted; // paths the test asked the kernel's name of
+    const test::FakeWow64* wow64 = nullptr; // a 32-bit process, where set
+    std::vector<bool> redirectionOff;    // for each: 64-bit redirection was off
+};
+NativeImage* g_native = nullptr;
+
+DWORD WINAPI ModuleNameRefusedForProbe(HANDLE process, HMODULE module, LPWSTR name, DWORD size)
+{
+    if (GetProcessId(process) == g_native->processId) {
+        SetLastError(ERROR_PARTIAL_COPY);
+        return 0;
+    }
+    return GetModuleFileNameExW(process, module, name, size);
+}
+
+BOOL WINAPI ProbeImageName(HANDLE process, DWORD flags, LPWSTR name, PDWORD size)
+{
+    if (GetProcessId(process) != g_native->processId)
+        return QueryFullProcessImageNameW(process, flags, name, size);
+    const std::wstring& image = g_native->image;
+    if (flags != PROCESS_NAME_NATIVE || *size <= image.size()) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return FALSE;
+    }
+    std::copy(image.begin(), image.end(), name);
+    name[image.size()] = L'\0';
+    *size = static_cast<DWORD>(image.size());
+    return TRUE;
+}
+
+std::wstring FakeNativeFileName(const std::wstring& path)
+{
+    g_native->converted.push_back(path);
+    if (g_native->wow64)
+        g_native->redirectionOff.push_back(g_native->wow64->OffHere());
+    return SamePath(path, g_native->entry) ? g_native->entryNative : L"";
+}
+
+class NativeImageNames : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedQueries_ = Quenby::Processes;
+        savedLookup_ = Quenby::FileNativeName;
+        Quenby::Processes.ModuleFileName = ModuleNameRefusedForProbe;
+        Quenby::Processes.ImageName = ProbeImageName;
+        Quenby::FileNativeName = FakeNativeFileName;
+        g_native = &native_;
+    }
+    void TearDown() override
+    {
+        Quenby::Processes = savedQueries_;
+        Quenby::FileNativeName = savedLookup_;
+        g_native = nullptr;
+    }
+    NativeImage native_;
+
+private:
+    Quenby::ProcessQueries savedQueries_{};
+    Quenby::NativeFileNameLookup savedLookup_ = nullptr;
+};
+
+TEST_F(NativeImageNames, ProgramKnownOnlyByItsKernelNameIsFoundByThePathItWasStartedFrom)
+{
+    RunningProbe probe(L"probe.exe", L"/window");
+    ASSERT_TRUE(probe.Up()) << "the probe never showed its window";
+    native_.processId = GetProcessId(probe.Child().Handle());
+    ASSERT_NE(native_.processId, 0u);
+    const std::wstring volumeC = Quenby::DosDeviceName(L'C');
+    ASSERT_FALSE(volumeC.empty()) << "C: told no device name";
+
+    const std::wstring share = L"\\Device\\Mup\\server\\share\\tools\\";
+    const std::wstring lanmanDrive = L"\\Device\\LanmanRedirector\\;Z:00000000000a1b2c\\server\\share\\tools\\";
+    const std::wstring mupDrive = L"\\Device\\Mup\\;LanmanRedirector\\;Z:00000000000a1b2c\\server\\share\\tools\\";
+    struct Case {
+        const char* what;
+        std::wstring image, entry, entryNative;
+        bool found;
+    };
+    const Case cases[] = {
+        {"mapped network drive", share + L"app.exe", L"Z:\\tools\\app.exe", share + L"app.exe", true},
+        {"mapped network drive, the file named through the drive's device", share + L"app.exe",
+         L"Z:\\tools\\app.exe", mupDrive + L"app.exe", true},
+        {"mapped network drive, the image named by the redirector", lanmanDrive + L"app.exe",
+         L"Z:\\tools\\app.exe", share + L"app.exe", true},
+        {"mapped network drive, older redirector name", L"\\Device\\LanmanRedirector\\server\\share\\tools\\app.exe",
+         L"Z:\\tools\\app.exe", share + L"app.exe", true},
+        {"mapped network drive, letter case differs", L"\\Device\\Mup\\SERVER\\Share\\Tools\\APP.EXE",
+         L"z:\\tools\\app.exe", share + L"app.exe", true},
+        {"SUBST drive", L"\\Device\\HarddiskVolume2\\real\\folder\\app.exe", L"S:\\app.exe",
+         L"\\Device\\HarddiskVolume2\\real\\folder\\app.exe", true},
+        {"folder mount point", L"\\Device\\HarddiskVolume5\\app.exe", L"C:\\mnt\\data\\app.exe",
+         L"\\Device\\HarddiskVolume5\\app.exe", true},
+        {"plain volume, found by its drive letter as before", volumeC + L"\\tools\\app.exe", L"C:\\tools\\app.exe",
+         L"", true},
+        {"another program on the same share", share + L"app.exe", L"Z:\\tools\\other.exe",
+         share + L"other.exe", false},
+        {"the same name on another share", share + L"app.exe", L"Y:\\tools\\app.exe",
+         L"\\Device\\Mup\\server\\other\\tools\\app.exe", false},
+        {"a path whose file cannot be named", share + L"app.exe", L"Z:\\tools\\app.exe", L"", false},
+    };
+    FullPathMode fullPaths(true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        native_.image = c.image;
+        native_.entry = c.entry;
+        native_.entryNative = c.entryNative;
+        native_.converted.clear();
+        EXPECT_EQ(FindExe::IsExeRunning(c.entry), c.found) << test::WideToUtf8(c.entry);
+        // The entry's path is turned into the kernel's form once per test.
+        EXPECT_LE(native_.converted.size(), 1u);
+    }
+}
+
+TEST_F(NativeImageNames, EntryIsConvertedOnlyWhenAProgramIsKnownByItsKernelNameAndPathsAreCompared)
+{
+    RunningProbe probe(L"probe.exe", L"/window");
+    ASSERT_TRUE(probe.Up()) << "the probe never showed its window";
+    native_.processId = GetProcessId(probe.Child().Handle());
+    native_.image = L"\\Device\\Mup\\server\\share\\tools\\app.exe";
+    native_.entry = L"Z:\\tools\\app.exe";
+    native_.entryNative = native_.image;
+    // The 32-bit release build: the file is named as a start of it reaches it.
+    test::FakeWow64 wow64;
+    Wow64::InitWow64Redirection();
+    ASSERT_TRUE(Wow64::IsWow64);
+    native_.wow64 = &wow64;
+    {
+        FullPathMode fullPaths(true);
+        EXPECT_TRUE(FindExe::IsExeRunning(native_.entry));
+        EXPECT_EQ(native_.converted, std::vector<std::wstring>{native_.entry});
+        EXPECT_EQ(native_.redirectionOff, std::vector<bool>{true});
+        EXPECT_FALSE(wow64.OffHere()) << "redirection stayed off";
+    }
+    {
+        // File names only: the kernel's name has the same file name.
+        native_.converted.clear();
+        FullPathMode fileNames(false);
+        EXPECT_TRUE(FindExe::IsExeRunning(L"APP.EXE"));
+        EXPECT_FALSE(FindExe::IsExeRunning(L"other.exe"));
+        EXPECT_TRUE(native_.converted.empty());
+    }
+    {
+        // Every program told by its main module's name: a path that is not
+        // among them is not looked at in the file system.
+        native_.processId = 0;
+        native_.converted.clear();
+        FullPathMode fullPaths(true);
+        EXPECT_TRUE(FindExe::IsExeRunning(test::BinPath(L"probe.exe")));
+        EXPECT_FALSE(FindExe::IsExeRunning(native_.entry));
+        EXPECT_TRUE(native_.converted.empty());
+    }
+}
+
+TEST(NativeFileName, GivesTheKernelsNameOfAProgramAsItsRunningProcessHasIt)
+{
+    RunningProbe probe(L"probe.exe", L"/window");
+    ASSERT_TRUE(probe.Up()) << "the probe never showed its window";
+    std::wstring image(MAX_PATH, L'\0');
+    DWORD size = MAX_PATH;
+    ASSERT_TRUE(QueryFullProcessImageNameW(probe.Child().Handle(), PROCESS_NAME_NATIVE, image.data(), &size));
+    image.resize(size);
+
+    const std::wstring path = test::BinPath(L"probe.exe");
+    const std::wstring native = Quenby::NativeFileName(path);
+    EXPECT_TRUE(SamePath(native, image)) << test::WideToUtf8(native) << " / " << test::WideToUtf8(image);
+
+    test::TempDir temp;
+    EXPECT_EQ(Quenby::NativeFileName(temp / L"missing.exe"), L"");
+    EXPECT_EQ(Quenby::NativeFileName(temp.Path()), L"") << "a folder is no program";
+    EXPECT_EQ(Quenby::NativeFileName(L"probe.exe"), L"") << "a relative name";
+    EXPECT_EQ(Quenby::NativeFileName(L""), L"");
+}
+
+TEST(NativeFileName, NetworkNamesTakeOneForm)
+{
+    const std::wstring mup = L"\\Device\\Mup\\server\\share\\tools\\app.exe";
+    struct Case {
+        std::wstring path, expected;
+    };
+    const Case cases[] = {
+        {mup, mup},
+        {L"\\Device\\Mup\\;LanmanRedirector\\;Z:00000000000a1b2c\\server\\share\\tools\\app.exe", mup},
+        {L"\\Device\\LanmanRedirector\\;Z:00000000000a1b2c\\server\\share\\tools\\app.exe", mup},
+        {L"\\Device\\LanmanRedirector\\server\\share\\tools\\app.exe", mup},
+        {L"\\device\\mup\\server\\share\\tools\\app.exe", mup},
+        // A folder of a local volume may begin with ";".
+        {L"\\Device\\HarddiskVolume2\\;tools\\app.exe", L"\\Device\\HarddiskVolume2\\;tools\\app.exe"},
+        {L"C:\\tools\\app.exe", L"C:\\tools\\app.exe"},
+        {L"", L""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Quenby::CanonicalNativePath(c.path), c.expected) << test::WideToUtf8(c.path);
 }
 
 } // namespace
