@@ -53,7 +53,8 @@ void TKovrinAddWizForm::BtnExecuteClick()
 {
     const std::wstring program = TXTExe.Text();
     if (CHKWExec.Checked()) {
-        // Asks the processes, not the file system: with redirection in force.
+        // Outside the start's bracket: the test switches redirection off
+        // itself for the one file it may open.
         FindExe::FindExeFullPath = true;
         if (FindExe::IsExeRunning(program))
             MessageDlg(Quenby::DoubleAmpersands(FileNamePart(program)) + L"は実行中です。", MsgDlgType::Custom, mbOK);
