@@ -70,6 +70,25 @@ inline bool BoxOpen()
     return open;
 }
 
+inline BOOL CALLBACK FindMenuWindow(HWND w, LPARAM p)
+{
+    wchar_t cls[16]{};
+    GetClassNameW(w, cls, 16);
+    if (std::wstring(cls) == L"#32768" && IsWindowVisible(w)) {
+        *reinterpret_cast<HWND*>(p) = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The pop-up menu that is showing now, or nullptr.
+inline HWND OpenMenuWindow()
+{
+    HWND found = nullptr;
+    EnumWindows(FindMenuWindow, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
 // Shows the dialog (or another form of the editor) modally and runs the steps
 // in order inside its loop; the last step is expected to close it. A dialog
 // still open at the deadline is cancelled and the test fails, naming the

@@ -64,25 +64,6 @@ const Field Program{"program", &TKovrinAddWizForm::TXTExe, &EntryFields::Command
 const Field Option{"option", &TKovrinAddWizForm::TXTOpt, &EntryFields::Option};
 const Field Folder{"working folder", &TKovrinAddWizForm::TXTWork, &EntryFields::Work};
 
-BOOL CALLBACK FindShownMenu(HWND w, LPARAM p)
-{
-    wchar_t cls[16]{};
-    GetClassNameW(w, cls, 16);
-    if (std::wstring(cls) == L"#32768" && IsWindowVisible(w)) {
-        *reinterpret_cast<HWND*>(p) = w;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-// A context menu of this thread that is showing now, or nullptr.
-HWND ShownMenu()
-{
-    HWND found = nullptr;
-    EnumThreadWindows(GetCurrentThreadId(), FindShownMenu, reinterpret_cast<LPARAM>(&found));
-    return found;
-}
-
 // Clicks the paste item of the field's context menu, found by its command
 // (the field's menu commands are the messages they send).
 void ClickPasteItem(HWND menuWindow)
@@ -185,14 +166,14 @@ void AddWizPasteTest::Paste(const Case& c)
              test::PressKeyWith(c.road == Road::CtrlV ? VK_CONTROL : VK_SHIFT, key);
          }}};
     if (c.road == Road::Menu)
-        steps.push_back({[] { return ShownMenu() != nullptr; }, [] { ClickPasteItem(ShownMenu()); }});
+        steps.push_back({[] { return OpenMenuWindow() != nullptr; }, [] { ClickPasteItem(OpenMenuWindow()); }});
     steps.push_back(
         // A paste key's release comes after the paste it made, and after the
         // box that refused it; a paste let through changes the field.
         {[&] {
              const bool answered = errors.Count() >= 1 ||
                                    static_cast<size_t>(GetWindowTextLengthW(field.Handle())) != before.size();
-             return (!released || released->Count() >= 1) && answered && !BoxOpen() && !ShownMenu();
+             return (!released || released->Count() >= 1) && answered && !BoxOpen() && !OpenMenuWindow();
          },
          [&] {
              shownLength = static_cast<size_t>(GetWindowTextLengthW(field.Handle()));
