@@ -78,10 +78,17 @@ bool CanBeReplaced(const std::wstring& path)
 // on some file systems) may still be granted the write and delete access that
 // CanBeReplaced asks for, while the replace is then denied, which would
 // look like another program's replace in progress and be waited for.
+// The message says which of the two it is: the system's words for either
+// ("access denied") leave the user guessing. A folder may carry the
+// read-only attribute too (the shell marks customised folders so): it is
+// told as a folder.
 void RefuseUnwritable(const std::wstring& fileName, DWORD attributes)
 {
-    if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))
-        RaiseCreateError(fileName, ERROR_ACCESS_DENIED);
+    if (!(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)))
+        return;
+    const wchar_t* why = (attributes & FILE_ATTRIBUTE_DIRECTORY) ? L"同じ名前のフォルダがあります。"
+                                                                 : L"このファイルは読み取り専用です。";
+    throw EFileError(L"ファイル \"" + fileName + L"\" を作成できません。" + why);
 }
 
 // Where the old file is after a failed replace.

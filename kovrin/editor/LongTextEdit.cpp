@@ -71,8 +71,18 @@ void LongTextEdit::KeyPress(wchar_t& key)
 bool LongTextEdit::RefusedPaste()
 {
     const std::optional<std::wstring> pasted = classlib::GetClipboardText(Handle());
-    if (!pasted)
-        return false;
+    if (!pasted) {
+        // No text, and the field's paste does nothing either. Text that could
+        // not be read (another program held the clipboard past the wait) is
+        // not left to that paste: it would take the text once the clipboard
+        // is free, unchecked, and cut it at the field's limit without a word.
+        if (!classlib::ClipboardHasText())
+            return false;
+        classlib::MessageDlg(L"クリップボードを読み取れなかったため、貼り付けませんでした。\r\n" +
+                                 std::wstring(L"他のプログラムがクリップボードを使用中の可能性があります。"),
+                             classlib::MsgDlgType::Error, classlib::mbOK);
+        return true;
+    }
     DWORD selStart = 0, selEnd = 0;
     SendMessageW(Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&selStart), reinterpret_cast<LPARAM>(&selEnd));
     // The whole clipboard text counts, line breaks and all: a field that

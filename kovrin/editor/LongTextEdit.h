@@ -8,7 +8,8 @@
 // button, a dropped file, a tool) replaces it and makes the field editable
 // again. A paste that would make the text longer than a program start can
 // use is refused with a message: the field keeps what it had, still
-// editable.
+// editable. So is a paste whose clipboard text could not be read, since its
+// length cannot be known.
 //
 // The system's edit control lays out its whole line on every change and
 // paint; Wine's does so in a time that grows with the square of a long run
@@ -46,7 +47,8 @@ protected:
 
 private:
     // Whether a paste of the clipboard's text would go beyond the longest
-    // text; if so the user is told, and nothing is pasted.
+    // text, or the clipboard holds text that could not be read; if so the
+    // user is told, and nothing is pasted.
     bool RefusedPaste();
 
     std::wstring whole_;

@@ -133,6 +133,63 @@ TEST(WholeFile, BothWritersKeepTheFileAttributes)
     }
 }
 
+// A name that no write can take is refused with words that say what holds
+// it: a read-only file, or a folder (read-only or not). The file keeps its
+// bytes, the folder stays a folder, and nothing of ours is left beside them.
+TEST(WholeFile, AWriteRefusedForWhatHoldsTheNameSaysWhatItIs)
+{
+    enum class Holder { ReadOnlyFile, ReadOnlyAfterTheRead, Folder, ReadOnlyFolder };
+    struct Case {
+        const char* name;
+        Holder holder;
+        const wchar_t* why;
+    };
+    const Case cases[] = {
+        {"read-only file", Holder::ReadOnlyFile, L"このファイルは読み取り専用です。"},
+        {"made read-only after a read for the replace", Holder::ReadOnlyAfterTheRead,
+         L"このファイルは読み取り専用です。"},
+        {"folder", Holder::Folder, L"同じ名前のフォルダがあります。"},
+        {"read-only folder", Holder::ReadOnlyFolder, L"同じ名前のフォルダがあります。"},
+    };
+    const std::string oldBytes = "[S]\r\nK=1\r\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const std::wstring path = dir / L"a.ini";
+        const bool folder = c.holder == Holder::Folder || c.holder == Holder::ReadOnlyFolder;
+        if (folder) {
+            ASSERT_TRUE(CreateDirectoryW(path.c_str(), nullptr));
+        } else {
+            ASSERT_TRUE(test::WriteBytes(path, oldBytes));
+        }
+        auto existing = classlib::ExistingFile::Replace;
+        if (c.holder == Holder::ReadOnlyAfterTheRead) {
+            std::string read;
+            bool replaceable = false;
+            ASSERT_TRUE(classlib::ReadWholeFile(path, read, &replaceable));
+            ASSERT_TRUE(replaceable) << "the read had the rights of a replace";
+            existing = classlib::ExistingFile::Checked;
+        }
+        if (c.holder != Holder::Folder) {
+            ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY));
+        }
+        std::wstring error;
+        try {
+            classlib::ReplaceWholeFile(path, "[S]\r\nK=2\r\n", existing);
+        } catch (const classlib::EFileError& e) {
+            error = e.Message();
+        }
+        const DWORD attributes = GetFileAttributesW(path.c_str());
+        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        EXPECT_TRUE(error == L"ファイル \"" + path + L"\" を作成できません。" + c.why) << test::WideToUtf8(error);
+        EXPECT_EQ(attributes & FILE_ATTRIBUTE_DIRECTORY, folder ? DWORD(FILE_ATTRIBUTE_DIRECTORY) : 0u);
+        if (!folder) {
+            EXPECT_EQ(test::ReadBytes(path), oldBytes);
+        }
+        EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::wstring>{L"a.ini"}) << "nothing of ours is left";
+    }
+}
+
 // A writer whose read found no file must not replace a file that is there by
 // the time it writes: that file is someone else's whole document.
 TEST(WholeFile, AWriterThatFoundNoFileDoesNotReplaceOneThatAppeared)

@@ -48,12 +48,19 @@ inline void TypeChars(const std::wstring& text)
 // A mouse click on a button of ours, as the system delivers it.
 inline void Click(classlib::Control& button) { SendMessageW(button.Handle(), BM_CLICK, 0, 0); }
 
-inline BOOL CALLBACK FindOpenBox(HWND w, LPARAM p)
+// A visible window of a class, looked for by EnumWindows or EnumThreadWindows.
+struct ShownWindow {
+    const wchar_t* className;
+    HWND found = nullptr;
+};
+
+inline BOOL CALLBACK FindShownWindow(HWND w, LPARAM p)
 {
+    auto* wanted = reinterpret_cast<ShownWindow*>(p);
     wchar_t cls[16]{};
     GetClassNameW(w, cls, 16);
-    if (std::wstring(cls) == L"#32770" && IsWindowVisible(w)) {
-        *reinterpret_cast<bool*>(p) = true;
+    if (std::wstring(cls) == wanted->className && IsWindowVisible(w)) {
+        wanted->found = w;
         return FALSE;
     }
     return TRUE;
@@ -62,12 +69,17 @@ inline BOOL CALLBACK FindOpenBox(HWND w, LPARAM p)
 // Whether a message box of this thread is open.
 inline bool BoxOpen()
 {
-    bool open = false;
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        FindOpenBox,
-        reinterpret_cast<LPARAM>(&open));
-    return open;
+    ShownWindow box{L"#32770"};
+    EnumThreadWindows(GetCurrentThreadId(), FindShownWindow, reinterpret_cast<LPARAM>(&box));
+    return box.found != nullptr;
+}
+
+// The pop-up menu that is showing now, or nullptr.
+inline HWND OpenMenuWindow()
+{
+    ShownWindow menu{L"#32768"};
+    EnumWindows(FindShownWindow, reinterpret_cast<LPARAM>(&menu));
+    return menu.found;
 }
 
 // Shows the dialog (or another form of the editor) modally and runs the steps

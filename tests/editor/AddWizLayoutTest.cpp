@@ -73,34 +73,60 @@ void CollectFaults(const Control& parent, std::vector<std::string>& faults)
 
 } // namespace
 
+// The start/end options group takes the height that the rows above and below
+// leave it, and the tool bar's rows differ in height from system to system:
+// the layout is checked at the form's own height and at two more, where the
+// group is higher than here (lower it cannot be: the blocks' contents fill
+// them to the frame already). Each of its three blocks
+// lies whole inside the group and reaches down to the group's frame, so that
+// neither a frame goes missing nor an empty band lies under the blocks.
 TEST_F(AddWizLayoutTest, EveryControlLiesInsideItsParentAndInsideTheFrameOfItsGroup)
 {
+    struct Layout {
+        int groupGrowth;   // how much higher the group is made than the form's own
+        int measuredGrowth = 0;   // how much higher the group became
+        std::vector<std::string> faults;
+        RECT options{}, optionsInside{}, formClient{};
+        std::vector<RECT> blocks;
+    };
+    std::vector<Layout> layouts{{0}, {20}, {60}};
     Store(ValidEntry());
     TKovrinAddWizForm f;
-    std::vector<std::string> faults;
-    RECT options{}, optionsClient{}, formClient{};
-    std::vector<RECT> blocks;
     ShowDialog(f, {{{}, [&] {
-                       CollectFaults(f, faults);
-                       options = RectInParent(f.GroupBox2);
-                       optionsClient = {0, 0, f.GroupBox2.ClientWidth(), f.GroupBox2.ClientHeight()};
-                       formClient = {0, 0, f.ClientWidth(), f.ClientHeight()};
-                       for (const GroupBox* b : {static_cast<GroupBox*>(&f.GroupBox8), &f.GroupBox4,
-                                                 static_cast<GroupBox*>(&f.RGPriority)})
-                           blocks.push_back(RectInParent(*b));
+                       const int formHeight = f.ClientHeight();
+                       const int groupHeight = f.GroupBox2.Height();
+                       for (Layout& l : layouts) {
+                           f.SetClientHeight(formHeight + l.groupGrowth);
+                           l.measuredGrowth = f.GroupBox2.Height() - groupHeight;
+                           CollectFaults(f, l.faults);
+                           l.options = RectInParent(f.GroupBox2);
+                           l.optionsInside = InsideFrame(f.GroupBox2);
+                           l.formClient = {0, 0, f.ClientWidth(), f.ClientHeight()};
+                           for (const GroupBox* b : {static_cast<GroupBox*>(&f.GroupBox8), &f.GroupBox4,
+                                                     static_cast<GroupBox*>(&f.RGPriority)})
+                               l.blocks.push_back(RectInParent(*b));
+                       }
                        Click(f.BTCancel);
                    }}});
-    for (const std::string& fault : faults)
-        ADD_FAILURE() << fault;
+    for (const Layout& l : layouts) {
+        SCOPED_TRACE(testing::Message() << "the group " << l.groupGrowth << " pixels higher");
+        EXPECT_EQ(l.measuredGrowth, l.groupGrowth) << "the group did not take the form's change of height";
+        for (const std::string& fault : l.faults)
+            ADD_FAILURE() << fault;
 
-    // The start/end options group and its three blocks by name: each lies whole
-    // inside its parent.
-    EXPECT_TRUE(Within(options, formClient)) << "the group at " << Describe(options);
-    for (const RECT& block : blocks) {
-        EXPECT_TRUE(Within(block, optionsClient)) << "a block at " << Describe(block) << " in the group's client area "
-                                                  << Describe(optionsClient);
-        RECT onForm = block;
-        OffsetRect(&onForm, options.left, options.top);
-        EXPECT_TRUE(Within(onForm, formClient)) << "a block at " << Describe(onForm) << " on the form";
+        // The start/end options group and its three blocks by name: each lies
+        // whole inside its parent, and reaches down to the frame.
+        EXPECT_TRUE(Within(l.options, l.formClient)) << "the group at " << Describe(l.options);
+        ASSERT_EQ(l.blocks.size(), 3u);
+        for (const RECT& block : l.blocks) {
+            EXPECT_TRUE(Within(block, l.optionsInside))
+                << "a block at " << Describe(block) << " in the group, whose inside is " << Describe(l.optionsInside);
+            EXPECT_GE(block.bottom, l.optionsInside.bottom - 4)
+                << "a block at " << Describe(block) << " ends short of the frame, whose inside is "
+                << Describe(l.optionsInside);
+            RECT onForm = block;
+            OffsetRect(&onForm, l.options.left, l.options.top);
+            EXPECT_TRUE(Within(onForm, l.formClient)) << "a block at " << Describe(onForm) << " on the form";
+        }
     }
 }

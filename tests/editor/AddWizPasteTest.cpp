@@ -1,111 +1,125 @@
 // Long texts pasted by the user into the entry dialog's program, option and
 // working-folder fields: every character up to the longest command line a
-// program start can take arrives and is stored on OK; a paste that would go
-// beyond it is refused with a message, and the field keeps what it had.
-// The text goes onto the real clipboard, the field is focused by a click
-// and the keys are pressed as the keyboard does.
-#include "AddWizFixture.h"
+// program start can take arrives, whichever way it is pasted (Ctrl+V,
+// Shift+Insert, the field's context menu). A paste whose clipboard text
+// another program keeps from being read is refused with a message. The text
+// goes onto the real clipboard, the field is focused by a click and the keys
+// are pressed, the menu clicked, as the user does.
+#include "AddWizPasting.h"
 
 #include "classlib/ClipboardText.h"
+#include "classlib/Handles.h"
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 using namespace addwiz_test;
+using namespace addwiz_paste;
 using namespace classlib;
-using KovrinAddWiz::LongTextEdit;
+
+// Every field takes a paste of the longest command line whole, by each of
+// the three roads: the field's own limit must not cut it. The option field
+// takes a shorter one as well.
+TEST_F(AddWizPasteTest, EachFieldTakesTheLongestCommandLineByEveryRoad)
+{
+    for (const Field* field : {&Program, &Option, &Folder})
+        for (Road road : {Road::CtrlV, Road::ShiftInsert, Road::Menu})
+            Paste({field, road, Start::Empty, Longest});
+    Paste({&Option, Road::CtrlV, Start::Empty, 31000});
+}
 
 namespace {
 
-class AddWizPasteTest : public AddWizTest {};
+// Another thread holds the clipboard open with a window of its own, as a
+// program that takes its time over the clipboard does, until it is let go
+// (at the latest when the object goes).
+class ClipboardHolder {
+public:
+    ClipboardHolder() : held_(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+                        release_(CreateEventW(nullptr, TRUE, FALSE, nullptr)), thread_([this] { Hold(); }) {}
+    ~ClipboardHolder()
+    {
+        Release();
+        thread_.join();
+    }
+    ClipboardHolder(const ClipboardHolder&) = delete;
+    ClipboardHolder& operator=(const ClipboardHolder&) = delete;
+    // Whether the thread holds the clipboard (it said so within 5 s).
+    bool Held() const { return WaitForSingleObject(held_.Get(), 5000) == WAIT_OBJECT_0 && holding_; }
+    void Release() { SetEvent(release_.Get()); }
 
-// Words and blanks, as options are: a long run of digits alone would keep
-// Wine's field laying out its line for seconds.
-std::wstring Words(size_t length)
-{
-    std::wstring text;
-    while (text.size() < length)
-        text += L"/word" + std::to_wstring(text.size() % 97) + L" ";
-    text.resize(length);
-    return text;
-}
+private:
+    void Hold()
+    {
+        HWND window = CreateWindowExW(0, L"STATIC", L"clipboard holder", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                      nullptr, nullptr);
+        holding_ = window && OpenClipboard(window);
+        SetEvent(held_.Get());
+        // Never longer than a dialog's script may take.
+        WaitForSingleObject(release_.Get(), 2 * DialogDeadlineMs);
+        if (holding_)
+            CloseClipboard();
+        if (window)
+            DestroyWindow(window);
+    }
 
-std::wstring RefusalText(size_t length)
-{
-    return L"貼り付けると" + std::to_wstring(length) + L"文字になるため、貼り付けませんでした。\r\n" +
-           L"プログラムの起動に使える長さは32767文字までです。";
-}
+    KernelHandle held_, release_;
+    std::atomic<bool> holding_{false};
+    std::thread thread_;
+};
 
 } // namespace
 
-TEST_F(AddWizPasteTest, APasteUpToTheLongestCommandLineIsKeptWholeAndALongerOneIsRefusedWithAWord)
+// Another program holds the clipboard past the paste's wait for it: the text
+// on it cannot be read, so its length is not known. The paste is refused with
+// a message that says the clipboard could not be read, and nothing is pasted
+// (the field's own paste would take the text later, unchecked, and cut it).
+// Once the clipboard is free again, the same paste goes through.
+TEST_F(AddWizPasteTest, APasteWhoseClipboardCannotBeReadIsRefusedWithAWord)
 {
-    struct Case {
-        const char* what;
-        LongTextEdit TKovrinAddWizForm::*field;
-        std::wstring EntryFields::*stored;
-        size_t pasted;   // characters on the clipboard
-        WORD modifier, key;
-        bool refused;
+    Store(ValidEntry());
+    const std::wstring text = Words(100);
+    ASSERT_TRUE(SetClipboardText(nullptr, text)) << "the clipboard took no text";
+    auto holder = std::make_unique<ClipboardHolder>();
+    ASSERT_TRUE(holder->Held()) << "the other thread could not open the clipboard";
+    TKovrinAddWizForm f;
+    const std::wstring before = f.TXTOpt.Text();
+    test::BoxAnswerer errors(L"エラー", IDOK, GetCurrentProcessId());
+    std::unique_ptr<test::KeyReleases> released;
+    std::wstring whileHeld, afterwards;
+    size_t boxesWhileHeld = 0;
+    auto pressCtrlV = [&] {
+        released.reset();   // one counter at a time
+        released = std::make_unique<test::KeyReleases>('V');
+        test::PressKeyWith(VK_CONTROL, 'V');
     };
-    const Case cases[] = {
-        {"31,000 into the option", &TKovrinAddWizForm::TXTOpt, &EntryFields::Option, 31000, VK_CONTROL, 'V', false},
-        {"32,767 into the option", &TKovrinAddWizForm::TXTOpt, &EntryFields::Option, 32767, VK_CONTROL, 'V', false},
-        {"32,768 into the option", &TKovrinAddWizForm::TXTOpt, &EntryFields::Option, 32768, VK_CONTROL, 'V', true},
-        {"40,000 into the option", &TKovrinAddWizForm::TXTOpt, &EntryFields::Option, 40000, VK_CONTROL, 'V', true},
-        {"40,000 into the option by Shift+Insert", &TKovrinAddWizForm::TXTOpt, &EntryFields::Option, 40000, VK_SHIFT,
-         VK_INSERT, true},
-        {"40,000 into the program", &TKovrinAddWizForm::TXTExe, &EntryFields::Command, 40000, VK_CONTROL, 'V', true},
-        {"40,000 into the working folder", &TKovrinAddWizForm::TXTWork, &EntryFields::Work, 40000, VK_CONTROL, 'V',
-         true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        // The option starts empty, so what is pasted there is all it holds.
-        EntryFields entry = ValidEntry();
-        entry.Option.clear();
-        Store(entry);
-        const std::wstring text = Words(c.pasted);
-        ASSERT_TRUE(SetClipboardText(nullptr, text)) << "the clipboard took no text";
-        TKovrinAddWizForm f;
-        LongTextEdit& field = f.*c.field;
-        const std::wstring before = field.Text();
-        test::BoxAnswerer errors(L"エラー", IDOK, GetCurrentProcessId());
-        std::unique_ptr<test::KeyReleases> released;
-        size_t shownLength = 0;
-        const int result = ShowDialog(
-            f, {{[&] { return SetForegroundWindow(f.Handle()) != FALSE && GetForegroundWindow() == f.Handle(); },
-                 [&] { test::ClickAt(field.Handle()); }},
-                {[&] { return GetFocus() == field.Handle(); },
-                 [&] {
-                     released = std::make_unique<test::KeyReleases>(c.key);
-                     test::PressKeyWith(c.modifier, c.key);
-                 }},
-                // The key's release comes after the paste it made, and after
-                // the box that refused it; a paste let through unrefused
-                // changes the field instead.
-                {[&] {
-                     const bool answered = errors.Count() >= 1 ||
-                                           static_cast<size_t>(GetWindowTextLengthW(field.Handle())) != before.size();
-                     return released->Count() >= 1 && (!c.refused || answered) && !BoxOpen();
-                 },
-                 [&] {
-                     shownLength = static_cast<size_t>(GetWindowTextLengthW(field.Handle()));
-                     test::ClickAt(f.BTOk.Handle());
-                 }}});
-        EXPECT_EQ(result, mrOk);
-        const std::wstring& stored = EntryBuffer.*c.stored;
-        const std::wstring expected = c.refused ? before : text;
-        EXPECT_EQ(stored.size(), expected.size());
-        EXPECT_TRUE(stored == expected) << "stored: " << test::WideToUtf8(stored.substr(0, 40));
-        EXPECT_EQ(shownLength, expected.size()) << "what the field showed before OK";
-        if (c.refused) {
-            EXPECT_EQ(errors.Texts().size(), 1u) << "the refusal says why";
-            if (!errors.Texts().empty()) {
-                EXPECT_TRUE(errors.Texts()[0] == RefusalText(before.size() + c.pasted))
-                    << test::WideToUtf8(errors.Texts()[0]);
-            }
-        } else {
-            EXPECT_EQ(errors.Count(), 0u) << test::WideToUtf8(errors.Count() ? errors.Texts()[0] : L"");
-        }
-    }
+    const int result = ShowDialog(
+        f, {{[&] { return SetForegroundWindow(f.Handle()) != FALSE && GetForegroundWindow() == f.Handle(); },
+             [&] { test::ClickAt(f.TXTOpt.Handle()); }},
+            {[&] { return GetFocus() == f.TXTOpt.Handle(); }, pressCtrlV},
+            // The key's release comes after the paste it made, and after the
+            // box that refused it.
+            {[&] { return released->Count() >= 1 && !BoxOpen(); },
+             [&] {
+                 whileHeld = f.TXTOpt.Text();
+                 boxesWhileHeld = errors.Count();
+                 holder.reset();
+                 pressCtrlV();
+             }},
+            {[&] { return released->Count() >= 1 && !BoxOpen(); },
+             [&] {
+                 afterwards = f.TXTOpt.Text();
+                 test::ClickAt(f.BTOk.Handle());
+             }}});
+    EXPECT_EQ(result, mrOk);
+    EXPECT_TRUE(whileHeld == before) << "pasted while held: " << test::WideToUtf8(whileHeld);
+    ASSERT_EQ(boxesWhileHeld, 1u) << "the refusal says why";
+    EXPECT_TRUE(errors.Texts()[0] == L"クリップボードを読み取れなかったため、貼り付けませんでした。\r\n"
+                                     L"他のプログラムがクリップボードを使用中の可能性があります。")
+        << test::WideToUtf8(errors.Texts()[0]);
+    EXPECT_EQ(errors.Count(), 1u) << "the paste on a free clipboard is not refused";
+    EXPECT_EQ(afterwards.size(), before.size() + text.size()) << "the paste on a free clipboard went through";
+    EXPECT_NE(afterwards.find(text), std::wstring::npos);
+    EXPECT_TRUE(EntryBuffer.Option == afterwards);
 }

@@ -196,24 +196,6 @@ std::vector<std::wstring> Shown(HMENU menu)
 }
 std::vector<std::wstring> Shown(PopupMenu& menu) { return Shown(menu.Handle()); }
 
-BOOL CALLBACK FindMenuWindow(HWND w, LPARAM p)
-{
-    wchar_t cls[16]{};
-    GetClassNameW(w, cls, 16);
-    if (std::wstring(cls) == L"#32768" && IsWindowVisible(w)) {
-        *reinterpret_cast<HWND*>(p) = w;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-HWND OpenMenuWindow()
-{
-    HWND found = nullptr;
-    EnumWindows(FindMenuWindow, reinterpret_cast<LPARAM>(&found));
-    return found;
-}
-
 void KeyToMenu(HWND menu, WORD key)
 {
     PostMessageW(menu, WM_KEYDOWN, key, 1);

@@ -156,6 +156,11 @@ TEST_F(EditorDocument, ASaveThatFailsShowsTheErrorKeepsTheChangeMarkAndTheFile)
             CtrlKey('S');
             ASSERT_TRUE(test::PumpUntil([&] { return errors.Count() == 1; }, 15000)) << "no error box";
             EXPECT_FALSE(errors.Texts()[0].empty());
+            // The box says what is in the way, not the system's "access denied".
+            if (why == Why::ReadOnly) {
+                EXPECT_TRUE(errors.Texts()[0] == L"ファイル \"" + a + L"\" を作成できません。このファイルは読み取り専用です。")
+                    << test::WideToUtf8(errors.Texts()[0]);
+            }
         }
         EXPECT_TRUE(form->FModify) << "the change is not saved";
         EXPECT_EQ(ME::Document.BatchFileName, a);
