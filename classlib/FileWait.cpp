@@ -38,6 +38,8 @@ bool IsPassingFileError(unsigned long error, FileTry kind)
         return IsHeldByAnotherProgram(error) || IsAnotherProgramsReplace(error);
     case FileTry::NameReturned:
         return error == ERROR_FILE_NOT_FOUND || error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS;
+    case FileTry::Cleanup:
+        return IsHeldByAnotherProgram(error) || error == ERROR_ACCESS_DENIED;
     }
     return false;
 }
@@ -48,7 +50,7 @@ bool FileWait::Retry(unsigned long error, FileTry kind)
         return false;
     const ULONGLONG now = GetTickCount64();
     if (deadline_ == 0)
-        deadline_ = now + FileWaitMs;
+        deadline_ = now + (kind == FileTry::Cleanup ? FileCleanupWaitMs : FileWaitMs);
     else if (now >= deadline_)
         return false;
     Sleep(FileRetryPauseMs);

@@ -22,6 +22,11 @@ namespace classlib {
 // without making the user wait; and the pause between two tries.
 constexpr unsigned long long FileWaitMs = 1500;
 constexpr unsigned long FileRetryPauseMs = 15;
+// The wait of removing a file of ours once the write is done (the old
+// content under the backup name): another program that opens every new file
+// for a moment (a sync client, an indexer, a virus scanner) is let go of it
+// within far less.
+constexpr unsigned long long FileCleanupWaitMs = 500;
 
 // What the failed try was doing; it decides which errors can pass.
 enum class FileTry {
@@ -44,6 +49,11 @@ enum class FileTry {
     // taken although the read found none): another program's replace
     // between its two moves.
     NameReturned,
+    // Removing a file of ours that no one else has any business with: a
+    // program that opened it for a moment without sharing its deletion (a
+    // sharing violation, or access denied while its delete is pending) lets
+    // go soon. Waits FileCleanupWaitMs, not FileWaitMs.
+    Cleanup,
 };
 
 // Whether `error`, met by a try of that kind, can pass by waiting.

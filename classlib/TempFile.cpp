@@ -1,5 +1,6 @@
 #include "classlib/TempFile.h"
 
+#include "classlib/FileWait.h"
 #include "classlib/Handles.h"
 #include "classlib/WholeFile.h"
 
@@ -11,15 +12,9 @@ namespace classlib {
 
 namespace {
 
-// Whether a name holds a file or folder. Only a name that the system says is
-// not there counts as free: one it cannot look at may hold something.
-bool NameTaken(const std::wstring& path)
-{
-    if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES)
-        return true;
-    const DWORD error = GetLastError();
-    return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
-}
+// More backups kept from earlier writes of one temporary name than this are
+// no leftover but a drive that answers every name as taken.
+constexpr unsigned MaxBackupNames = 100;
 
 // False, with the last error set, when not every byte reached the disk.
 bool WriteAll(HANDLE file, const std::string& bytes)
@@ -93,21 +88,34 @@ bool TempFile::MoveOntoFreeName(const std::wstring& path)
     return false;
 }
 
-BackupName::BackupName(const TempFile& temp) : path_(temp.Stem() + L".bak")
+BackupName::BackupName(const TempFile& temp)
 {
-    for (int n = 1; NameTaken(path_); ++n)
-        path_ = temp.Stem() + L"." + std::to_wstring(n) + L".bak";
+    for (unsigned n = 0; n < MaxBackupNames; ++n) {
+        path_ = temp.Stem() + (n == 0 ? std::wstring() : L"." + std::to_wstring(n)) + L".bak";
+        const NameLookup look = Look();
+        if (look.holds == NameHolds::Nothing)
+            return;
+        if (look.holds == NameHolds::Unknown)
+            RaiseCreateError(temp.Target(), look.error);
+    }
+    RaiseCreateError(temp.Target(), ERROR_FILE_EXISTS);
 }
 
 BackupName::~BackupName()
 {
-    if (!kept_)
-        DeleteFileW(path_.c_str());
+    if (!discard_)
+        return;
+    FileWait wait;
+    while (!Clear()) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || !wait.Retry(error, FileTry::Cleanup))
+            return;
+    }
 }
 
-bool BackupName::Holds() const
+NameLookup BackupName::Look() const
 {
-    return NameTaken(path_);
+    return LookUpName(path_);
 }
 
 bool BackupName::Clear()

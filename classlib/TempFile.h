@@ -3,6 +3,8 @@
 // name that the old file is moved to while a replace runs.
 #pragma once
 
+#include "classlib/NameLookup.h"
+
 #include <string>
 
 namespace classlib {
@@ -19,6 +21,8 @@ public:
     TempFile& operator=(const TempFile&) = delete;
 
     const std::wstring& Path() const { return path_; }
+    // The target's name as the caller gave it, for errors.
+    const std::wstring& Target() const { return target_; }
     // The name without its extension: names made from it are ours alone
     // while this file exists.
     std::wstring Stem() const { return path_.substr(0, path_.size() - 4); }
@@ -39,8 +43,12 @@ private:
 // already there. It is made from the temporary file's name, which reserves
 // it: only the writer that created "~iniXXXXXXXX.tmp" makes names
 // "~iniXXXXXXXX*.bak", and a backup kept from an earlier write is passed
-// over. Whatever a replace left under the name goes with it, unless it is
-// kept as the one copy of the old file.
+// over. A name the system cannot look at is never taken for a free one: the
+// search raises its error, as it does when every name of a bounded few is
+// taken. Nothing under the name is deleted on a guess: only once the new
+// file is on the target's name (Discard) does the old content go with the
+// object, and the delete is tried again for a moment while another program
+// holds the file.
 class BackupName {
 public:
     explicit BackupName(const TempFile& temp);
@@ -49,17 +57,19 @@ public:
     BackupName& operator=(const BackupName&) = delete;
 
     const std::wstring& Path() const { return path_; }
-    // Whether a file is under the name (the old one, moved there by a
-    // replace). A name the system cannot look at counts as holding one.
-    bool Holds() const;
+    // What is under the name: the old file, moved there by a replace, when
+    // something is.
+    NameLookup Look() const;
     // Removes what the name holds, so that the next replace finds it free;
     // false, with the last error set, when it cannot.
     bool Clear();
-    void Keep() { kept_ = true; }
+    // The new file is on the target's name: what the name holds is not
+    // wanted any more.
+    void Discard() { discard_ = true; }
 
 private:
     std::wstring path_;
-    bool kept_ = false;
+    bool discard_ = false;
 };
 
 } // namespace classlib

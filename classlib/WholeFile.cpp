@@ -3,6 +3,7 @@
 #include "classlib/Exception.h"
 #include "classlib/FullPath.h"
 #include "classlib/Handles.h"
+#include "classlib/NameLookup.h"
 #include "classlib/TempFile.h"
 
 #include <windows.h>
@@ -42,15 +43,20 @@ std::wstring SystemMessage(DWORD error)
                      L"\r\n元のファイルの内容は \"" + keeper + L"\" に残っています。");
 }
 
+// Where the old file's content is cannot be told: the backup name cannot be
+// looked at. Both names that may hold it are given, and neither is touched.
+[[noreturn]] void RaiseOldFileUnseen(const std::wstring& fileName, const std::wstring& keeper, DWORD error,
+                                     DWORD lookupError)
+{
+    throw EFileError(L"ファイル \"" + fileName + L"\" を作成できません。" + SystemMessage(error) +
+                     L"\r\n元のファイルの内容は \"" + fileName + L"\" か \"" + keeper +
+                     L"\" のどちらかにあります (\"" + keeper + L"\" を確かめられません: " +
+                     SystemMessage(lookupError) + L")。");
+}
+
 bool IsNotFound(DWORD error)
 {
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
-}
-
-bool HoldsAFile(const std::wstring& path)
-{
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 std::wstring FolderOf(const std::wstring& path)
@@ -104,36 +110,42 @@ enum class OldFile {
 // network shares report none): a file under the backup name, which was free
 // before the call, is the old one. It goes back onto its name when that is
 // free; when another program's file holds the name, that file is the newer
-// one and the old is let go. When it can go neither back nor away within the
-// write's wait, it stays under the backup name and the error says so.
-OldFile PutOldFileBack(const std::wstring& fileName, const std::wstring& path, BackupName& backup, FileWait& wait)
+// one and the old is let go. When it can go neither back nor away within a
+// wait of its own (the write's may be used up by the read and the replace),
+// it stays under the backup name and the error says so. A backup name that
+// cannot be looked at is neither taken for the old file nor for nothing:
+// nothing is moved or deleted, and the error gives both names.
+OldFile PutOldFileBack(const std::wstring& fileName, const std::wstring& path, BackupName& backup,
+                       DWORD replaceError)
 {
-    if (!backup.Holds())
-        return OldFile::OnItsName;
+    FileWait wait;
     for (;;) {
+        const NameLookup kept = backup.Look();
+        if (kept.holds == NameHolds::Nothing)
+            return OldFile::OnItsName;
+        if (kept.holds == NameHolds::Unknown)
+            RaiseOldFileUnseen(fileName, backup.Path(), replaceError, kept.error);
         if (MoveFileExW(backup.Path().c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH))
             return OldFile::Back;
         DWORD error = GetLastError();
-        if ((error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) && HoldsAFile(path)) {
+        if ((error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) && LookUpName(path).HoldsFile()) {
             if (backup.Clear())
                 return OldFile::Superseded;
             error = GetLastError();
         }
-        // Held for a moment, or another program's file came and went again:
-        // the move back is a part of the replace and waits as it does.
-        if (!wait.Retry(error, FileTry::Replace)) {
-            backup.Keep();
+        // Held for a moment, or another program's file came and went again.
+        if (!wait.Retry(error, FileTry::Replace))
             RaiseOldFileKept(fileName, backup.Path(), error);
-        }
     }
 }
 
 // The replace failed because another program put its own file on the name
-// between the two moves of the replace (the old file away, ours in).
+// between the two moves of the replace (the old file away, ours in). Not
+// ERROR_UNABLE_TO_MOVE_REPLACEMENT: given a backup name, the system leaves
+// both files on their own names then, and the replace is simply tried again.
 bool IsNameTakenMeanwhile(DWORD error)
 {
-    return error == ERROR_ALREADY_EXISTS || error == ERROR_UNABLE_TO_MOVE_REPLACEMENT ||
-           error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2;
+    return error == ERROR_ALREADY_EXISTS || error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2;
 }
 
 // One try to put the new file on the name. Normally the system's replace,
@@ -173,8 +185,8 @@ void ReplaceRetrying(const std::wstring& fileName, const std::wstring& path, Tem
     // The replace moves the old file to a backup name of ours rather than
     // to one it makes up itself: Wine's makes an "rf*.tmp" beside the file
     // and leaves it there on every failure, and no one could tell later
-    // whose it is. Ours goes on every path but one, and when the replace
-    // failed half-way the old file comes back from it.
+    // whose it is. Ours goes once the new file is on the name, and when the
+    // replace failed half-way the old file comes back from it.
     BackupName backup(temp);
     bool otherProgramReplaces = false;
     for (;;) {
@@ -185,11 +197,12 @@ void ReplaceRetrying(const std::wstring& fileName, const std::wstring& path, Tem
         if (checked || CanBeReplaced(path)) {
             if (ReplaceOnce(path, temp, backup, otherProgramReplaces)) {
                 temp.Placed();
+                backup.Discard();
                 KeepAttributes(path, attributes);
                 return;
             }
             error = GetLastError();
-            const OldFile old = PutOldFileBack(fileName, path, backup, wait);
+            const OldFile old = PutOldFileBack(fileName, path, backup, error);
             otherProgramReplaces = otherProgramReplaces || old == OldFile::Superseded || IsNameTakenMeanwhile(error);
         } else {
             error = GetLastError();
@@ -255,9 +268,14 @@ bool OpenToRead(const std::wstring& path, bool* replaceable, FileWait& wait, Ker
         // The name is asked for after each failed open, since it can come
         // back between the open and the ask. Not found, and yet there now:
         // the name was empty for a moment, between the two moves of another
-        // program's replace.
-        if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES)
+        // program's replace. Only a name the system says is free means no
+        // file: one it cannot look at (a share that dropped, a card reader
+        // without its card) may hold the user's file, and the read fails.
+        const NameLookup name = LookUpName(path);
+        if (name.holds == NameHolds::Nothing)
             return false;
+        if (name.holds == NameHolds::Unknown)
+            RaiseOpenError(path, IsNotFound(error) ? name.error : error);
         if (!wait.Retry(error, error == ERROR_FILE_NOT_FOUND ? FileTry::NameReturned : FileTry::Open))
             RaiseOpenError(path, error);
     }
@@ -311,8 +329,11 @@ bool ReadWholeFile(const std::wstring& path, std::string& bytes, bool* replaceab
 bool CreateWholeFile(const std::wstring& fileName, const std::string& bytes)
 {
     const std::wstring path = TargetPath(fileName);
-    if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES)
+    const NameLookup name = LookUpName(path);
+    if (name.holds == NameHolds::Something)
         return false;
+    if (name.holds == NameHolds::Unknown)
+        RaiseCreateError(fileName, name.error);
     TempFile temp(FolderOf(path), fileName, bytes);
     return temp.MoveOntoFreeName(path);
 }
@@ -326,8 +347,11 @@ void ReplaceWholeFile(const std::wstring& fileName, const std::string& bytes, Ex
 void ReplaceWholeFile(const std::wstring& fileName, const std::string& bytes, ExistingFile existing, FileWait& wait)
 {
     const std::wstring path = TargetPath(fileName);
-    DWORD attributes = GetFileAttributesW(path.c_str());
-    const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+    const NameLookup name = LookUpName(path);
+    if (name.holds == NameHolds::Unknown)
+        RaiseCreateError(fileName, name.error);
+    DWORD attributes = name.attributes;
+    const bool exists = name.holds == NameHolds::Something;
     bool checked = existing == ExistingFile::Checked;
     if (exists) {
         RefuseUnwritable(fileName, attributes);

@@ -15,7 +15,12 @@
 // other program's file untouched; a read-only file is refused. Only when a
 // replace failed half-way and the old file can go neither back onto its
 // name nor away does a file of ours stay: it holds the old content, and the
-// error names it.
+// error names it (both names that may hold it, when the backup name cannot
+// be looked at: nothing is moved or deleted on a guess).
+//
+// A name that cannot be looked at (a share that dropped for a moment, a card
+// reader without its card, a folder the user may not read) is never taken
+// for "no file": the read or write fails with the system's error.
 #pragma once
 
 #include "classlib/FileWait.h"
@@ -24,8 +29,9 @@
 
 namespace classlib {
 
-// The whole file; false when no file of that name exists. A file that exists
-// but cannot be opened or read raises EFileError.
+// The whole file; false when the system says no file of that name exists
+// (file or path not found). A file that exists but cannot be opened or read,
+// or a name the system cannot look at, raises EFileError.
 //
 // With `replaceable`, the caller means to replace the file right after the
 // read, under the file's lock: the read first asks for write and delete
@@ -50,7 +56,7 @@ void ReplaceWholeFile(const std::wstring& path, const std::string& bytes, Existi
 
 // Creates the file with `bytes`, for a caller that found no file: false when
 // a file holds the name by the time of the write. That file is someone
-// else's, and it is left alone.
+// else's, and it is left alone. A name that cannot be looked at raises.
 bool CreateWholeFile(const std::wstring& path, const std::string& bytes);
 
 // The error of a write that cannot create or replace the file.

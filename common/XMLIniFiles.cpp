@@ -2,6 +2,7 @@
 
 #include "classlib/Exception.h"
 #include "classlib/IntegerText.h"
+#include "classlib/NameLookup.h"
 
 #include <charconv>
 #include <cmath>
@@ -214,16 +215,6 @@ std::wstring ExpandEnvironment(const std::wstring& s)
     }
 }
 
-bool FileIsThere(const std::wstring& path)
-{
-    if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES)
-        return true;
-    // Only a file that is surely absent counts as new: any other failure is
-    // left to the load, which reports it, rather than overwriting the file.
-    DWORD error = GetLastError();
-    return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
-}
-
 } // namespace
 
 TXMLIniFile::TXMLIniFile(const std::wstring& FileName) : FLock(FileName)
@@ -231,7 +222,10 @@ TXMLIniFile::TXMLIniFile(const std::wstring& FileName) : FLock(FileName)
     FXML.SetFileName(FileName);
     FXML.SetIndent(L"\t");
     FXML.SetAutoIndent(true);
-    if (!FileName.empty() && FileIsThere(FileName)) {
+    // Only a file that is surely absent counts as new: a name that cannot be
+    // looked at is left to the load, which reports it, rather than
+    // overwriting the file.
+    if (!FileName.empty() && classlib::LookUpName(FileName).holds != classlib::NameHolds::Nothing) {
         FXML.Load();
     } else {
         FXML.SetDeclaration(L"1.0", L"utf-8");

@@ -10,6 +10,7 @@
 #include "classlib/Application.h"
 #include "classlib/Dialogs.h"
 #include "classlib/Exception.h"
+#include "classlib/NameLookup.h"
 #include "common/QuenbyFiles.h"
 #include "common/QuenbyFolders.h"
 #include "common/Wow64.h"
@@ -267,7 +268,12 @@ void TKovrinConfigForm::PPMRUClick(int index)
     // history and moves every item down by one.
     const std::wstring path = ListBoxMRU.Item(index);
     if (CheckModified()) {
-        if (Quenby::FileExistsEx(path)) {
+        // A name that the system cannot look at just now (a share that
+        // dropped, a card reader without its card) is no missing file: it is
+        // opened, and the open's error is shown with the document left as it
+        // was.
+        const NameLookup name = LookUpName(path);
+        if (name.HoldsFile() || name.holds == NameHolds::Unknown) {
             OpenBatchFile(path);
         } else {
             ME::Document.BatchFileName = path;

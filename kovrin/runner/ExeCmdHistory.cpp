@@ -1,6 +1,7 @@
 #include "kovrin/runner/ExeCmdHistory.h"
 
 #include "classlib/Exception.h"
+#include "classlib/NameLookup.h"
 #include "classlib/XmlDocument.h"
 #include "common/PathParts.h"
 #include "common/QuenbyFiles.h"
@@ -35,12 +36,6 @@ std::wstring Escaped(wchar_t unit)
     wchar_t text[8];
     swprintf(text, 8, L"_x%04X_", static_cast<unsigned>(unit));
     return text;
-}
-
-bool FileExists(const std::wstring& path)
-{
-    DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 // Renames the file to the first free backup name; empty when it cannot be moved.
@@ -117,7 +112,7 @@ OpenedHistory OpenHistoryFile(const std::wstring& path)
     try {
         return {std::make_unique<XMLIniFiles::TXMLIniFile>(path), L""};
     } catch (const classlib::EFileError&) {
-        if (!FileExists(path))
+        if (!classlib::LookUpName(path).HoldsFile())
             throw;
         std::wstring keptAs = SetAside(path);
         if (keptAs.empty())

@@ -7,6 +7,7 @@
 #include "classlib/MemIniFile.h"
 #include "classlib/WholeFile.h"
 #include "../common/FileFixtures.h"
+#include "support/FileSystemStandIns.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +52,22 @@ Save SaveSpeed(const std::wstring& path, const std::function<void()>& afterTheRe
     return save;
 }
 
+// A write of a caller that means to overwrite whatever is on the name (no
+// read before it).
+Save Overwrite(const std::wstring& path)
+{
+    Save save;
+    const ULONGLONG start = GetTickCount64();
+    try {
+        classlib::ReplaceWholeFile(path, "[RUN]\r\nSpeed=50\r\n");
+        save.written = true;
+    } catch (const classlib::EFileError& e) {
+        save.error = e.Message();
+    }
+    save.ms = GetTickCount64() - start;
+    return save;
+}
+
 // A new file where none can be made: no waiting can change that, so the
 // write is refused at once (well under the wait for another program, which
 // is 1.5 s), and nothing is left behind.
@@ -76,19 +93,8 @@ TEST(FileWait, ANewFileWhereNoneCanBeMadeIsRefusedAtOnce)
     }
 }
 
-// The system's replace (ReplaceFileW), which the stand-ins below call or
-// replace.
-const auto SystemReplace = classlib::ReplaceFileStep;
-
-// A stand-in for the system's replace, in place for one test, whichever way
-// it ends.
-class ReplaceStepInPlace {
-public:
-    explicit ReplaceStepInPlace(decltype(classlib::ReplaceFileStep) step) { classlib::ReplaceFileStep = step; }
-    ~ReplaceStepInPlace() { classlib::ReplaceFileStep = SystemReplace; }
-    ReplaceStepInPlace(const ReplaceStepInPlace&) = delete;
-    ReplaceStepInPlace& operator=(const ReplaceStepInPlace&) = delete;
-};
+using test::ReplaceStepInPlace;
+using test::SystemReplace;
 
 // A system whose replace is denied for a file whose attributes say it is
 // read-only, as Wine's is, even to a process that was granted write and
@@ -127,6 +133,90 @@ TEST(FileWait, AReadOnlyFileIsRefusedAtOnce)
         EXPECT_EQ(test::ReadBytes(path), oldBytes);
         EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::wstring>{L"a.kovrin"});
     }
+}
+
+// Errors that no waiting can change, met where the write's wait is asked
+// whether to try again: refused at once (well under the 1.5 s wait), the old
+// content kept, nothing left beside the file.
+TEST(FileWait, AnErrorMetByATryIsRefusedAtOnceUnlessAnotherProgramCausedIt)
+{
+    struct Case {
+        const char* name;
+        bool folder;   // a folder on the file's name; else a file
+        std::function<Save(const std::wstring& path)> save;
+    };
+    const Case cases[] = {
+        // The read's open is denied, and the name holds a folder.
+        {"FolderOnTheName", true, [](const std::wstring& path) { return SaveSpeed(path); }},
+        // The replace fails for want of room on the drive.
+        {"DiskFull", false,
+         [](const std::wstring& path) {
+             ReplaceStepInPlace full([](const std::wstring&, const std::wstring&, const std::wstring&) {
+                 SetLastError(ERROR_DISK_FULL);
+                 return false;
+             });
+             return SaveSpeed(path);
+         }},
+        // The look-up finds a plain file (a share answering from its cache),
+        // and the probe for the rights a replace needs is denied: a folder.
+        {"ProbeDeniedAfterTheNameWasFound", true,
+         [](const std::wstring& path) {
+             test::NameLookupInPlace cached([](const std::wstring& name) -> unsigned long {
+                 return test::EndsWith(name, L"\\a.kovrin") ? FILE_ATTRIBUTE_ARCHIVE : test::SystemLookUp(name);
+             });
+             return Overwrite(path);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const std::wstring path = dir / L"a.kovrin";
+        const std::string oldBytes = test::Utf16LeBom(L"[RUN]\r\nSpeed=300\r\n");
+        if (c.folder)
+            ASSERT_TRUE(CreateDirectoryW(path.c_str(), nullptr));
+        else
+            ASSERT_TRUE(test::WriteBytes(path, oldBytes));
+        const Save save = c.save(path);
+        EXPECT_FALSE(save.written);
+        EXPECT_LT(save.ms, 500u) << "refused after " << save.ms << " ms: " << test::WideToUtf8(save.error);
+        EXPECT_NE(save.error.find(path), std::wstring::npos) << test::WideToUtf8(save.error);
+        if (!c.folder) {
+            EXPECT_EQ(test::ReadBytes(path), oldBytes);
+        }
+        EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::wstring>{L"a.kovrin"});
+    }
+}
+
+// A writer that means to overwrite whatever is on the name found none, and
+// a read-only file appears there before its new file is put on the name:
+// that file is checked as a file found at the start is, and refused at once
+// (the system may grant the write and delete access and deny the replace
+// itself, which would otherwise be waited for as another program's replace).
+TEST(FileWait, AReadOnlyFileThatAppearsOnANewFilesNameIsRefusedAtOnce)
+{
+    ReplaceStepInPlace system(ReplaceDeniedForReadOnly);
+    test::TempDir dir;
+    const std::wstring path = dir / L"a.kovrin";
+    const std::string theirs = "[RUN]\r\nSpeed=300\r\n";
+    bool appeared = false;
+    Save save;
+    {
+        // The file appears right after the writer looked at the name.
+        test::NameLookupInPlace appearing([&](const std::wstring& name) -> unsigned long {
+            if (appeared || !test::EndsWith(name, L"\\a.kovrin"))
+                return test::SystemLookUp(name);
+            appeared = test::WriteBytes(path, theirs) &&
+                       SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY) != FALSE;
+            return test::LookUpFails(ERROR_FILE_NOT_FOUND);
+        });
+        save = Overwrite(path);
+    }
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    ASSERT_TRUE(appeared);
+    EXPECT_FALSE(save.written);
+    EXPECT_LT(save.ms, 500u) << "refused after " << save.ms << " ms: " << test::WideToUtf8(save.error);
+    EXPECT_EQ(test::ReadBytes(path), theirs);
+    EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::wstring>{L"a.kovrin"});
 }
 
 // Another program holds the file without sharing it and lets go after about

@@ -9,6 +9,7 @@
 #include "classlib/WholeFile.h"
 #include "classlib/XmlDocument.h"
 #include "../common/FileFixtures.h"
+#include "support/FileSystemStandIns.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -371,6 +372,53 @@ TEST(WholeFile, AWriteThatKeepsFailingLeavesTheFolderAsItWas)
     std::sort(names.begin(), names.end());
     std::sort(now.begin(), now.end());
     EXPECT_EQ(now, names);
+}
+
+// A name the system cannot look at (a share that dropped for a moment, a card
+// reader without its card, a folder the user may not read) may hold the
+// user's file: a read fails with the system's error instead of finding no
+// file, and a write leaves the name alone. Only "file not found" and "path
+// not found" mean that no file is there.
+TEST(WholeFile, ANameThatCannotBeLookedAtIsNeverTakenForNoFile)
+{
+    struct Case {
+        const char* name;
+        DWORD error;
+        bool noFile;
+    };
+    const Case cases[] = {
+        {"ShareNotFound", ERROR_BAD_NETPATH, false},
+        {"ShareDropped", ERROR_NETNAME_DELETED, false},
+        {"NetworkError", ERROR_UNEXP_NET_ERR, false},
+        {"CardReaderWithoutCard", ERROR_NOT_READY, false},
+        {"FolderNotReadable", ERROR_ACCESS_DENIED, false},
+        {"FileNotFound", ERROR_FILE_NOT_FOUND, true},
+        {"PathNotFound", ERROR_PATH_NOT_FOUND, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const std::wstring path = dir / L"a.kovrin";
+        test::NameLookupInPlace drive([&c](const std::wstring& name) {
+            return test::EndsWith(name, L"\\a.kovrin") ? test::LookUpFails(c.error) : test::SystemLookUp(name);
+        });
+        std::string bytes;
+        if (c.noFile) {
+            EXPECT_FALSE(classlib::ReadWholeFile(path, bytes));
+            continue;
+        }
+        try {
+            classlib::ReadWholeFile(path, bytes);
+            ADD_FAILURE() << "the read took the name for no file";
+        } catch (const classlib::EFileError& e) {
+            EXPECT_NE(e.Message().find(path), std::wstring::npos) << test::WideToUtf8(e.Message());
+            EXPECT_NE(e.Message().find(test::SystemText(c.error)), std::wstring::npos)
+                << "the look-up's own error: " << test::WideToUtf8(e.Message());
+        }
+        EXPECT_THROW(classlib::CreateWholeFile(path, "[S]\r\nK=new\r\n"), classlib::EFileError);
+        EXPECT_THROW(classlib::ReplaceWholeFile(path, "[S]\r\nK=new\r\n"), classlib::EFileError);
+        EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::wstring>{}) << "nothing was written";
+    }
 }
 
 // Every way of naming one file meets one lock; other files have their own.

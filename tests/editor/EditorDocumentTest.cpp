@@ -7,6 +7,7 @@
 #include "classlib/Exception.h"
 #include "classlib/ModalResult.h"
 #include "common/QuenbyFolders.h"
+#include "support/FileSystemStandIns.h"
 
 #include <commctrl.h>
 
@@ -255,6 +256,64 @@ TEST_F(EditorDocument, OpenRefusesOtherFilesAcceptsAnyCaseAndKeepsTheDocumentWhe
             EXPECT_EQ(errors.Count(), 0u);
             EXPECT_TRUE(SameFolder(ME::Document.BatchFileName, path));
         }
+    }
+}
+
+// A file whose name cannot be looked at just now (a share that dropped for a
+// moment, a card reader without its card) is no missing file: opening it,
+// with the open command or from the history, shows the read's error and
+// leaves the document as it was. It never opens an empty document under the
+// file's name, which the next save would write over the user's entries.
+TEST_F(EditorDocument, AFileThatCannotBeLookedAtShowsTheErrorAndKeepsTheDocument)
+{
+    enum class Act { Open, History };
+    struct Case {
+        const char* name;
+        Act act;
+        DWORD error;
+    } cases[] = {
+        {"OpenFromADroppedShare", Act::Open, ERROR_BAD_NETPATH},
+        {"HistoryItemOnACardReaderWithoutItsCard", Act::History, ERROR_NOT_READY},
+    };
+    const std::wstring a = WriteBatch(temp / L"a.kovrin", {L"a1", L"a2"});
+    const std::wstring path = temp / L"away.kovrin";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<LockedFile> lock;
+        if (c.act == Act::Open) {
+            // The open dialog still sees the file; then its open fails, and
+            // so does the look-up of its name.
+            WriteBatch(path, {L"b1"});
+            lock = std::make_unique<LockedFile>(path);
+            ASSERT_TRUE(lock->Held());
+        } else {
+            DeleteFileW(path.c_str());
+        }
+        OpenNamed(a);
+        form->ListBoxMRU.InsertItem(0, path);
+        form->UpdateMRUMenu();
+        test::NameLookupInPlace unseen([&c](const std::wstring& name) {
+            return test::EndsWith(name, L"\\away.kovrin") ? test::LookUpFails(c.error) : test::SystemLookUp(name);
+        });
+        test::BoxAnswerer errors(L"エラー", IDOK);
+        if (c.act == Act::Open) {
+            FileDialogAnswerer dialogs({path});
+            CtrlKey('O');
+            test::PumpPending();
+            EXPECT_EQ(dialogs.Count(), 1u);
+        } else {
+            Choose(form->PPMRU[0]);
+            test::PumpPending();
+        }
+        EXPECT_EQ(errors.Count(), 1u) << "one error box";
+        const std::wstring text = errors.Count() > 0 ? errors.Texts()[0] : std::wstring();
+        EXPECT_EQ(text.find(L"見つかりません"), std::wstring::npos) << test::WideToUtf8(text);
+        EXPECT_NE(text.find(L"away.kovrin"), std::wstring::npos) << test::WideToUtf8(text);
+        EXPECT_EQ(ME::Document.BatchFileName, a) << "the document keeps its name";
+        EXPECT_EQ(form->Caption(), L"Kovrin - " + a);
+        EXPECT_EQ(RowTitles(), (std::vector<std::wstring>{L"a1", L"a2"}));
+        EXPECT_EQ(DocTitles(), (std::vector<std::wstring>{L"a1", L"a2"}));
+        EXPECT_TRUE(SameFolder(form->ListBoxMRU.Item(0), path)) << "the history keeps the file";
     }
 }
 

@@ -5,6 +5,9 @@
 // Every settings file lives in the test's temporary application-data folder.
 #include "EditorFiles.h"
 
+#include "classlib/Handles.h"
+#include "support/FileSystemStandIns.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -289,6 +292,36 @@ TEST_F(EditorSettings, AnUnreadableSettingsFileIsToldAndLeftAsItWas)
     EXPECT_EQ(form->ListBoxMRU.ItemCount(), 10) << "an empty history";
     CloseWindow();
     EXPECT_EQ(test::ReadBytes(Ini()), before) << "the history the editor could not read is not overwritten";
+}
+
+// The settings file's name cannot be looked at when the editor starts (its
+// folder is on a share that dropped for a moment): the read's error is told,
+// and at close the file is not written back with the defaults the editor
+// started with, which would empty the user's history and last folder.
+TEST_F(EditorSettings, ASettingsFileThatCannotBeLookedAtIsToldAndNotWrittenBack)
+{
+    const std::string before = Ansi(L"[Window]\r\nTop=100\r\nLeft=100\r\nHeight=500\r\nWidth=700\r\n"
+                                    L"[File]\r\nLastDir=C:\\大事\\\r\nMRU0=C:\\大事\\a.kovrin\r\n");
+    ASSERT_TRUE(test::WriteBytes(Ini(), before));
+    {
+        // The open fails (the file is held here, standing for the share),
+        // and so does the look-up of the name.
+        classlib::KernelHandle held(CreateFileW(Ini().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(held.Valid());
+        test::NameLookupInPlace dropped([](const std::wstring& name) {
+            return test::EndsWith(name, L"\\Kovrin.ini") ? test::LookUpFails(ERROR_NETNAME_DELETED)
+                                                          : test::SystemLookUp(name);
+        });
+        test::BoxAnswerer boxes(L"", IDOK, GetCurrentProcessId());
+        Open();
+        test::PumpUntil([&] { return boxes.Count() >= 1; }, 3000);
+        ASSERT_EQ(boxes.Count(), 1u) << "the settings file that could not be read is told";
+        EXPECT_NE(boxes.Texts()[0].find(L"Kovrin.ini"), std::wstring::npos) << test::WideToUtf8(boxes.Texts()[0]);
+    }
+    // The share is back by the time the window closes.
+    ASSERT_TRUE(form) << "the editor opens all the same";
+    CloseWindow();
+    EXPECT_EQ(test::ReadBytes(Ini()), before) << "the history and last folder are not overwritten";
 }
 
 // The window's design size: client area 734 x 450 below the menu bar. Below
