@@ -1,5 +1,7 @@
 #include "classlib/NameLookup.h"
 
+#include "classlib/CriticalErrors.h"
+
 #include <windows.h>
 
 namespace classlib {
@@ -23,13 +25,19 @@ bool NameLookup::HoldsFile() const
 NameLookup LookUpName(const std::wstring& path)
 {
     NameLookup look;
-    const DWORD attributes = NameAttributesStep(path);
+    DWORD attributes = 0;
+    {
+        // A look answers; it never asks the user for a disk.
+        CriticalErrorsSilenced silenced;
+        attributes = NameAttributesStep(path);
+        look.error = GetLastError();
+    }
     if (attributes != INVALID_FILE_ATTRIBUTES) {
         look.holds = NameHolds::Something;
         look.attributes = attributes;
+        look.error = 0;
         return look;
     }
-    look.error = GetLastError();
     look.holds = look.error == ERROR_FILE_NOT_FOUND || look.error == ERROR_PATH_NOT_FOUND ? NameHolds::Nothing
                                                                                           : NameHolds::Unknown;
     return look;

@@ -2,6 +2,7 @@
 
 #include "common/PathParts.h"
 
+#include "classlib/CriticalErrors.h"
 #include "classlib/Handles.h"
 
 #include <windows.h>
@@ -14,21 +15,7 @@ namespace Quenby {
 
 namespace {
 
-// Critical-error boxes ("insert a disk into drive A:") switched off for the
-// lifetime of the guard; the previous mode comes back on every path out.
-class CriticalErrorsSilenced {
-public:
-    CriticalErrorsSilenced() : previous_(SetErrorMode(SEM_FAILCRITICALERRORS))
-    {
-        // Keep whatever else the process had asked for while we test.
-        SetErrorMode(previous_ | SEM_FAILCRITICALERRORS);
-    }
-    ~CriticalErrorsSilenced() { SetErrorMode(previous_); }
-    CriticalErrorsSilenced(const CriticalErrorsSilenced&) = delete;
-    CriticalErrorsSilenced& operator=(const CriticalErrorsSilenced&) = delete;
-private:
-    UINT previous_;
-};
+using classlib::CriticalErrorsSilenced;
 
 bool HasFolderPart(const std::wstring& path)
 {

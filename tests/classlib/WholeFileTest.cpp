@@ -379,6 +379,26 @@ TEST(WholeFile, AWriteThatKeepsFailingLeavesTheFolderAsItWas)
 // user's file: a read fails with the system's error instead of finding no
 // file, and a write leaves the name alone. Only "file not found" and "path
 // not found" mean that no file is there.
+// A card reader without its card would stop the program in the system's
+// "insert a disk" box unless the look at the name asks for no such box; the
+// mode the program had comes back afterwards.
+TEST(WholeFile, ALookAtANameAsksTheUserForNoDisk)
+{
+    // The test program itself runs without such boxes; a user's program may not.
+    const UINT testMode = SetErrorMode(0);
+    UINT during = 0;
+    test::NameLookupInPlace drive([&during](const std::wstring&) {
+        during = GetErrorMode();
+        return test::LookUpFails(ERROR_NOT_READY);
+    });
+    const classlib::NameLookup look = classlib::LookUpName(L"E:\\a.kovrin");
+    EXPECT_EQ(look.holds, classlib::NameHolds::Unknown);
+    EXPECT_EQ(look.error, static_cast<unsigned long>(ERROR_NOT_READY)) << "the look's own error, kept past the guard";
+    EXPECT_TRUE(during & SEM_FAILCRITICALERRORS) << "the look was made with critical-error boxes on";
+    EXPECT_EQ(GetErrorMode(), 0u) << "the program's own mode came back";
+    SetErrorMode(testMode);
+}
+
 TEST(WholeFile, ANameThatCannotBeLookedAtIsNeverTakenForNoFile)
 {
     struct Case {
