@@ -230,29 +230,6 @@ TEST_F(RunnerKeys, PPausesAfterTheTrayIconBroughtTheRunnerBack)
     }
 }
 
-// The runner takes the keyboard back from the tray only: a window of
-// another program that comes to the front right after the restore keeps the
-// foreground and the keyboard. First a program that the run starts at once:
-// the run goes on at Speed 50, and its first step is held back by a pause
-// that the click ends, so the start falls right after the restore.
-TEST_F(RunnerKeys, AProgramStartedRightAfterTheTrayRestoreKeepsTheKeyboard)
-{
-    Open({{L"Tray", L"1"}, {L"Speed", L"50"}, {L"Pause", L"1"}},
-         {ProbeEntry(report, L"started", {}, L"/window /stay:60000"), ProbeEntry(report, L"b"),
-          ProbeEntry(report, L"c")});
-    ClickOnRunner();
-    MinimiseIntoTray();
-    form->BtnPlay.SetDown(true);
-    ClickTrayIcon();
-    ASSERT_TRUE(test::WaitProbeRuns(report, 1, 20000)) << "the first entry did not start after the restore";
-    // The run is held after that start, so the runner stays open to be looked at.
-    form->BtnPause.SetDown(true);
-    HWND started = reinterpret_cast<HWND>(static_cast<INT_PTR>(test::ReadProbeReport(report)[0].Int("window", 0)));
-    ClosesAtEnd close{started};
-    ASSERT_TRUE(IsWindow(started)) << "the started program shows no window";
-    ExpectKeepsTheKeyboard(started, "the started program");
-}
-
 // Watches the runner's windows from the moment a start begins (the state
 // label turns to "awaiting the window") for the keyboard focus given to any
 // of them: the runner taking the keyboard back. Also notes whether the
@@ -319,6 +296,34 @@ private:
     bool visibleAtReturn_ = false;
     int focusTaken_ = 0;
 };
+
+// The runner takes the keyboard back from the tray only: a window of
+// another program that comes to the front right after the restore keeps the
+// foreground and the keyboard. First a program that the run starts at once:
+// the run goes on at Speed 50, and its first step is held back by a pause
+// that the click ends, so the start falls right after the restore.
+TEST_F(RunnerKeys, AProgramStartedRightAfterTheTrayRestoreKeepsTheKeyboard)
+{
+    Open({{L"Tray", L"1"}, {L"Speed", L"50"}, {L"Pause", L"1"}},
+         {ProbeEntry(report, L"started", {}, L"/window /stay:60000"), ProbeEntry(report, L"b"),
+          ProbeEntry(report, L"c")});
+    ClickOnRunner();
+    MinimiseIntoTray();
+    // The run is held from that start on, so the runner stays open to be
+    // looked at: the click's restore is looked at only once this thread has
+    // nothing more to do, and on a busy machine the steps at Speed 50 would
+    // otherwise run to the end of the run, closing the runner, before that.
+    FocusAfterStartBegan watch(*form, L"Probe b", L"ProbeWindow");
+    watch.OnStartBegan = [&] { form->BtnPause.SetDown(true); };
+    form->BtnPlay.SetDown(true);
+    ClickTrayIcon();
+    ASSERT_TRUE(test::WaitProbeRuns(report, 1, 20000)) << "the first entry did not start after the restore";
+    HWND started = reinterpret_cast<HWND>(static_cast<INT_PTR>(test::ReadProbeReport(report)[0].Int("window", 0)));
+    ClosesAtEnd close{started};
+    ASSERT_TRUE(IsWindow(started)) << "the started program shows no window";
+    ExpectKeepsTheKeyboard(started, "the started program");
+    EXPECT_EQ(watch.FocusTakenAfterStart(), 0) << "the runner took the keyboard back after the start began";
+}
 
 // A program whose window comes late: it is ready for input (so the start
 // returns) well before it shows its window, which becomes active only then.
