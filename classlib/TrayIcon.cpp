@@ -13,9 +13,23 @@ namespace {
 
 BOOL DefaultShellNotify(DWORD action, NOTIFYICONDATAW* data) { return Shell_NotifyIconW(action, data); }
 
+BOOL DefaultAllowMessage(HWND window, UINT message)
+{
+    // Looked up: the call exists from Windows 7 on, and a program without
+    // it simply goes without the message, as it would have anyway.
+    using ChangeFilter = BOOL(WINAPI*)(HWND, UINT, DWORD, CHANGEFILTERSTRUCT*);
+    static const ChangeFilter change = [] {
+        HMODULE user32 = GetModuleHandleW(L"user32.dll");
+        FARPROC proc = user32 ? GetProcAddress(user32, "ChangeWindowMessageFilterEx") : nullptr;
+        return reinterpret_cast<ChangeFilter>(reinterpret_cast<void*>(proc));
+    }();
+    return change ? change(window, message, MSGFLT_ALLOW, nullptr) : FALSE;
+}
+
 } // namespace
 
 BOOL (*TrayIcon::ShellNotify)(DWORD action, NOTIFYICONDATAW* data) = DefaultShellNotify;
+BOOL (*TrayIcon::AllowMessageFromLowerIntegrity)(HWND window, UINT message) = DefaultAllowMessage;
 
 // A hidden top-level window of the layer: it receives the tray's callbacks
 // and the shell's "TaskbarCreated" broadcast, and its messages pass through
@@ -58,8 +72,14 @@ HWND TrayIcon::Handle() const { return window_ ? window_->Handle() : nullptr; }
 
 HWND TrayIcon::CreateWindowOnce()
 {
-    if (!window_)
+    if (!window_) {
         window_ = std::make_unique<Window>(*this);
+        // The new taskbar's announcement comes from Explorer, which runs at
+        // the user's ordinary integrity: a program run as administrator
+        // would never hear it and keep its main window hidden in a tray
+        // that has lost the icon. A refusal leaves things as they were.
+        AllowMessageFromLowerIntegrity(window_->Handle(), taskbarCreated_);
+    }
     return window_->Handle();
 }
 

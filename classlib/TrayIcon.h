@@ -85,6 +85,10 @@ public:
     // The shell call that adds, changes and removes the icon; a test may
     // put a recorder in its place.
     static BOOL (*ShellNotify)(DWORD action, NOTIFYICONDATAW* data);
+    // Lets `message` reach `window` from programs of lower integrity, which
+    // the system's message filter otherwise stops on the way to a program
+    // run as administrator; a test may put a recorder in its place.
+    static BOOL (*AllowMessageFromLowerIntegrity)(HWND window, UINT message);
 
 private:
     class Window;

@@ -382,6 +382,12 @@ void TKovrinExeForm::TakeKeyboardBack()
         ::SetFocus(Handle());
 }
 
+void TKovrinExeForm::StopTakingKeyboardBack()
+{
+    keyboardTakesLeft_ = 0;
+    keyboardBack_.SetEnabled(false);
+}
+
 void TKovrinExeForm::ApplicationEventsException(const std::exception& e)
 {
     SetCursor(LoadCursorW(nullptr, IDC_ARROW));

@@ -98,6 +98,8 @@ private:
     void RecolourForPause();
     void RevealHiddenRunner();
     void TakeKeyboardBack();
+    // Ends the taking back of the keyboard: the runner hands the keyboard on.
+    void StopTakingKeyboardBack();
     // The runner's place in the topmost band as the run's setting says,
     // without a show or an activation.
     void KeepTopmostBand();

@@ -57,6 +57,12 @@ void TKovrinExeForm::ExecEntry(int pos)
                                           .X = entry.X, .Y = entry.Y, .W = entry.W, .H = entry.H},
                                          options, Quenby::IsWin2000OrLater());
     if (plan.Startable) {
+        // The program now started is to have the keyboard. Its window
+        // becomes active only some time after the start returns (a program
+        // may even go idle before it shows its window): a take-back after a
+        // tray click still under way would find the runner in front and
+        // keep the keyboard from it.
+        StopTakingKeyboardBack();
         try {
             if (entry.Window) {
                 // For the program file of the start; back on also when the start

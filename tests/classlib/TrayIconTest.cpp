@@ -192,6 +192,69 @@ TEST(TrayIcon, TheIconComesBackWhenTheShellStartsAgain)
     }
 }
 
+// The taskbar's announcement comes from Explorer, at the user's ordinary
+// integrity; the system's message filter lets it through to a program run
+// as administrator only where the program's window asks for it. The window
+// asks once it is made, for that message; a system that refuses (or lacks
+// the call) leaves the icon working as before.
+class MessageFilterRecorder {
+public:
+    explicit MessageFilterRecorder(BOOL answer)
+    {
+        current = this;
+        answer_ = answer;
+        previous_ = std::exchange(TrayIcon::AllowMessageFromLowerIntegrity, [](HWND window, UINT message) {
+            current->calls.push_back({window, message});
+            return current->answer_;
+        });
+    }
+    ~MessageFilterRecorder()
+    {
+        TrayIcon::AllowMessageFromLowerIntegrity = previous_;
+        current = nullptr;
+    }
+    MessageFilterRecorder(const MessageFilterRecorder&) = delete;
+    MessageFilterRecorder& operator=(const MessageFilterRecorder&) = delete;
+
+    std::vector<std::pair<HWND, UINT>> calls;
+
+private:
+    static inline MessageFilterRecorder* current = nullptr;
+    BOOL answer_ = TRUE;
+    BOOL (*previous_)(HWND, UINT);
+};
+
+TEST(TrayIcon, ItsWindowLetsTheTaskbarsAnnouncementThroughTheMessageFilter)
+{
+    struct Case {
+        const char* name;
+        BOOL answer;
+    } cases[] = {{"the filter lets it through", TRUE}, {"the filter refuses", FALSE}};
+    const UINT taskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageFilterRecorder filter(c.answer);
+        FakeTray shell;
+        TrayIcon tray;
+        tray.SetIcon(LoadIconW(nullptr, IDI_APPLICATION));
+        tray.SetIconVisible(true);
+        ASSERT_NE(tray.Handle(), nullptr);
+        ASSERT_EQ(filter.calls.size(), 1u) << "the window did not ask the filter exactly once";
+        EXPECT_EQ(filter.calls[0].first, tray.Handle());
+        EXPECT_EQ(filter.calls[0].second, taskbarCreated);
+
+        // Asked once per window, not on every trip to the tray.
+        tray.SetIconVisible(false);
+        tray.SetIconVisible(true);
+        EXPECT_EQ(filter.calls.size(), 1u);
+        // Whatever the filter said, the announcement still brings the icon back.
+        shell.holdsIcon = false;
+        AnnounceNewTaskbar();
+        EXPECT_TRUE(shell.holdsIcon);
+        EXPECT_TRUE(tray.InTray());
+    }
+}
+
 // At logon the taskbar may not be there yet when the icon is first wanted,
 // and the tray refuses it. The icon still reaches the tray: when the new
 // taskbar announces itself, or by the component's own retry when the tray

@@ -121,7 +121,9 @@ protected:
         PostMessageW(form->TrayIcon.Handle(), classlib::TrayIcon::CallbackMessage, 1, WM_LBUTTONDOWN);
         PostMessageW(form->TrayIcon.Handle(), classlib::TrayIcon::CallbackMessage, 1, WM_LBUTTONUP);
         ASSERT_TRUE(test::PumpUntil([&] { return form->Visible() && !IsIconic(form->Handle()); }, 5000))
-            << "the tray icon's click did not bring the runner back";
+            << "the tray icon's click did not bring the runner back; now at entry " << form->CurrentEntry()
+            << (IsWindow(form->Handle()) ? "" : ", the window is gone") << ", probe runs "
+            << test::ReadProbeReport(report).size();
         ASSERT_TRUE(test::PumpPending());
     }
     // The runner's own taking back of the keyboard after a click on its
@@ -228,6 +230,73 @@ TEST_F(RunnerKeys, PPausesAfterTheTrayIconBroughtTheRunnerBack)
     }
 }
 
+// Watches the runner's windows from the moment a start begins (the state
+// label turns to "awaiting the window") for the keyboard focus given to any
+// of them: the runner taking the keyboard back. Also notes whether the
+// started program's window was already visible when the start returned
+// (the label turns to the next entry).
+class FocusAfterStartBegan {
+public:
+    FocusAfterStartBegan(const TKovrinExeForm& form, std::wstring nextEntryTitle, std::wstring startedClass)
+        : form_(form), nextTitle_(std::move(nextEntryTitle)), startedClass_(std::move(startedClass)),
+          hook_(SetWindowsHookExW(WH_CALLWNDPROC, Hook, nullptr, GetCurrentThreadId()))
+    {
+        EXPECT_NE(hook_, nullptr) << "no message hook for this thread";
+        watching = this;
+    }
+    ~FocusAfterStartBegan()
+    {
+        if (hook_)
+            UnhookWindowsHookEx(hook_);
+        watching = nullptr;
+    }
+    FocusAfterStartBegan(const FocusAfterStartBegan&) = delete;
+    FocusAfterStartBegan& operator=(const FocusAfterStartBegan&) = delete;
+
+    bool StartBegan() const { return began_; }
+    bool StartReturned() const { return returned_; }
+    bool WindowVisibleWhenStartReturned() const { return visibleAtReturn_; }
+    int FocusTakenAfterStart() const { return focusTaken_; }
+    // Called once the start has begun.
+    std::function<void()> OnStartBegan;
+
+private:
+    void Sent(const CWPSTRUCT& m)
+    {
+        if (m.message == WM_SETTEXT && m.hwnd == form_.TxtExe.Handle() && m.lParam) {
+            std::wstring text = reinterpret_cast<const wchar_t*>(m.lParam);
+            if (!began_ && text.find(KovrinExe::StateAwaitWindow) != std::wstring::npos) {
+                began_ = true;
+                if (OnStartBegan)
+                    OnStartBegan();
+            } else if (began_ && !returned_ && text.find(nextTitle_) == 0) {
+                returned_ = true;
+                HWND started = FindWindowW(startedClass_.c_str(), nullptr);
+                visibleAtReturn_ = started && IsWindowVisible(started);
+            }
+        } else if (m.message == WM_SETFOCUS && began_ &&
+                   (m.hwnd == form_.Handle() || IsChild(form_.Handle(), m.hwnd))) {
+            ++focusTaken_;
+        }
+    }
+    static LRESULT CALLBACK Hook(int code, WPARAM sent, LPARAM info)
+    {
+        if (code == HC_ACTION && watching)
+            watching->Sent(*reinterpret_cast<const CWPSTRUCT*>(info));
+        return CallNextHookEx(nullptr, code, sent, info);
+    }
+
+    static inline FocusAfterStartBegan* watching = nullptr;
+    const TKovrinExeForm& form_;
+    std::wstring nextTitle_;
+    std::wstring startedClass_;
+    HHOOK hook_;
+    bool began_ = false;
+    bool returned_ = false;
+    bool visibleAtReturn_ = false;
+    int focusTaken_ = 0;
+};
+
 // The runner takes the keyboard back from the tray only: a window of
 // another program that comes to the front right after the restore keeps the
 // foreground and the keyboard. First a program that the run starts at once:
@@ -240,15 +309,55 @@ TEST_F(RunnerKeys, AProgramStartedRightAfterTheTrayRestoreKeepsTheKeyboard)
           ProbeEntry(report, L"c")});
     ClickOnRunner();
     MinimiseIntoTray();
+    // The run is held from that start on, so the runner stays open to be
+    // looked at: the click's restore is looked at only once this thread has
+    // nothing more to do, and on a busy machine the steps at Speed 50 would
+    // otherwise run to the end of the run, closing the runner, before that.
+    FocusAfterStartBegan watch(*form, L"Probe b", L"ProbeWindow");
+    watch.OnStartBegan = [&] { form->BtnPause.SetDown(true); };
     form->BtnPlay.SetDown(true);
     ClickTrayIcon();
     ASSERT_TRUE(test::WaitProbeRuns(report, 1, 20000)) << "the first entry did not start after the restore";
-    // The run is held after that start, so the runner stays open to be looked at.
-    form->BtnPause.SetDown(true);
     HWND started = reinterpret_cast<HWND>(static_cast<INT_PTR>(test::ReadProbeReport(report)[0].Int("window", 0)));
     ClosesAtEnd close{started};
     ASSERT_TRUE(IsWindow(started)) << "the started program shows no window";
     ExpectKeepsTheKeyboard(started, "the started program");
+    EXPECT_EQ(watch.FocusTakenAfterStart(), 0) << "the runner took the keyboard back after the start began";
+}
+
+// A program whose window comes late: it is ready for input (so the start
+// returns) well before it shows its window, which becomes active only then.
+// Meanwhile the runner is still the foreground window; it must not take the
+// keyboard again once the start has begun, or the late window would find
+// the keyboard taken. The start falls right after the restore, while the
+// runner is still taking the keyboard back from the tray.
+TEST_F(RunnerKeys, AProgramWhoseWindowComesLateAfterTheTrayRestoreKeepsTheKeyboard)
+{
+    Open({{L"Tray", L"1"}, {L"Speed", L"50"}, {L"Pause", L"1"}},
+         {ProbeEntry(report, L"late", {}, L"/window /class:LateProbeWindow /showafter:1500 /stay:60000"),
+          ProbeEntry(report, L"b"), ProbeEntry(report, L"c")});
+    ClickOnRunner();
+    MinimiseIntoTray();
+    FocusAfterStartBegan watch(*form, L"Probe b", L"LateProbeWindow");
+    // The run is held after that start, so the runner stays open to be
+    // looked at; the start itself goes on.
+    bool takingBackAtStart = false;
+    watch.OnStartBegan = [&] {
+        takingBackAtStart = form->TakingKeyboardBack();
+        form->BtnPause.SetDown(true);
+    };
+    form->BtnPlay.SetDown(true);
+    ClickTrayIcon();
+    ASSERT_TRUE(test::WaitProbeRuns(report, 1, 20000)) << "the first entry did not start after the restore";
+    ASSERT_TRUE(watch.StartReturned()) << "the start did not return";
+    ASSERT_TRUE(takingBackAtStart) << "the start did not fall while the runner took the keyboard back";
+    ASSERT_FALSE(watch.WindowVisibleWhenStartReturned())
+        << "the program showed its window before the start returned: not the late window this test needs";
+    HWND started = reinterpret_cast<HWND>(static_cast<INT_PTR>(test::ReadProbeReport(report)[0].Int("window", 0)));
+    ClosesAtEnd close{started};
+    ASSERT_TRUE(IsWindow(started)) << "the started program shows no window";
+    ExpectKeepsTheKeyboard(started, "the program whose window came late");
+    EXPECT_EQ(watch.FocusTakenAfterStart(), 0) << "the runner took the keyboard back after the start began";
 }
 
 // Then a window the user switches to right after the restore.
