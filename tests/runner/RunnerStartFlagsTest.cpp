@@ -1,5 +1,6 @@
-// The runner started as a shortcut starts it (the Startup folder at logon):
-// what of its own start-up information reaches the programs it starts.
+// The runner started as a shortcut starts it (the Startup folder at logon),
+// or by a script that placed it and redirected its standard handles: what of
+// its own start-up information reaches the programs it starts.
 #include "RunnerFiles.h"
 
 #include "support/TestSupport.h"
@@ -23,27 +24,22 @@ constexpr DWORD ShortcutOnlyFlags =
     STARTF_USEHOTKEY | STARTF_TITLEISLINKNAME | STARTF_TITLEISAPPID | STARTF_PREVENTPINNING;
 constexpr DWORD PlainFlags = STARTF_USESHOWWINDOW | STARTF_FORCEOFFFEEDBACK;
 
-// Kovrin started on a batch file with that start-up information; ended at the
-// end of the test if it is still running.
-class RunnerFromShortcut {
+// Kovrin started on a batch file with the start-up information given (and the
+// handles marked inheritable inherited, where asked); ended at the end of the
+// test if it is still running.
+class RunnerStartedWith {
 public:
-    explicit RunnerFromShortcut(const std::wstring& batch)
+    RunnerStartedWith(const std::wstring& batch, STARTUPINFOW si, bool inheritHandles = false)
     {
         std::wstring commandLine = test::Quote(test::BinPath(L"kovrin.exe")) + L" " + test::Quote(batch);
-        std::wstring title = L"C:\\Users\\Public\\Startup\\Kovrin run.lnk";
-        STARTUPINFOW si{};
-        si.cb = sizeof si;
-        si.dwFlags = PlainFlags | ShortcutOnlyFlags;
-        si.wShowWindow = SW_SHOWNORMAL;
-        si.lpTitle = title.data();
-        si.hStdInput = reinterpret_cast<HANDLE>(static_cast<INT_PTR>(MAKEWORD('K', HOTKEYF_CONTROL | HOTKEYF_ALT)));
         PROCESS_INFORMATION pi{};
-        if (CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+        if (CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, inheritHandles, 0, nullptr, nullptr, &si,
+                           &pi)) {
             CloseHandle(pi.hThread);
             process_ = pi.hProcess;
         }
     }
-    ~RunnerFromShortcut()
+    ~RunnerStartedWith()
     {
         if (!process_)
             return;
@@ -51,8 +47,8 @@ public:
             TerminateProcess(process_, 1);
         CloseHandle(process_);
     }
-    RunnerFromShortcut(const RunnerFromShortcut&) = delete;
-    RunnerFromShortcut& operator=(const RunnerFromShortcut&) = delete;
+    RunnerStartedWith(const RunnerStartedWith&) = delete;
+    RunnerStartedWith& operator=(const RunnerStartedWith&) = delete;
     bool Started() const { return process_ != nullptr; }
     // Whether the run ended within the time.
     bool Ended(DWORD timeoutMs) const
@@ -89,7 +85,14 @@ TEST(RunnerStartFlags, AShortcutsHotKeyTitleAndPinningStayWithTheRunner)
                                      L"/window /stay:100"));
     WriteBatch(batch, {}, entries);
 
-    RunnerFromShortcut runner(batch);
+    std::wstring title = L"C:\\Users\\Public\\Startup\\Kovrin run.lnk";
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    si.dwFlags = PlainFlags | ShortcutOnlyFlags;
+    si.wShowWindow = SW_SHOWNORMAL;
+    si.lpTitle = title.data();
+    si.hStdInput = reinterpret_cast<HANDLE>(static_cast<INT_PTR>(MAKEWORD('K', HOTKEYF_CONTROL | HOTKEYF_ALT)));
+    RunnerStartedWith runner(batch, si);
     ASSERT_TRUE(runner.Started()) << "kovrin.exe did not start";
     ASSERT_TRUE(runner.Ended(30000)) << "the run did not end";
     ASSERT_TRUE(test::WaitProbeRuns(report, std::size(cases), 10000)) << "the probes' reports of their starts";
@@ -97,6 +100,78 @@ TEST(RunnerStartFlags, AShortcutsHotKeyTitleAndPinningStayWithTheRunner)
         const Case& c = cases[std::stoi(run.Get("tag"))];
         SCOPED_TRACE("WindowStyle " + test::WideToUtf8(c.style));
         EXPECT_EQ(static_cast<unsigned>(run.Int("si_flags")), c.flags) << run.Get("si_flags");
+    }
+}
+
+// A script started the runner at a place and size of its own, with a console
+// size and colours, from an untrusted source, and with its standard handles
+// redirected into a file. None of that is the programs' own: a program
+// without a placement of its own opens where the system puts it, and holds no
+// handle values that it was never given. The show command handed on is one
+// the documentation allows (not SW_SHOWDEFAULT).
+TEST(RunnerStartFlags, TheRunnersOwnPlaceConsoleSourceAndStandardHandlesStayWithTheRunner)
+{
+    test::TempDir temp;
+    const std::wstring report = temp / L"report.txt";
+    const std::wstring batch = temp / L"run.kovrin";
+    const std::wstring output = temp / L"output.txt";
+    SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
+    HANDLE file = CreateFileW(output.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              &inheritable, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    struct Case {
+        const wchar_t* style;
+        unsigned flags;
+        int show;
+        int x, y, w, h;
+    };
+    const Case cases[] = {
+        {L"0", STARTF_USESHOWWINDOW, SW_SHOWNORMAL, 0, 0, 0, 0},
+        {L"1", STARTF_USESHOWWINDOW, SW_MINIMIZE, 0, 0, 0, 0},
+        {L"3", STARTF_USESHOWWINDOW | STARTF_USEPOSITION | STARTF_USESIZE, SW_SHOWNORMAL, 120, 130, 400, 300},
+    };
+    std::vector<Keys> entries;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        entries.push_back(ProbeEntry(report, std::to_wstring(i),
+                                     {{L"WindowStyle", cases[i].style}, {L"X", L"120"}, {L"Y", L"130"},
+                                      {L"W", L"400"}, {L"H", L"300"}},
+                                     L"/window /stay:100"));
+    WriteBatch(batch, {}, entries);
+
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESHOWWINDOW | STARTF_USEPOSITION | STARTF_USESIZE | STARTF_USECOUNTCHARS |
+                 STARTF_USEFILLATTRIBUTE | STARTF_UNTRUSTEDSOURCE | STARTF_USESTDHANDLES;
+    si.wShowWindow = SW_SHOWNORMAL;
+    si.dwX = 700;
+    si.dwY = 500;
+    si.dwXSize = 640;
+    si.dwYSize = 480;
+    si.dwXCountChars = 80;
+    si.dwYCountChars = 25;
+    si.dwFillAttribute = FOREGROUND_INTENSITY | BACKGROUND_BLUE;
+    si.hStdInput = si.hStdOutput = si.hStdError = file;
+    {
+        RunnerStartedWith runner(batch, si, true);
+        CloseHandle(file);
+        ASSERT_TRUE(runner.Started()) << "kovrin.exe did not start";
+        ASSERT_TRUE(runner.Ended(30000)) << "the run did not end";
+    }
+    ASSERT_TRUE(test::WaitProbeRuns(report, std::size(cases), 10000)) << "the probes' reports of their starts";
+    const auto runs = test::ReadProbeReport(report);
+    ASSERT_EQ(runs.size(), std::size(cases));
+    for (const auto& run : runs) {
+        const Case& c = cases[std::stoi(run.Get("tag"))];
+        SCOPED_TRACE("WindowStyle " + test::WideToUtf8(c.style));
+        EXPECT_EQ(static_cast<unsigned>(run.Int("si_flags")), c.flags) << run.Get("si_flags");
+        EXPECT_EQ(run.Int("si_show"), c.show);
+        EXPECT_EQ(run.Int("si_x"), c.x);
+        EXPECT_EQ(run.Int("si_y"), c.y);
+        EXPECT_EQ(run.Int("si_w"), c.w);
+        EXPECT_EQ(run.Int("si_h"), c.h);
+        EXPECT_EQ(run.Int("si_xchars"), 0);
+        EXPECT_EQ(run.Int("si_ychars"), 0);
+        EXPECT_EQ(run.Int("si_fill"), 0);
     }
 }
 

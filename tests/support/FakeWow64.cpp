@@ -59,6 +59,17 @@ HINSTANCE WINAPI FakeShellExecute(HWND, LPCWSTR, LPCWSTR file, LPCWSTR, LPCWSTR 
     return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(42));
 }
 
+BOOL WINAPI FakeShellExecuteEx(SHELLEXECUTEINFOW* info)
+{
+    RecordShellCall("execute-ex", info->lpFile);
+    auto text = [](LPCWSTR t) { return std::wstring(t ? t : L""); };
+    g_active->shellStarts.push_back(
+        {text(info->lpFile), text(info->lpParameters), text(info->lpDirectory), info->nShow, info->fMask});
+    info->hProcess = g_active->processOfShellStart ? g_active->processOfShellStart() : nullptr;
+    info->hInstApp = reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(42));
+    return TRUE;
+}
+
 DWORD_PTR WINAPI FakeFileInfo(LPCWSTR path, DWORD, SHFILEINFOW* info, UINT, UINT)
 {
     RecordShellCall("file-info", path);
@@ -132,7 +143,7 @@ FakeWow64::FakeWow64()
     Wow64::Wow64RevertFunc = nullptr;
     Wow64::LookUpProc = FakeLookUp;
     Wow64::QueryWindowsVersion = FakeVersion;
-    Wow64::Shell = {FakeShellExecute, FakeFileInfo, FakeAssociatedIcon, FakeIcon};
+    Wow64::Shell = {FakeShellExecute, FakeShellExecuteEx, FakeFileInfo, FakeAssociatedIcon, FakeIcon};
     g_active = this;
 }
 

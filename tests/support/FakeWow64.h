@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -47,6 +48,16 @@ public:
     std::vector<PVOID*> disableTargets;
     std::vector<PVOID> revertedValues;
     std::vector<std::wstring> shellFolders;
+    // Each shell start that keeps its process, as handed over.
+    struct ShellStartSeen {
+        std::wstring file, params, dir;
+        int show = 0;
+        ULONG mask = 0;
+    };
+    std::vector<ShellStartSeen> shellStarts;
+    // The process such a start hands back (none when not set); the unit's
+    // caller closes it.
+    std::function<HANDLE()> processOfShellStart;
 
     // The system's state: redirection is on or off per thread, disable hands
     // out a token for the state it found, revert goes back to the state
