@@ -4,8 +4,6 @@
 // program's end, and how a program that asks for administrator rights starts.
 #include "RunnerFiles.h"
 
-#include "classlib/Application.h"
-#include "classlib/Exception.h"
 #include "common/Quenby.h"
 #include "common/Wow64.h"
 #include "kovrin/document/ME.h"
@@ -96,8 +94,8 @@ TEST(RunnerRedirection, ASkipDuringAnEndWaitStartsTheNextEntryWithRedirectionInF
 }
 
 // A runner in this process on one batch file, with its application-data
-// folder in the test's folder and the exceptions its handlers let escape
-// collected instead of shown.
+// folder in the test's folder; its error boxes are answered and their texts
+// kept.
 class RunnerRun {
 public:
     explicit RunnerRun(const test::TempDir& temp, const std::vector<Keys>& entries)
@@ -111,23 +109,20 @@ public:
         ME::Document = ME::BatchDocument{};
         ME::Document.BatchFileName = batch;
         ME::LoadBatchForRun();
-        classlib::App().OnException = [this](const std::exception& e) {
-            errors.push_back(classlib::ExceptionMessage(e));
-        };
     }
-    ~RunnerRun() { classlib::App().OnException = nullptr; }
     RunnerRun(const RunnerRun&) = delete;
     RunnerRun& operator=(const RunnerRun&) = delete;
     bool Prepared() const { return ok_; }
-    // Runs every entry; false when the run did not reach its end in time.
+    // Runs every entry; false when the run did not reach its end in time or
+    // stopped at an error (it stays at the entry then).
     bool RunToTheEnd(DWORD timeoutMs)
     {
         auto form = std::make_unique<TKovrinExeForm>();
         form->Show();
-        const bool closed = test::PumpUntil([&] { return !form->Visible() || !errors.empty(); }, timeoutMs);
-        return closed && errors.empty();
+        const bool closed = test::PumpUntil([&] { return !form->Visible() || errorBoxes.Count() > 0; }, timeoutMs);
+        return closed && errorBoxes.Count() == 0;
     }
-    std::vector<std::wstring> errors;
+    test::BoxAnswerer errorBoxes{L"エラー", IDOK, GetCurrentProcessId()};
 
 private:
     bool ok_ = false;
@@ -152,7 +147,7 @@ TEST(RunnerRedirection, OnlyTheProcessCreationMeetsRedirectionOff)
                                      {L"H", L"300"}},
                                     L"/window /rect:50,60,300,200 /show:3 /event:" + event)});
     ASSERT_TRUE(run.Prepared());
-    ASSERT_TRUE(run.RunToTheEnd(20000)) << "the run did not end; errors: " << run.errors.size();
+    ASSERT_TRUE(run.RunToTheEnd(20000)) << "the run did not end; error boxes: " << run.errorBoxes.Count();
     ASSERT_TRUE(test::WaitProbeRuns(report, 1, 10000)) << "the probe's report of its start";
 
     EXPECT_EQ(spy.Names(), (std::vector<std::string>{"create", "wait-idle", "wait-idle", "show", "move"}));
@@ -194,7 +189,7 @@ TEST(RunnerRedirection, AProgramThatAsksForAdministratorRightsStartsThroughTheSh
     RunnerRun run(temp, {entry});
     ASSERT_TRUE(run.Prepared());
     const bool ended = run.RunToTheEnd(20000);
-    ASSERT_TRUE(run.errors.empty()) << test::WideToUtf8(run.errors[0]);
+    ASSERT_EQ(run.errorBoxes.Count(), 0u) << test::WideToUtf8(run.errorBoxes.Texts()[0]);
     ASSERT_TRUE(ended) << "the run did not end";
 
     ASSERT_EQ(wow64.shellStarts.size(), 1u) << "the shell was not asked to start the program";
