@@ -349,15 +349,7 @@ TEST_F(AppExecuteTest, OnlyWhatTheDocumentationAllowsIsHandedOn)
         const std::wstring runReport = runDir / L"report.txt";
         c.start(ProbeCommand(runReport, L""), runDir.Path());
         const test::ProbeRun run = EndedRun(runReport);
-        EXPECT_EQ(static_cast<unsigned>(run.Int("si_flags")), c.flags) << run.Get("si_flags");
-        EXPECT_EQ(run.Int("si_show"), c.show);
-        EXPECT_EQ(run.Int("si_x"), c.x);
-        EXPECT_EQ(run.Int("si_y"), c.y);
-        EXPECT_EQ(run.Int("si_w"), c.w);
-        EXPECT_EQ(run.Int("si_h"), c.h);
-        EXPECT_EQ(run.Int("si_xchars"), 0);
-        EXPECT_EQ(run.Int("si_ychars"), 0);
-        EXPECT_EQ(run.Int("si_fill"), 0);
+        test::ExpectStartupInformation(run, c.flags, c.show, c.x, c.y, c.w, c.h);
         // Handle values that are the caller's, not the program's.
         for (const char* key : {"si_stdin", "si_stdout", "si_stderr"})
             for (INT_PTR handle : StartedWithEverything::OwnHandles)
@@ -427,39 +419,14 @@ TEST_F(AppExecuteTest, AProgramThatAsksForAdministratorRightsStartsThroughTheShe
     spy.windowCallsDenied = true;
     const std::wstring probe = test::BinPath(L"probe.exe");
     const std::wstring params = L"/report:" + test::Quote(report) + L" /window /show:3 /stay:300";
-    HANDLE shellProcess = nullptr;
-    wow64.processOfShellStart = [&]() -> HANDLE {
-        std::wstring cmd = test::Quote(probe) + L" " + params;
-        STARTUPINFOW si{};
-        si.cb = sizeof si;
-        PROCESS_INFORMATION pi{};
-        if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-            return nullptr;
-        CloseHandle(pi.hThread);
-        return shellProcess = pi.hProcess;
-    };
+    wow64.shellStartsProcesses = true;
     const AppExecute::ShellStart asShellStart{probe, params};
     AppExecute::ExecuteProgram(probe + L" " + params, dir.Path(), SW_SHOWDEFAULT, NORMAL_PRIORITY_CLASS, 3, 200,
                                150, 500, 400, true, &asShellStart);
 
-    ASSERT_NE(shellProcess, nullptr) << "the shell was not asked to start the program";
-    ASSERT_EQ(wow64.shellStarts.size(), 1u);
-    const auto& shell = wow64.shellStarts[0];
-    EXPECT_EQ(shell.file, probe);
-    EXPECT_EQ(shell.params, params);
-    EXPECT_EQ(shell.dir, dir.Path());
-    EXPECT_EQ(shell.show, SW_SHOWDEFAULT);
-    EXPECT_EQ(shell.mask, static_cast<ULONG>(SEE_MASK_NOCLOSEPROCESS)) << "the process must come back for the waits";
-    EXPECT_EQ(wow64.calls.back(), "execute-ex on " + test::WideToUtf8(probe)) << "as the shell road: redirection in force";
-
     // The same waits and fix-up as after a created process, on the process the
     // shell handed back; the refused fix-up is no error.
-    EXPECT_EQ(spy.Names(), (std::vector<std::string>{"create", "wait-idle", "wait-idle", "show", "move"}));
-    for (const auto& call : spy.calls) {
-        if (call.name == "wait-idle") {
-            EXPECT_EQ(call.process, shellProcess);
-        }
-    }
+    test::ExpectShellStartAndItsWaits(wow64, spy, probe, params, dir.Path(), SW_SHOWDEFAULT);
     auto runs = test::ReadProbeReport(report);
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_TRUE(runs[0].Ended()) << "the end wait did not wait for the process the shell handed back";

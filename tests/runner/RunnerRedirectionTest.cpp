@@ -175,41 +175,15 @@ TEST(RunnerRedirection, AProgramThatAsksForAdministratorRightsStartsThroughTheSh
                                   {{L"WindowStyle", L"3"}, {L"X", L"120"}, {L"Y", L"130"}, {L"W", L"400"},
                                    {L"H", L"300"}, {L"EndWait", L"1"}},
                                   L"/window /show:3 /stay:300");
-    HANDLE shellProcess = nullptr;
-    wow64.processOfShellStart = [&]() -> HANDLE {
-        std::wstring cmd = test::Quote(ProbePath()) + L" " + entry.at(L"Option");
-        STARTUPINFOW si{};
-        si.cb = sizeof si;
-        PROCESS_INFORMATION pi{};
-        if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-            return nullptr;
-        CloseHandle(pi.hThread);
-        return shellProcess = pi.hProcess;
-    };
+    wow64.shellStartsProcesses = true;
     RunnerRun run(temp, {entry});
     ASSERT_TRUE(run.Prepared());
     const bool ended = run.RunToTheEnd(20000);
     ASSERT_EQ(run.errorBoxes.Count(), 0u) << test::WideToUtf8(run.errorBoxes.Texts()[0]);
     ASSERT_TRUE(ended) << "the run did not end";
 
-    ASSERT_EQ(wow64.shellStarts.size(), 1u) << "the shell was not asked to start the program";
-    const auto& shell = wow64.shellStarts[0];
-    EXPECT_EQ(shell.file, ProbePath());
-    EXPECT_EQ(shell.params, entry.at(L"Option"));
-    EXPECT_EQ(shell.dir, ProbeFolder()) << "the entry's working folder";
-    EXPECT_EQ(shell.show, SW_SHOWDEFAULT) << "the entry's show state";
-    EXPECT_EQ(shell.mask, static_cast<ULONG>(SEE_MASK_NOCLOSEPROCESS));
-    const std::string shellCall = "execute-ex on " + test::WideToUtf8(ProbePath());
-    EXPECT_NE(std::find(wow64.calls.begin(), wow64.calls.end(), shellCall), wow64.calls.end())
-        << "the shell start did not meet redirection in force";
-
-    ASSERT_NE(shellProcess, nullptr);
-    EXPECT_EQ(spy.Names(), (std::vector<std::string>{"create", "wait-idle", "wait-idle", "show", "move"}));
-    for (const auto& call : spy.calls) {
-        if (call.name == "wait-idle") {
-            EXPECT_EQ(call.process, shellProcess);
-        }
-    }
+    // The entry's program, options, working folder and show state.
+    test::ExpectShellStartAndItsWaits(wow64, spy, ProbePath(), entry.at(L"Option"), ProbeFolder(), SW_SHOWDEFAULT);
     auto runs = test::ReadProbeReport(report);
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_TRUE(runs[0].Ended()) << "the end wait did not wait for the process the shell handed back";

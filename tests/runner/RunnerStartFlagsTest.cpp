@@ -3,6 +3,7 @@
 // its own start-up information reaches the programs it starts.
 #include "RunnerFiles.h"
 
+#include "support/StartCallsSpy.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +61,19 @@ private:
     HANDLE process_ = nullptr;
 };
 
+// A batch file of probe entries, tagged by their index, one for each window
+// style, all at 120,130 sized 400x300 where the style places the window.
+void WriteProbeBatch(const std::wstring& batch, const std::wstring& report, const std::vector<const wchar_t*>& styles)
+{
+    std::vector<Keys> entries;
+    for (size_t i = 0; i < styles.size(); ++i)
+        entries.push_back(ProbeEntry(report, std::to_wstring(i),
+                                     {{L"WindowStyle", styles[i]}, {L"X", L"120"}, {L"Y", L"130"}, {L"W", L"400"},
+                                      {L"H", L"300"}},
+                                     L"/window /stay:100"));
+    WriteBatch(batch, {}, entries);
+}
+
 TEST(RunnerStartFlags, AShortcutsHotKeyTitleAndPinningStayWithTheRunner)
 {
     test::TempDir temp;
@@ -77,13 +91,10 @@ TEST(RunnerStartFlags, AShortcutsHotKeyTitleAndPinningStayWithTheRunner)
         // A placement sets flags of its own.
         {L"3", STARTF_USESHOWWINDOW | STARTF_USEPOSITION | STARTF_USESIZE},
     };
-    std::vector<Keys> entries;
-    for (size_t i = 0; i < std::size(cases); ++i)
-        entries.push_back(ProbeEntry(report, std::to_wstring(i),
-                                     {{L"WindowStyle", cases[i].style}, {L"X", L"120"}, {L"Y", L"130"},
-                                      {L"W", L"400"}, {L"H", L"300"}},
-                                     L"/window /stay:100"));
-    WriteBatch(batch, {}, entries);
+    std::vector<const wchar_t*> styles;
+    for (const Case& c : cases)
+        styles.push_back(c.style);
+    WriteProbeBatch(batch, report, styles);
 
     std::wstring title = L"C:\\Users\\Public\\Startup\\Kovrin run.lnk";
     STARTUPINFOW si{};
@@ -130,13 +141,10 @@ TEST(RunnerStartFlags, TheRunnersOwnPlaceConsoleSourceAndStandardHandlesStayWith
         {L"1", STARTF_USESHOWWINDOW, SW_MINIMIZE, 0, 0, 0, 0},
         {L"3", STARTF_USESHOWWINDOW | STARTF_USEPOSITION | STARTF_USESIZE, SW_SHOWNORMAL, 120, 130, 400, 300},
     };
-    std::vector<Keys> entries;
-    for (size_t i = 0; i < std::size(cases); ++i)
-        entries.push_back(ProbeEntry(report, std::to_wstring(i),
-                                     {{L"WindowStyle", cases[i].style}, {L"X", L"120"}, {L"Y", L"130"},
-                                      {L"W", L"400"}, {L"H", L"300"}},
-                                     L"/window /stay:100"));
-    WriteBatch(batch, {}, entries);
+    std::vector<const wchar_t*> styles;
+    for (const Case& c : cases)
+        styles.push_back(c.style);
+    WriteProbeBatch(batch, report, styles);
 
     STARTUPINFOW si{};
     si.cb = sizeof si;
@@ -163,15 +171,7 @@ TEST(RunnerStartFlags, TheRunnersOwnPlaceConsoleSourceAndStandardHandlesStayWith
     for (const auto& run : runs) {
         const Case& c = cases[std::stoi(run.Get("tag"))];
         SCOPED_TRACE("WindowStyle " + test::WideToUtf8(c.style));
-        EXPECT_EQ(static_cast<unsigned>(run.Int("si_flags")), c.flags) << run.Get("si_flags");
-        EXPECT_EQ(run.Int("si_show"), c.show);
-        EXPECT_EQ(run.Int("si_x"), c.x);
-        EXPECT_EQ(run.Int("si_y"), c.y);
-        EXPECT_EQ(run.Int("si_w"), c.w);
-        EXPECT_EQ(run.Int("si_h"), c.h);
-        EXPECT_EQ(run.Int("si_xchars"), 0);
-        EXPECT_EQ(run.Int("si_ychars"), 0);
-        EXPECT_EQ(run.Int("si_fill"), 0);
+        test::ExpectStartupInformation(run, c.flags, c.show, c.x, c.y, c.w, c.h);
     }
 }
 

@@ -65,7 +65,19 @@ BOOL WINAPI FakeShellExecuteEx(SHELLEXECUTEINFOW* info)
     auto text = [](LPCWSTR t) { return std::wstring(t ? t : L""); };
     g_active->shellStarts.push_back(
         {text(info->lpFile), text(info->lpParameters), text(info->lpDirectory), info->nShow, info->fMask});
-    info->hProcess = g_active->processOfShellStart ? g_active->processOfShellStart() : nullptr;
+    info->hProcess = nullptr;
+    if (g_active->shellStartsProcesses) {
+        std::wstring commandLine = Quote(text(info->lpFile)) + L" " + text(info->lpParameters);
+        STARTUPINFOW si{};
+        si.cb = sizeof si;
+        PROCESS_INFORMATION pi{};
+        if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, info->lpDirectory, &si,
+                            &pi))
+            return FALSE;
+        CloseHandle(pi.hThread);
+        info->hProcess = pi.hProcess;
+        g_active->shellProcesses.push_back(pi.hProcess);
+    }
     info->hInstApp = reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(42));
     return TRUE;
 }

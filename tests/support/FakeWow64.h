@@ -6,7 +6,6 @@
 
 #include <windows.h>
 
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -55,9 +54,11 @@ public:
         ULONG mask = 0;
     };
     std::vector<ShellStartSeen> shellStarts;
-    // The process such a start hands back (none when not set); the unit's
-    // caller closes it.
-    std::function<HANDLE()> processOfShellStart;
+    // Such a start really starts the file with its parameters and hands its
+    // process back (the unit's caller closes it), as the shell does for a
+    // program; without, it hands back none. The processes started, in order.
+    bool shellStartsProcesses = false;
+    std::vector<HANDLE> shellProcesses;
 
     // The system's state: redirection is on or off per thread, disable hands
     // out a token for the state it found, revert goes back to the state

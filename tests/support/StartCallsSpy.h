@@ -16,6 +16,7 @@
 namespace test {
 
 class FakeWow64;
+struct ProbeRun;
 
 class StartCallsSpy {
 public:
@@ -44,5 +45,16 @@ public:
 private:
     AppExecute::StartCalls saved_;
 };
+
+// Expects the one shell start of a program that asks for administrator
+// rights: File with Params in Dir and ShowCmd, its process kept, redirection
+// in force as on the shell road; then the waits on the process it handed
+// back, and the fix-up Windows refuses.
+void ExpectShellStartAndItsWaits(const FakeWow64& wow64, const StartCallsSpy& spy, const std::wstring& file,
+                                 const std::wstring& params, const std::wstring& dir, int showCmd);
+
+// Expects what the probe found in its start-up information: these flags, show
+// command, position and size, and no console size or colours.
+void ExpectStartupInformation(const ProbeRun& run, unsigned flags, int show, int x, int y, int w, int h);
 
 } // namespace test
