@@ -10,6 +10,7 @@
 namespace AppExecute {
 
 decltype(&GetStartupInfoW) ReadOwnStartupInfo = GetStartupInfoW;
+StartCalls Calls = {CreateProcessW, WaitForInputIdle, ShowWindow, MoveWindow};
 
 HWND ExecMainWindow = nullptr;
 HWND ExecTopWindow = nullptr;
@@ -28,12 +29,16 @@ constexpr DWORD InputIdleTimeoutMs = 60000;
 constexpr DWORD PriorityClassFlags = IDLE_PRIORITY_CLASS | BELOW_NORMAL_PRIORITY_CLASS | NORMAL_PRIORITY_CLASS |
                                      ABOVE_NORMAL_PRIORITY_CLASS | HIGH_PRIORITY_CLASS | REALTIME_PRIORITY_CLASS;
 
-// Start-up flags that describe how the caller itself was started, from a
-// shortcut: its hot key (in hStdInput), its title as the shortcut's name or as
-// an application id (the title is not handed on), and no pinning of that
-// shortcut. A program the caller starts would take them as its own.
-constexpr DWORD OwnStartOnlyFlags =
-    STARTF_USEHOTKEY | STARTF_TITLEISLINKNAME | STARTF_TITLEISAPPID | STARTF_PREVENTPINNING;
+// Start-up flags that describe how the caller itself was started, and that a
+// program it starts would take as its own: from a shortcut, its hot key (in
+// hStdInput), its title as the shortcut's name or as an application id (the
+// title is not handed on) and no pinning of that shortcut; the position,
+// size, console size and colours the caller was given, which would put every
+// program without a placement of its own where the caller was put; and that
+// the caller came from an untrusted source.
+constexpr DWORD OwnStartOnlyFlags = STARTF_USEHOTKEY | STARTF_TITLEISLINKNAME | STARTF_TITLEISAPPID |
+                                    STARTF_PREVENTPINNING | STARTF_USEPOSITION | STARTF_USESIZE |
+                                    STARTF_USECOUNTCHARS | STARTF_USEFILLATTRIBUTE | STARTF_UNTRUSTEDSOURCE;
 
 // A window search handed to the enumeration callbacks.
 struct WindowSearch {
@@ -42,14 +47,17 @@ struct WindowSearch {
 };
 
 // The handles of a started process, closed on every path; the program itself
-// keeps running.
+// keeps running. A start through the shell gives no thread handle, and no
+// process handle either where the shell handed the program to a running one.
 class StartedProcess {
 public:
     explicit StartedProcess(const PROCESS_INFORMATION& info) : info_(info) {}
     ~StartedProcess()
     {
-        CloseHandle(info_.hThread);
-        CloseHandle(info_.hProcess);
+        if (info_.hThread)
+            CloseHandle(info_.hThread);
+        if (info_.hProcess)
+            CloseHandle(info_.hProcess);
     }
     StartedProcess(const StartedProcess&) = delete;
     StartedProcess& operator=(const StartedProcess&) = delete;
@@ -67,20 +75,48 @@ DWORD WindowProcessId(HWND wnd)
     return processId;
 }
 
-PROCESS_INFORMATION StartProcess(const std::wstring& cmdLine, const std::wstring& dir, DWORD creationFlags,
-                                 STARTUPINFOW& startup)
+// Creates the process; 0 or the system's error. Redirection is off for this
+// call alone, where the system opens the program file: the waits and window
+// calls after it let messages sent to the caller's windows in, and a library
+// loaded for them (another program's hook, an input method) must be looked for
+// where redirection sends it, or its load fails for the rest of the process.
+DWORD CreateWithRedirectionOff(const std::wstring& cmdLine, const std::wstring& dir, DWORD creationFlags,
+                               STARTUPINFOW& startup, PROCESS_INFORMATION& info)
 {
     std::wstring commandLine = cmdLine; // CreateProcessW may write into it
+    Wow64::RedirectionOff off;
     // An empty folder means the caller's own; the system would refuse it.
-    PROCESS_INFORMATION info{};
-    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE,
-                        creationFlags | CREATE_DEFAULT_ERROR_MODE, nullptr, dir.empty() ? nullptr : dir.c_str(),
-                        &startup, &info))
-        throw classlib::Exception(cmdLine + L"を起動できません。");
-    return info;
+    if (Calls.CreateProcess(nullptr, commandLine.data(), nullptr, nullptr, FALSE,
+                            creationFlags | CREATE_DEFAULT_ERROR_MODE, nullptr, dir.empty() ? nullptr : dir.c_str(),
+                            &startup, &info))
+        return 0;
+    const DWORD error = GetLastError();
+    return error ? error : ERROR_GEN_FAILURE;
 }
 
-bool WaitUntilReadyForInput(HANDLE process) { return WaitForInputIdle(process, InputIdleTimeoutMs) == 0; }
+PROCESS_INFORMATION StartProcess(const std::wstring& cmdLine, const std::wstring& dir, DWORD creationFlags,
+                                 STARTUPINFOW& startup, const ShellStart* asShellStart = nullptr,
+                                 int showCmd = SW_SHOWNORMAL)
+{
+    PROCESS_INFORMATION info{};
+    const DWORD error = CreateWithRedirectionOff(cmdLine, dir, creationFlags, startup, info);
+    if (error == 0)
+        return info;
+    // The system creates no process that asks for more rights than the caller
+    // has; the shell asks the user for them and starts it.
+    if (error == ElevationRequired && asShellStart) {
+        const Wow64::ShellProcess shell =
+            Wow64::Wow64ExecuteFileMainProcess(asShellStart->File, asShellStart->Params, dir, showCmd);
+        if (shell.Started) {
+            info.hProcess = shell.Process;
+            info.dwProcessId = shell.Process ? GetProcessId(shell.Process) : 0;
+            return info;
+        }
+    }
+    throw classlib::Exception(cmdLine + L"を起動できません。");
+}
+
+bool WaitUntilReadyForInput(HANDLE process) { return Calls.WaitForInputIdle(process, InputIdleTimeoutMs) == 0; }
 
 HWND FindMainWindow(DWORD processId)
 {
@@ -130,15 +166,15 @@ void PlaceRestoredWindow(HWND window, int placeMode, int x, int y, int width, in
     switch (placeMode) {
     case 1:
         if (left != x || top != y)
-            MoveWindow(window, x, y, w, h, TRUE);
+            Calls.MoveWindow(window, x, y, w, h, TRUE);
         break;
     case 2:
         if (w != width || h != height)
-            MoveWindow(window, left, top, width, height, TRUE);
+            Calls.MoveWindow(window, left, top, width, height, TRUE);
         break;
     case 3:
         if (left != x || top != y || w != width || h != height)
-            MoveWindow(window, x, y, width, height, TRUE);
+            Calls.MoveWindow(window, x, y, width, height, TRUE);
         break;
     default:
         break;
@@ -148,6 +184,9 @@ void PlaceRestoredWindow(HWND window, int placeMode, int x, int y, int width, in
 // Programs that ignore the start-up information are brought to the show state
 // asked for; the maximise goes to the top window, minimise and restore to the
 // main window (a framework program's application window minimises its forms).
+// The calls' failures are not looked at: Windows refuses them on a window of
+// higher rights (a program started with administrator rights), and then the
+// window stays as its program put it.
 void FixUpShowAndPlacement(int showCmd, int placeMode, int x, int y, int width, int height)
 {
     if (!ExecMainWindow)
@@ -160,15 +199,15 @@ void FixUpShowAndPlacement(int showCmd, int placeMode, int x, int y, int width, 
     switch (showCmd) {
     case SW_SHOWMAXIMIZED:
         if (!IsZoomed(window))
-            ShowWindow(window, SW_SHOWMAXIMIZED);
+            Calls.ShowWindow(window, SW_SHOWMAXIMIZED);
         break;
     case SW_MINIMIZE:
         if (!IsIconic(window))
-            ShowWindow(ExecMainWindow, SW_SHOWMINIMIZED);
+            Calls.ShowWindow(ExecMainWindow, SW_SHOWMINIMIZED);
         break;
     case SW_SHOWDEFAULT:
         if (IsZoomed(window)) {
-            ShowWindow(ExecMainWindow, SW_RESTORE);
+            Calls.ShowWindow(ExecMainWindow, SW_RESTORE);
             PlaceRestoredWindow(window, placeMode, x, y, width, height);
         }
         break;
@@ -182,10 +221,9 @@ void FixUpShowAndPlacement(int showCmd, int placeMode, int x, int y, int width, 
 // thread sleeps in the system until the process ends or a message arrives,
 // instead of polling: a runner waiting for a long program costs no processor
 // time. Ends when the process has ended, when the wait on its handle fails,
-// or once a handler has set ExecAbort. The caller's redirection bracket (the
-// runner's around the start) is suspended meanwhile: the handlers load
-// libraries, start programs through the shell and test files in brackets of
-// their own.
+// or once a handler has set ExecAbort. A redirection bracket that the caller
+// holds around the call is suspended meanwhile: the handlers load libraries,
+// start programs through the shell and test files in brackets of their own.
 void WaitForEnd(HANDLE process)
 {
     Wow64::RedirectionSuspended suspended;
@@ -199,21 +237,36 @@ void WaitForEnd(HANDLE process)
     }
 }
 
+// The show command for the start-up information. SW_SHOWDEFAULT means "as
+// the start-up information says" and is no value for it: a program handing its
+// wShowWindow on to ShowWindow would be referred back to itself. The normal
+// show stands in its place.
+WORD StartupShow(int showCmd)
+{
+    return static_cast<WORD>(showCmd == SW_SHOWDEFAULT ? SW_SHOWNORMAL : showCmd);
+}
+
 // The caller's own start-up information as far as a program it starts may
-// take it over: without what describes the caller's own start from a
-// shortcut, and without its title and the fields only the system fills.
+// take it over: without what describes the caller's own start, and without
+// its title and the fields only the system fills. Its standard handles are
+// not handed on either: the start inherits no handle, so the program would
+// hold handle values with nothing of its own behind them.
 STARTUPINFOW OwnStartupToHandOn()
 {
     STARTUPINFOW si{};
     si.cb = sizeof si;
     ReadOwnStartupInfo(&si);
     si.cb = sizeof si;
-    si.dwFlags &= ~OwnStartOnlyFlags;
+    si.dwFlags &= ~(OwnStartOnlyFlags | STARTF_USESTDHANDLES);
     si.lpReserved = nullptr;
     si.lpDesktop = nullptr;
     si.lpTitle = nullptr;
+    si.dwX = si.dwY = si.dwXSize = si.dwYSize = 0;
+    si.dwXCountChars = si.dwYCountChars = si.dwFillAttribute = 0;
+    si.wShowWindow = StartupShow(si.wShowWindow);
     si.cbReserved2 = 0;
     si.lpReserved2 = nullptr;
+    si.hStdInput = si.hStdOutput = si.hStdError = nullptr;
     return si;
 }
 
@@ -232,7 +285,7 @@ STARTUPINFOW StartupFor(int showCmd, int placeMode, int x, int y, int width, int
     }
     if (position || size)
         si.dwFlags = STARTF_USESHOWWINDOW | (position ? STARTF_USEPOSITION : 0) | (size ? STARTF_USESIZE : 0);
-    si.wShowWindow = static_cast<WORD>(showCmd);
+    si.wShowWindow = StartupShow(showCmd);
     return si;
 }
 
@@ -274,12 +327,15 @@ HWND FindProcessWindow(DWORD ProcessId)
 }
 
 void ExecuteProgram(const std::wstring& CmdLine, const std::wstring& Dir, int ShowCmd, DWORD CreationFlags,
-                    int PlaceMode, int X, int Y, int Width, int Height, bool Wait)
+                    int PlaceMode, int X, int Y, int Width, int Height, bool Wait, const ShellStart* AsShellStart)
 {
     ExecMainWindow = nullptr;
     ExecTopWindow = nullptr;
     STARTUPINFOW startup = StartupFor(ShowCmd, PlaceMode, X, Y, Width, Height);
-    StartedProcess started(StartProcess(CmdLine, Dir, CreationFlags, startup));
+    StartedProcess started(StartProcess(CmdLine, Dir, CreationFlags, startup, AsShellStart, ShowCmd));
+    // The shell handed the program to one already running: nothing to wait for.
+    if (!started.Process())
+        return;
     // Some systems ignore the priority class among the creation flags; setting
     // it on the new process as well gives the same result everywhere.
     if (DWORD priorityClass = CreationFlags & PriorityClassFlags)

@@ -59,7 +59,7 @@ HWND MainFormWindow()
 } // namespace
 
 ProcLookup LookUpProc = SystemProcLookup;
-ShellCalls Shell = {ShellExecuteW, SHGetFileInfoW, ExtractAssociatedIconW, ExtractIconW};
+ShellCalls Shell = {ShellExecuteW, ShellExecuteExW, SHGetFileInfoW, ExtractAssociatedIconW, ExtractIconW};
 VersionQuery QueryWindowsVersion = Quenby::ReadWindowsVersion;
 
 bool CheckWow64Process()
@@ -227,14 +227,24 @@ bool Wow64FileExists(const std::wstring& Path)
     return Quenby::FileExistsEx(Path);
 }
 
+namespace {
+
+// The name a shell start is given. A program file is started (or, a
+// shortcut, read) by the shell in this process, where redirection would send
+// it to the 32-bit system folder. A document or a folder is handed by name to
+// the program that opens it, a 64-bit one as often as not, for which the alias
+// names nothing.
+std::wstring ShellStartName(const std::wstring& FileName)
+{
+    return Quenby::HasProgramExtension(FileName) ? ShellPath(FileName) : FileName;
+}
+
+} // namespace
+
 int Wow64ExecuteFile(HWND Wnd, const std::wstring& FileName, const std::wstring& Params, const std::wstring& Dir,
                      int ShowCmd)
 {
-    // A program file is started (or, a shortcut, read) by the shell in this
-    // process, where redirection would send it to the 32-bit system folder.
-    // A document or a folder is handed by name to the program that opens it,
-    // a 64-bit one as often as not, for which the alias names nothing.
-    const std::wstring file = Quenby::HasProgramExtension(FileName) ? ShellPath(FileName) : FileName;
+    const std::wstring file = ShellStartName(FileName);
     HINSTANCE result = Shell.Execute(Wnd, nullptr, file.c_str(), Params.c_str(), Dir.c_str(), ShowCmd);
     return static_cast<int>(reinterpret_cast<INT_PTR>(result));
 }
@@ -243,6 +253,23 @@ int Wow64ExecuteFileMain(const std::wstring& FileName, const std::wstring& Param
                          int ShowCmd)
 {
     return Wow64ExecuteFile(MainFormWindow(), FileName, Params, Dir, ShowCmd);
+}
+
+ShellProcess Wow64ExecuteFileMainProcess(const std::wstring& FileName, const std::wstring& Params,
+                                         const std::wstring& Dir, int ShowCmd)
+{
+    const std::wstring file = ShellStartName(FileName);
+    SHELLEXECUTEINFOW info{};
+    info.cbSize = sizeof info;
+    info.fMask = SEE_MASK_NOCLOSEPROCESS;
+    info.hwnd = MainFormWindow();
+    info.lpFile = file.c_str();
+    info.lpParameters = Params.c_str();
+    info.lpDirectory = Dir.c_str();
+    info.nShow = ShowCmd;
+    if (!Shell.ExecuteEx(&info))
+        return {};
+    return {true, info.hProcess};
 }
 
 } // namespace Wow64

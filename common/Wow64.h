@@ -97,6 +97,7 @@ bool Wow64IsPathDriveReady(const std::wstring& Path);
 // the system folder by ShellPath where this process reads or starts it.
 struct ShellCalls {
     decltype(&ShellExecuteW) Execute;
+    decltype(&ShellExecuteExW) ExecuteEx;
     decltype(&SHGetFileInfoW) FileInfo;
     decltype(&ExtractAssociatedIconW) AssociatedIcon;
     decltype(&ExtractIconW) Icon;
@@ -154,5 +155,16 @@ int Wow64ExecuteFile(HWND Wnd, const std::wstring& FileName, const std::wstring&
 // The same with the application's main form as owner window.
 int Wow64ExecuteFileMain(const std::wstring& FileName, const std::wstring& Params, const std::wstring& Dir,
                          int ShowCmd);
+
+// What a shell start that keeps the new process gives: whether the shell
+// started the file, and the handle of the process it started, which the
+// caller closes (none where the shell handed the file to a running program).
+struct ShellProcess {
+    bool Started = false;
+    HANDLE Process = nullptr;
+};
+// Opens FileName as Wow64ExecuteFileMain does and keeps the process started.
+ShellProcess Wow64ExecuteFileMainProcess(const std::wstring& FileName, const std::wstring& Params,
+                                         const std::wstring& Dir, int ShowCmd);
 
 } // namespace Wow64

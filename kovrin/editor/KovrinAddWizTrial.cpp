@@ -46,8 +46,7 @@ void TKovrinAddWizForm::CreateCapture()
 }
 
 // Starts the program as the runner would find it, so its window can be
-// arranged and measured. Whatever happens, redirection comes back on and
-// "起動(&V)" can be pressed again; a failed start reaches the editor's error
+// arranged and measured. Whatever happens, "起動(&V)" can be pressed again; a failed start reaches the editor's error
 // box through the layer's barrier.
 void TKovrinAddWizForm::BtnExecuteClick()
 {
@@ -74,7 +73,8 @@ void TKovrinAddWizForm::BtnExecuteClick()
         const std::wstring commandLine = program + L" " + TXTOpt.Text();
         const std::wstring work = TXTWork.Text();
         const std::wstring folder = Wow64::Wow64DirectoryExists(work) ? work : FolderPart(program);
-        Wow64::RedirectionOff off;
+        // Redirection is off for the creation of the process alone: the waits
+        // for the program let messages to this dialog in.
         AppExecute::ExecuteAndFindWindow(commandLine, folder);
     }
     BtnGet.SetEnabled(true);

@@ -65,11 +65,12 @@ void TKovrinExeForm::ExecEntry(int pos)
         StopTakingKeyboardBack();
         try {
             if (entry.Window) {
-                // For the program file of the start; back on also when the start
-                // raises. The end wait gives its handlers redirection as it was.
-                Wow64::RedirectionOff redirectionOff;
+                // A program that asks for administrator rights is started
+                // through the shell, as the entry without "Window" would be.
+                const AppExecute::ShellStart asShellStart{entry.Command, options};
                 AppExecute::ExecuteProgram(plan.CmdLine, plan.Dir, plan.ShowCmd, plan.CreationFlags,
-                                           plan.PlaceMode, plan.X, plan.Y, plan.W, plan.H, entry.EndWait);
+                                           plan.PlaceMode, plan.X, plan.Y, plan.W, plan.H, entry.EndWait,
+                                           &asShellStart);
             } else if (Wow64::Wow64ExecuteFileMain(entry.Command, options, plan.Dir, plan.ShowCmd) <= 32) {
                 throw Exception(entry.Command + L"を起動できません。");
             }

@@ -3,6 +3,9 @@
 #include "common/AppExecute.h"
 
 #include "classlib/Exception.h"
+#include "common/Wow64.h"
+#include "support/FakeWow64.h"
+#include "support/StartCallsSpy.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -265,6 +268,95 @@ TEST_F(AppExecuteTest, TheCallersOwnShortcutStartStaysWithTheCaller)
     }
 }
 
+// The caller started with everything the start-up information can carry: a
+// show command the documentation allows only for ShowWindow, a place, size,
+// console size and colours of its own, an untrusted source, and standard
+// handles of its own. Set for one test; the system's reader is back afterwards.
+class StartedWithEverything {
+public:
+    static constexpr DWORD PlainFlags = STARTF_USESHOWWINDOW | STARTF_FORCEOFFFEEDBACK;
+    static constexpr INT_PTR OwnHandles[3] = {0x1C4, 0x1C8, 0x1CC};
+    StartedWithEverything() { AppExecute::ReadOwnStartupInfo = Read; }
+    ~StartedWithEverything() { AppExecute::ReadOwnStartupInfo = GetStartupInfoW; }
+    StartedWithEverything(const StartedWithEverything&) = delete;
+    StartedWithEverything& operator=(const StartedWithEverything&) = delete;
+
+private:
+    static void WINAPI Read(STARTUPINFOW* si)
+    {
+        *si = STARTUPINFOW{};
+        si->cb = sizeof *si;
+        si->dwFlags = PlainFlags | STARTF_USEPOSITION | STARTF_USESIZE | STARTF_USECOUNTCHARS |
+                      STARTF_USEFILLATTRIBUTE | STARTF_UNTRUSTEDSOURCE | STARTF_USESTDHANDLES;
+        si->wShowWindow = SW_SHOWDEFAULT;
+        si->dwX = 700;
+        si->dwY = 500;
+        si->dwXSize = 640;
+        si->dwYSize = 480;
+        si->dwXCountChars = 80;
+        si->dwYCountChars = 25;
+        si->dwFillAttribute = FOREGROUND_INTENSITY | BACKGROUND_BLUE;
+        si->hStdInput = reinterpret_cast<HANDLE>(OwnHandles[0]);
+        si->hStdOutput = reinterpret_cast<HANDLE>(OwnHandles[1]);
+        si->hStdError = reinterpret_cast<HANDLE>(OwnHandles[2]);
+    }
+};
+
+// What a started program finds in its start-up information: the show command
+// as the documentation allows it, the placement asked for, and nothing of the
+// caller's own place, size, console, source or standard handles.
+TEST_F(AppExecuteTest, OnlyWhatTheDocumentationAllowsIsHandedOn)
+{
+    StartedWithEverything own;
+    using Start = void (*)(const std::wstring& cmd, const std::wstring& dir);
+    struct Case {
+        const char* what;
+        Start start;
+        unsigned flags;
+        int show;
+        int x, y, w, h;
+    };
+    const unsigned plain = StartedWithEverything::PlainFlags;
+    const Case cases[] = {
+        {"normal window, no placement",
+         [](const std::wstring& cmd, const std::wstring& dir) {
+             AppExecute::ExecuteProgram(cmd, dir, SW_SHOWDEFAULT, NORMAL_PRIORITY_CLASS, 0, 0, 0, 0, 0, false);
+         },
+         plain, SW_SHOWNORMAL, 0, 0, 0, 0},
+        {"maximised, no placement",
+         [](const std::wstring& cmd, const std::wstring& dir) {
+             AppExecute::ExecuteProgram(cmd, dir, SW_SHOWMAXIMIZED, NORMAL_PRIORITY_CLASS, 0, 0, 0, 0, 0, false);
+         },
+         plain, SW_SHOWMAXIMIZED, 0, 0, 0, 0},
+        {"normal window at a position",
+         [](const std::wstring& cmd, const std::wstring& dir) {
+             AppExecute::ExecuteProgram(cmd, dir, SW_SHOWDEFAULT, NORMAL_PRIORITY_CLASS, 1, 130, 110, 0, 0, false);
+         },
+         STARTF_USESHOWWINDOW | STARTF_USEPOSITION, SW_SHOWNORMAL, 130, 110, 0, 0},
+        {"normal window at a position and size",
+         [](const std::wstring& cmd, const std::wstring& dir) {
+             AppExecute::ExecuteProgram(cmd, dir, SW_SHOWDEFAULT, NORMAL_PRIORITY_CLASS, 3, 130, 110, 500, 350,
+                                        false);
+         },
+         STARTF_USESHOWWINDOW | STARTF_USEPOSITION | STARTF_USESIZE, SW_SHOWNORMAL, 130, 110, 500, 350},
+        {"the start that finds the windows",
+         [](const std::wstring& cmd, const std::wstring& dir) { AppExecute::ExecuteAndFindWindow(cmd, dir); },
+         plain, SW_SHOWNORMAL, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir runDir;
+        const std::wstring runReport = runDir / L"report.txt";
+        c.start(ProbeCommand(runReport, L""), runDir.Path());
+        const test::ProbeRun run = EndedRun(runReport);
+        test::ExpectStartupInformation(run, c.flags, c.show, c.x, c.y, c.w, c.h);
+        // Handle values that are the caller's, not the program's.
+        for (const char* key : {"si_stdin", "si_stdout", "si_stderr"})
+            for (INT_PTR handle : StartedWithEverything::OwnHandles)
+                EXPECT_NE(run.Int(key), handle) << key;
+    }
+}
+
 TEST_F(AppExecuteTest, FindWindowOnlyStartRecordsBothWindows)
 {
     StayEvent stay;
@@ -310,6 +402,47 @@ TEST_F(AppExecuteTest, MissingProgramRaisesWithTheCommandLineAndClearsTheWindows
         EXPECT_EQ(ExecMainWindow, nullptr);
         EXPECT_EQ(ExecTopWindow, nullptr);
     }
+}
+
+// ---- a program that asks for administrator rights ----------------------------
+
+// The system refuses to create it (ERROR_ELEVATION_REQUIRED, 740); the shell
+// asks the user and starts it, here played by a start of the probe that hands
+// its process back. Windows then refuses the fix-up on the window of higher
+// rights.
+TEST_F(AppExecuteTest, AProgramThatAsksForAdministratorRightsStartsThroughTheShell)
+{
+    test::FakeWow64 wow64;
+    Wow64::InitWow64Redirection();
+    test::StartCallsSpy spy(&wow64);
+    spy.creationError = AppExecute::ElevationRequired;
+    spy.windowCallsDenied = true;
+    const std::wstring probe = test::BinPath(L"probe.exe");
+    const std::wstring params = L"/report:" + test::Quote(report) + L" /window /show:3 /stay:300";
+    wow64.shellStartsProcesses = true;
+    const AppExecute::ShellStart asShellStart{probe, params};
+    AppExecute::ExecuteProgram(probe + L" " + params, dir.Path(), SW_SHOWDEFAULT, NORMAL_PRIORITY_CLASS, 3, 200,
+                               150, 500, 400, true, &asShellStart);
+
+    // The same waits and fix-up as after a created process, on the process the
+    // shell handed back; the refused fix-up is no error.
+    test::ExpectShellStartAndItsWaits(wow64, spy, probe, params, dir.Path(), SW_SHOWDEFAULT);
+    auto runs = test::ReadProbeReport(report);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_TRUE(runs[0].Ended()) << "the end wait did not wait for the process the shell handed back";
+    EXPECT_EQ(ExecMainWindow, AsWindow(runs[0].Int("window")));
+    EXPECT_EQ(runs[0].Int("exit.zoomed"), 1) << "the refused restore left the window as its program put it";
+
+    // Without the program's file and parameters apart there is no shell start:
+    // the refusal is reported as any failed start.
+    const std::wstring cmd = probe + L" " + params;
+    try {
+        AppExecute::ExecuteProgram(cmd, dir.Path(), SW_SHOWDEFAULT, NORMAL_PRIORITY_CLASS, 0, 0, 0, 0, 0, false);
+        ADD_FAILURE() << "no exception without the shell start";
+    } catch (const classlib::Exception& e) {
+        EXPECT_EQ(e.Message(), cmd + L"を起動できません。");
+    }
+    EXPECT_EQ(wow64.shellStarts.size(), 1u);
 }
 
 // ---- show and placement fix-up -----------------------------------------------

@@ -10,6 +10,8 @@
 #include "common/FindExe.h"
 #include "common/QuenbyExeName.h"
 #include "common/Wow64.h"
+#include "support/FakeWow64.h"
+#include "support/StartCallsSpy.h"
 
 #include <algorithm>
 #include <atomic>
@@ -150,6 +152,35 @@ TEST_F(TrialTest, TheProgramStartsWithItsOptionsUnquotedInTheFolderTheRuleGives)
             << test::WideToUtf8(run.WGet("cwd"));
         EXPECT_EQ(Wow64::RedirectionDepth, 0);
     }
+}
+
+// As the 32-bit editor on 64-bit Windows: the waits for the program let
+// messages sent to the dialog in, and whatever they load must meet
+// redirection in force. The folder test and the creation of the process alone
+// meet it switched off.
+TEST_F(TrialTest, OnlyTheFolderTestAndTheProcessCreationMeetRedirectionOff)
+{
+    const ProbeWindow window = ProbeAt(L"TrialRedirection", report_, 40, 50, 320, 210);
+    EntryFields e = Placed(ProbePath(), window.options);
+    e.Work = temp_.Path();
+    Store(e);
+    test::FakeWow64 wow64;
+    Wow64::InitWow64Redirection();
+    ASSERT_TRUE(Wow64::IsWow64);
+    {
+        TKovrinAddWizForm f;
+        test::StartCallsSpy spy(&wow64);
+        ShowDialog(f, {{nullptr, [&] {
+                            Click(f.BtnExecute);
+                            Click(f.BTCancel);
+                        }}});
+        CloseProbe(window.caption);
+        EXPECT_EQ(spy.Names(), (std::vector<std::string>{"create", "wait-idle", "wait-idle"}));
+        for (const auto& call : spy.calls)
+            EXPECT_EQ(call.redirectionOff, call.name == "create") << call.name;
+    }
+    EXPECT_FALSE(wow64.OffHere());
+    EXPECT_EQ(Wow64::RedirectionDepth, 0);
 }
 
 TEST_F(TrialTest, AProgramThatCannotStartIsReportedAndCanBeTriedAgain)

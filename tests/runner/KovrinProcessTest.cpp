@@ -269,11 +269,13 @@ TEST_F(KovrinProcess, WindowStyleGivesShowCommandAndPlacement)
 {
     struct Case { const wchar_t* style; const wchar_t* w; const wchar_t* h; int show; unsigned flags; } cases[] = {
         // Without placement the runner's own start-up flags stay (none here).
-        {L"0", L"0", L"0", SW_SHOWDEFAULT, 0},
+        // The normal show (SW_SHOWDEFAULT for the fix-up) reaches the program
+        // as SW_SHOWNORMAL, a value its start-up information may hold.
+        {L"0", L"0", L"0", SW_SHOWNORMAL, 0},
         {L"1", L"0", L"0", SW_MINIMIZE, 0},
         {L"2", L"0", L"0", SW_SHOWMAXIMIZED, 0},
-        {L"3", L"400", L"300", SW_SHOWDEFAULT, STARTF_USESHOWWINDOW | STARTF_USEPOSITION | STARTF_USESIZE},
-        {L"3", L"0", L"300", SW_SHOWDEFAULT, STARTF_USESHOWWINDOW | STARTF_USEPOSITION},
+        {L"3", L"400", L"300", SW_SHOWNORMAL, STARTF_USESHOWWINDOW | STARTF_USEPOSITION | STARTF_USESIZE},
+        {L"3", L"0", L"300", SW_SHOWNORMAL, STARTF_USESHOWWINDOW | STARTF_USEPOSITION},
     };
     std::vector<Keys> entries;
     for (size_t i = 0; i < std::size(cases); ++i)

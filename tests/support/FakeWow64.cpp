@@ -59,6 +59,29 @@ HINSTANCE WINAPI FakeShellExecute(HWND, LPCWSTR, LPCWSTR file, LPCWSTR, LPCWSTR 
     return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(42));
 }
 
+BOOL WINAPI FakeShellExecuteEx(SHELLEXECUTEINFOW* info)
+{
+    RecordShellCall("execute-ex", info->lpFile);
+    auto text = [](LPCWSTR t) { return std::wstring(t ? t : L""); };
+    g_active->shellStarts.push_back(
+        {text(info->lpFile), text(info->lpParameters), text(info->lpDirectory), info->nShow, info->fMask});
+    info->hProcess = nullptr;
+    if (g_active->shellStartsProcesses) {
+        std::wstring commandLine = Quote(text(info->lpFile)) + L" " + text(info->lpParameters);
+        STARTUPINFOW si{};
+        si.cb = sizeof si;
+        PROCESS_INFORMATION pi{};
+        if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, info->lpDirectory, &si,
+                            &pi))
+            return FALSE;
+        CloseHandle(pi.hThread);
+        info->hProcess = pi.hProcess;
+        g_active->shellProcesses.push_back(pi.hProcess);
+    }
+    info->hInstApp = reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(42));
+    return TRUE;
+}
+
 DWORD_PTR WINAPI FakeFileInfo(LPCWSTR path, DWORD, SHFILEINFOW* info, UINT, UINT)
 {
     RecordShellCall("file-info", path);
@@ -132,7 +155,7 @@ FakeWow64::FakeWow64()
     Wow64::Wow64RevertFunc = nullptr;
     Wow64::LookUpProc = FakeLookUp;
     Wow64::QueryWindowsVersion = FakeVersion;
-    Wow64::Shell = {FakeShellExecute, FakeFileInfo, FakeAssociatedIcon, FakeIcon};
+    Wow64::Shell = {FakeShellExecute, FakeShellExecuteEx, FakeFileInfo, FakeAssociatedIcon, FakeIcon};
     g_active = this;
 }
 

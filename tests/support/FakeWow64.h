@@ -47,6 +47,18 @@ public:
     std::vector<PVOID*> disableTargets;
     std::vector<PVOID> revertedValues;
     std::vector<std::wstring> shellFolders;
+    // Each shell start that keeps its process, as handed over.
+    struct ShellStartSeen {
+        std::wstring file, params, dir;
+        int show = 0;
+        ULONG mask = 0;
+    };
+    std::vector<ShellStartSeen> shellStarts;
+    // Such a start really starts the file with its parameters and hands its
+    // process back (the unit's caller closes it), as the shell does for a
+    // program; without, it hands back none. The processes started, in order.
+    bool shellStartsProcesses = false;
+    std::vector<HANDLE> shellProcesses;
 
     // The system's state: redirection is on or off per thread, disable hands
     // out a token for the state it found, revert goes back to the state
