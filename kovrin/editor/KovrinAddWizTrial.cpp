@@ -46,8 +46,8 @@ void TKovrinAddWizForm::CreateCapture()
 }
 
 // Starts the program as the runner would find it, so its window can be
-// arranged and measured. Whatever happens, "起動(&V)" can be pressed again; a failed start reaches the editor's error
-// box through the layer's barrier.
+// arranged and measured. Whatever happens, "起動(&V)" can be pressed again;
+// a failed start reaches the editor's error box through the layer's barrier.
 void TKovrinAddWizForm::BtnExecuteClick()
 {
     const std::wstring program = TXTExe.Text();
