@@ -25,6 +25,15 @@ public:
     using Exception::Exception;
 };
 
+// A file that was read whole, but whose content is not what it should be (an
+// XML file that does not parse). Unlike a file that could not be read, which
+// may be whole and only out of reach for a moment, such a file can be set
+// aside and started afresh.
+class EFileFormatError : public EFileError {
+public:
+    using EFileError::EFileError;
+};
+
 // A system resource (a window, a handle) that cannot be had.
 class EOutOfResources : public Exception {
 public:

@@ -161,7 +161,7 @@ void XmlDocument::Load()
             reason = L"XML として解釈できません";
         if (line > 0)
             reason += L" (行 " + std::to_wstring(line) + L", 位置 " + std::to_wstring(column) + L")";
-        throw EFileError(L"XML ファイルを読み込めません \"" + fileName + L"\": " + reason);
+        throw EFileFormatError(L"XML ファイルを読み込めません \"" + fileName + L"\": " + reason);
     }
     state_->doc = doc;
     state_->modified = false;

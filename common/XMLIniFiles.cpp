@@ -235,7 +235,7 @@ TXMLIniFile::TXMLIniFile(const std::wstring& FileName) : FLock(FileName)
     }
     FRootNode = FXML.DocumentElement();
     if (!FRootNode)
-        throw classlib::EFileError(L"XML ファイルに文書要素がありません \"" + FileName + L"\"");
+        throw classlib::EFileFormatError(L"XML ファイルに文書要素がありません \"" + FileName + L"\"");
     FCurrentNode = FRootNode;
     FCurrentLocationPath = L"/";
 }

@@ -1,7 +1,6 @@
 #include "kovrin/runner/ExeCmdHistory.h"
 
 #include "classlib/Exception.h"
-#include "classlib/NameLookup.h"
 #include "classlib/XmlDocument.h"
 #include "common/PathParts.h"
 #include "common/QuenbyFiles.h"
@@ -111,9 +110,10 @@ OpenedHistory OpenHistoryFile(const std::wstring& path)
 {
     try {
         return {std::make_unique<XMLIniFiles::TXMLIniFile>(path), L""};
-    } catch (const classlib::EFileError&) {
-        if (!classlib::LookUpName(path).HoldsFile())
-            throw;
+    } catch (const classlib::EFileFormatError&) {
+        // Only a file that was read and does not parse is set aside: one
+        // that could not be read (held by another program, a share that
+        // dropped for a moment) may be whole, and its error is told instead.
         std::wstring keptAs = SetAside(path);
         if (keptAs.empty())
             throw;

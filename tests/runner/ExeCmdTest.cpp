@@ -8,6 +8,7 @@
 #include "classlib/Application.h"
 #include "classlib/ClipboardText.h"
 #include "classlib/Graphics.h"
+#include "classlib/Handles.h"
 #include "classlib/MemIniFile.h"
 #include "classlib/XmlDocument.h"
 #include "common/QuenbyFolders.h"
@@ -652,6 +653,28 @@ TEST_F(ExeCmdDialog, AnUnreadableHistoryIsKeptAsACopyAndTheDialogStillWorks)
         ASSERT_EQ(errors.Count(), 1u);
         EXPECT_NE(errors.Texts()[0].find(backup), std::wstring::npos) << test::WideToUtf8(errors.Texts()[0]);
     }
+}
+
+// A history that could not be read at all may be whole: another program
+// holds it (a sync client, say, sharing only its deletion), or a share
+// dropped for a moment. It is told, and neither set aside nor replaced.
+TEST_F(ExeCmdDialog, AHistoryOutOfReachIsToldAndNotSetAside)
+{
+    WriteHistory({{L"tool.exe", {L"/1"}}});
+    const std::string stored = test::ReadBytes(XmlPath());
+    test::BoxAnswerer errors(classlib::App().Title(), IDOK, GetCurrentProcessId());
+    {
+        classlib::KernelHandle held(CreateFileW(XmlPath().c_str(), GENERIC_READ, FILE_SHARE_DELETE, nullptr,
+                                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_TRUE(held.Valid());
+        TExeCmdForm form;
+        Outcome out = ShowDialog(form, L"C:\\t\\tool.exe", L"/new", [&] { PressKey(form, VK_ESCAPE); });
+        EXPECT_EQ(out.result, classlib::mrCancel);
+    }
+    EXPECT_EQ(errors.Count(), 1u) << "the read's error is told";
+    EXPECT_EQ(GetFileAttributesW((XmlPath() + L".bak").c_str()), INVALID_FILE_ATTRIBUTES)
+        << "a history that could not be read is not set aside";
+    EXPECT_EQ(test::ReadBytes(XmlPath()), stored);
 }
 
 TEST_F(ExeCmdDialog, AHistoryThatCannotBeReadIsToldAndNotOverwritten)
