@@ -235,6 +235,7 @@ TEST_F(TrialTest, HotKeyOverTheWindowCapturesItWhenTheStartedProgramCannotBeTold
     test::BoxAnswerer instruction(InstructionCaption, IDOK, GetCurrentProcessId());
     test::BoxAnswerer failure(App().Title(), IDOK, GetCurrentProcessId());
     HWND probeWindow = nullptr;
+    bool startRan = false;
     // From inside the capture's wait, once it runs.
     NestedSteps press({{[&] { return f.TimerHTK.Enabled(); },
                         [&] {
@@ -242,7 +243,11 @@ TEST_F(TrialTest, HotKeyOverTheWindowCapturesItWhenTheStartedProgramCannotBeTold
                             PressCtrlF11();
                         }}});
     ShowDialog(f, {
-        {nullptr, [&] { Click(f.BtnExecute); }},
+        {nullptr,
+         [&] {
+             Click(f.BtnExecute);
+             startRan = f.BtnGet.Enabled();
+         }},
         {[&] { return (probeWindow = FindWindowW(nullptr, window.caption.c_str())) != nullptr; },
          [&] {
              Click(f.BtnGet);
@@ -250,11 +255,16 @@ TEST_F(TrialTest, HotKeyOverTheWindowCapturesItWhenTheStartedProgramCannotBeTold
          }},
     });
     CloseProbe(window.caption);
+    // Which link broke when the probe's window never came: the click, the
+    // launcher's start or the launcher's own start of the probe.
+    ASSERT_EQ(failure.Count(), 0u) << "the start failed: " << test::WideToUtf8(failure.Texts()[0]);
+    ASSERT_TRUE(startRan) << "the click on 起動 started nothing";
+    ASSERT_TRUE(probeWindow) << "the launcher started no probe; runs in its report: "
+                             << test::ReadProbeReport(report_).size();
     EXPECT_EQ(press.Done(), 1u) << "the capture waited for the hot key";
     ASSERT_EQ(instruction.Count(), 1u);
     EXPECT_EQ(instruction.Texts()[0], L"launcher.exeのデータを取得できませんでした。\r\n"
                                       L"ウィンドウにマウスカーソルを移動して10秒以内に[Ctrl]+[F11]を押して下さい。");
-    EXPECT_EQ(failure.Count(), 0u);
     EXPECT_EQ(EntryBuffer.X, 30);
     EXPECT_EQ(EntryBuffer.Y, 40);
     EXPECT_EQ(EntryBuffer.W, 260);
