@@ -1,7 +1,9 @@
 // Critical-error boxes ("insert a disk into drive E:") switched off for the
-// lifetime of the guard, so that a look at a drive without its medium answers
-// with an error instead of stopping the program in a system box; the previous
-// mode comes back on every path out.
+// calling thread for the lifetime of the guard, so that a look at a drive
+// without its medium answers with an error instead of stopping the program in
+// a system box; the thread's previous mode comes back on every path out.
+// The thread's mode, not the process's: another thread keeps its own, and
+// whatever else the thread had asked for stays in force throughout.
 #pragma once
 
 #include <windows.h>
@@ -10,17 +12,16 @@ namespace classlib {
 
 class CriticalErrorsSilenced {
 public:
-    CriticalErrorsSilenced() : previous_(SetErrorMode(SEM_FAILCRITICALERRORS))
+    CriticalErrorsSilenced() : previous_(GetThreadErrorMode())
     {
-        // Keep whatever else the process had asked for meanwhile.
-        SetErrorMode(previous_ | SEM_FAILCRITICALERRORS);
+        SetThreadErrorMode(previous_ | SEM_FAILCRITICALERRORS, nullptr);
     }
-    ~CriticalErrorsSilenced() { SetErrorMode(previous_); }
+    ~CriticalErrorsSilenced() { SetThreadErrorMode(previous_, nullptr); }
     CriticalErrorsSilenced(const CriticalErrorsSilenced&) = delete;
     CriticalErrorsSilenced& operator=(const CriticalErrorsSilenced&) = delete;
 
 private:
-    UINT previous_;
+    DWORD previous_;
 };
 
 } // namespace classlib

@@ -384,19 +384,24 @@ TEST(WholeFile, AWriteThatKeepsFailingLeavesTheFolderAsItWas)
 // mode the program had comes back afterwards.
 TEST(WholeFile, ALookAtANameAsksTheUserForNoDisk)
 {
-    // The test program itself runs without such boxes; a user's program may not.
-    const UINT testMode = SetErrorMode(0);
-    UINT during = 0;
+    // The test program itself may run without such boxes; a user's program
+    // may not.
+    DWORD testMode = 0;
+    ASSERT_TRUE(SetThreadErrorMode(SEM_NOOPENFILEERRORBOX, &testMode));
+    const UINT processMode = GetErrorMode();
+    DWORD during = 0;
     test::NameLookupInPlace drive([&during](const std::wstring&) {
-        during = GetErrorMode();
+        during = GetThreadErrorMode();
         return test::LookUpFails(ERROR_NOT_READY);
     });
     const classlib::NameLookup look = classlib::LookUpName(L"E:\\a.kovrin");
     EXPECT_EQ(look.holds, classlib::NameHolds::Unknown);
     EXPECT_EQ(look.error, static_cast<unsigned long>(ERROR_NOT_READY)) << "the look's own error, kept past the guard";
-    EXPECT_TRUE(during & SEM_FAILCRITICALERRORS) << "the look was made with critical-error boxes on";
-    EXPECT_EQ(GetErrorMode(), 0u) << "the program's own mode came back";
-    SetErrorMode(testMode);
+    EXPECT_EQ(during, static_cast<DWORD>(SEM_NOOPENFILEERRORBOX | SEM_FAILCRITICALERRORS))
+        << "the look was made with critical-error boxes off, the thread's other settings kept";
+    EXPECT_EQ(GetThreadErrorMode(), static_cast<DWORD>(SEM_NOOPENFILEERRORBOX)) << "the thread's own mode came back";
+    EXPECT_EQ(GetErrorMode(), processMode) << "other threads' mode, the process's, was never touched";
+    SetThreadErrorMode(testMode, nullptr);
 }
 
 TEST(WholeFile, ANameThatCannotBeLookedAtIsNeverTakenForNoFile)

@@ -12,6 +12,7 @@
 #include <climits>
 #include <future>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -226,18 +227,27 @@ TEST(QuenbyFilesDrive, MissingDriveAnswersAtOnceAndRestoresErrorMode)
 {
     const wchar_t missing = MissingDriveLetter();
     ASSERT_NE(missing, 0) << "every drive letter is in use";
-    const UINT original = SetErrorMode(SEM_NOGPFAULTERRORBOX);
     const std::wstring onMissing = std::wstring(1, missing) + L":\\setup\\prog.exe";
-    const bool ready = WithDeadline([&] { return IsPathDriveReady(onMissing); }, "IsPathDriveReady");
-    const bool exists = WithDeadline([&] { return FileExistsEx(onMissing); }, "FileExistsEx");
-    const bool folder = WithDeadline([&] { return DirectoryExistsEx(onMissing); }, "DirectoryExistsEx");
-    EXPECT_FALSE(ready);
-    EXPECT_FALSE(exists);
-    EXPECT_FALSE(folder);
+    // Each call on a thread of its own that had set a mode before; what the
+    // thread had set comes back, on both answers.
+    constexpr DWORD ownMode = SEM_NOGPFAULTERRORBOX;
+    auto withOwnMode = [&](auto call) {
+        return [call] {
+            SetThreadErrorMode(ownMode, nullptr);
+            const bool answer = call();
+            return std::pair{answer, GetThreadErrorMode()};
+        };
+    };
+    const auto ready = WithDeadline(withOwnMode([&] { return IsPathDriveReady(onMissing); }), "IsPathDriveReady");
+    const auto exists = WithDeadline(withOwnMode([&] { return FileExistsEx(onMissing); }), "FileExistsEx");
+    const auto folder = WithDeadline(withOwnMode([&] { return DirectoryExistsEx(onMissing); }), "DirectoryExistsEx");
+    EXPECT_FALSE(ready.first);
+    EXPECT_FALSE(exists.first);
+    EXPECT_FALSE(folder.first);
     EXPECT_TRUE(IsDriveReady(L'C'));
-    // Whatever the process had set before comes back, on both answers.
-    EXPECT_EQ(GetErrorMode(), static_cast<UINT>(SEM_NOGPFAULTERRORBOX));
-    SetErrorMode(original);
+    EXPECT_EQ(ready.second, ownMode);
+    EXPECT_EQ(exists.second, ownMode);
+    EXPECT_EQ(folder.second, ownMode);
 }
 
 TEST(QuenbyFilesDrive, IsPathDriveReadyTestsFirstCharacterOnly)
