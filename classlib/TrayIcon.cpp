@@ -15,15 +15,7 @@ BOOL DefaultShellNotify(DWORD action, NOTIFYICONDATAW* data) { return Shell_Noti
 
 BOOL DefaultAllowMessage(HWND window, UINT message)
 {
-    // Looked up: the call exists from Windows 7 on, and a program without
-    // it simply goes without the message, as it would have anyway.
-    using ChangeFilter = BOOL(WINAPI*)(HWND, UINT, DWORD, CHANGEFILTERSTRUCT*);
-    static const ChangeFilter change = [] {
-        HMODULE user32 = GetModuleHandleW(L"user32.dll");
-        FARPROC proc = user32 ? GetProcAddress(user32, "ChangeWindowMessageFilterEx") : nullptr;
-        return reinterpret_cast<ChangeFilter>(reinterpret_cast<void*>(proc));
-    }();
-    return change ? change(window, message, MSGFLT_ALLOW, nullptr) : FALSE;
+    return ChangeWindowMessageFilterEx(window, message, MSGFLT_ALLOW, nullptr);
 }
 
 } // namespace
