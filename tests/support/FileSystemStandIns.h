@@ -17,43 +17,48 @@
 
 namespace test {
 
-// GetFileAttributesW's contract: the attributes, or INVALID_FILE_ATTRIBUTES
-// with the last error set.
-using NameLookupStep = std::function<unsigned long(const std::wstring& path)>;
+// Puts `step` in the place of one of the system steps (a plain function
+// pointer) for the lifetime of the object: a captureless forwarder stands in
+// the pointer and calls the step, which may capture what it likes.
+template <auto& Slot, typename Signature>
+class StepInPlace;
 
-inline NameLookupStep& CurrentNameLookup()
-{
-    static NameLookupStep step;
-    return step;
-}
-
-class NameLookupInPlace {
+template <auto& Slot, typename R, typename... Args>
+class StepInPlace<Slot, R(Args...)> {
 public:
-    explicit NameLookupInPlace(NameLookupStep step) : saved_(classlib::NameAttributesStep)
+    using Step = std::function<R(Args...)>;
+    explicit StepInPlace(Step step) : saved_(Slot)
     {
-        CurrentNameLookup() = std::move(step);
-        classlib::NameAttributesStep = [](const std::wstring& path) { return CurrentNameLookup()(path); };
+        Current() = std::move(step);
+        Slot = [](Args... args) { return Current()(args...); };
     }
-    ~NameLookupInPlace()
+    ~StepInPlace()
     {
-        classlib::NameAttributesStep = saved_;
-        CurrentNameLookup() = nullptr;
+        Slot = saved_;
+        Current() = nullptr;
     }
-    NameLookupInPlace(const NameLookupInPlace&) = delete;
-    NameLookupInPlace& operator=(const NameLookupInPlace&) = delete;
+    StepInPlace(const StepInPlace&) = delete;
+    StepInPlace& operator=(const StepInPlace&) = delete;
 
 private:
-    unsigned long (*saved_)(const std::wstring&);
+    static Step& Current()
+    {
+        static Step step;
+        return step;
+    }
+    R (*saved_)(Args...);
 };
 
-using ReplaceStep = std::function<bool(const std::wstring& path, const std::wstring& replacement,
-                                       const std::wstring& backup)>;
+// The name look-up, with GetFileAttributesW's contract: the attributes, or
+// INVALID_FILE_ATTRIBUTES with the last error set.
+using NameLookupInPlace = StepInPlace<classlib::NameAttributesStep, unsigned long(const std::wstring& path)>;
+using NameLookupStep = NameLookupInPlace::Step;
 
-inline ReplaceStep& CurrentReplace()
-{
-    static ReplaceStep step;
-    return step;
-}
+// The replace: the path, the replacement and the backup name.
+using ReplaceStepInPlace = StepInPlace<classlib::ReplaceFileStep, bool(const std::wstring& path,
+                                                                      const std::wstring& replacement,
+                                                                      const std::wstring& backup)>;
+using ReplaceStep = ReplaceStepInPlace::Step;
 
 // The system's replace (ReplaceFileW), which stand-ins call or replace.
 inline bool SystemReplace(const std::wstring& path, const std::wstring& replacement, const std::wstring& backup)
@@ -61,26 +66,6 @@ inline bool SystemReplace(const std::wstring& path, const std::wstring& replacem
     return ReplaceFileW(path.c_str(), replacement.c_str(), backup.c_str(), REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
                         nullptr) != FALSE;
 }
-
-class ReplaceStepInPlace {
-public:
-    explicit ReplaceStepInPlace(ReplaceStep step) : saved_(classlib::ReplaceFileStep)
-    {
-        CurrentReplace() = std::move(step);
-        classlib::ReplaceFileStep = [](const std::wstring& path, const std::wstring& replacement,
-                                       const std::wstring& backup) { return CurrentReplace()(path, replacement, backup); };
-    }
-    ~ReplaceStepInPlace()
-    {
-        classlib::ReplaceFileStep = saved_;
-        CurrentReplace() = nullptr;
-    }
-    ReplaceStepInPlace(const ReplaceStepInPlace&) = delete;
-    ReplaceStepInPlace& operator=(const ReplaceStepInPlace&) = delete;
-
-private:
-    bool (*saved_)(const std::wstring&, const std::wstring&, const std::wstring&);
-};
 
 // The system's own answer, for the names a stand-in does not play.
 inline unsigned long SystemLookUp(const std::wstring& path)
