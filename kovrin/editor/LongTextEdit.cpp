@@ -78,8 +78,8 @@ bool LongTextEdit::RefusedPaste()
         // is free, unchecked, and cut it at the field's limit without a word.
         if (!classlib::ClipboardHasText())
             return false;
-        classlib::MessageDlg(L"クリップボードを読み取れなかったため、貼り付けませんでした。\r\n" +
-                                 std::wstring(L"他のプログラムがクリップボードを使用中の可能性があります。"),
+        classlib::MessageDlg(L"クリップボードを読み取れなかったため、貼り付けませんでした。\r\n"
+                             L"他のプログラムがクリップボードを使用中の可能性があります。",
                              classlib::MsgDlgType::Error, classlib::mbOK);
         return true;
     }
