@@ -49,6 +49,7 @@ struct Seen {
     std::atomic<bool> found{false};
     HWND owner = nullptr;
     std::wstring texts;   // every static text of the dialog
+    std::wstring selected;   // the tree's selected folder when the helper last looked
 };
 
 // The text of the folder the dialog's tree has selected.
@@ -86,7 +87,8 @@ std::thread Drive(Seen& seen, std::wstring folder, std::wstring leaf, int button
         for (ULONGLONG end = GetTickCount64() + 10000; !selected && GetTickCount64() < end;) {
             if (!folder.empty())
                 SendMessageW(dialog, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(folder.c_str()));
-            selected = SelectedFolderText(dialog) == leaf;
+            seen.selected = SelectedFolderText(dialog);
+            selected = seen.selected == leaf;
             if (!selected)
                 Sleep(50);   // polling the dialog's tree from this helper thread
         }
@@ -109,7 +111,8 @@ TEST(FolderDialog, OkOnAFolderGivesItsFullPath)
     std::thread driver = Drive(seen, folder, L"作業フォルダ", IDOK);
     bool chosen = dialog.Execute();
     driver.join();
-    ASSERT_TRUE(seen.found) << "the folder dialog never appeared or never showed the folder selected";
+    ASSERT_TRUE(seen.found) << "the folder dialog never appeared or never showed the folder selected; selected: \""
+                            << test::WideToUtf8(seen.selected) << "\"";
     EXPECT_EQ(seen.owner, form.Handle());
     EXPECT_NE(seen.texts.find(L"フォルダを選択してください。"), std::wstring::npos) << test::WideToUtf8(seen.texts);
     EXPECT_TRUE(chosen);
@@ -126,7 +129,8 @@ TEST(FolderDialog, CancelGivesFalseAndEmptiesAnEarlierFolder)
     std::thread driver = Drive(seen, L"", L"", IDCANCEL);
     bool chosen = dialog.Execute();
     driver.join();
-    ASSERT_TRUE(seen.found) << "the folder dialog never appeared or never showed the folder selected";
+    ASSERT_TRUE(seen.found) << "the folder dialog never appeared or never showed the folder selected; selected: \""
+                            << test::WideToUtf8(seen.selected) << "\"";
     EXPECT_FALSE(chosen);
     EXPECT_EQ(dialog.FolderName, L"");
 }
@@ -142,7 +146,8 @@ TEST(FolderDialog, RootIsSelectedWhenTheDialogOpens)
     std::thread driver = Drive(seen, L"", leaf, IDOK);   // OK on what Root selected
     bool chosen = dialog.Execute();
     driver.join();
-    ASSERT_TRUE(seen.found) << "the folder dialog never appeared or never showed the folder selected";
+    ASSERT_TRUE(seen.found) << "the folder dialog never appeared or never showed the folder selected; selected: \""
+                            << test::WideToUtf8(seen.selected) << "\"";
     EXPECT_TRUE(chosen);
     EXPECT_TRUE(SameFolder(dialog.FolderName, folder)) << test::WideToUtf8(dialog.FolderName);
 }
